@@ -1,0 +1,22 @@
+#pragma once
+// A camera: the enabled camera with the highest depth draws the world.
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+class Camera : public Component {
+ public:
+  float depth = 0.f;
+  float field_of_view = 60.f;  // vertical, degrees
+  float near_plane = 0.3f;
+  float far_plane = 1500.f;
+  glm::vec4 clear_color{0.55f, 0.70f, 0.90f, 1.f};
+  // A camera that draws into a texture (the minimap) instead of the screen.
+  bool to_texture = false;
+  bool orthographic = false;
+  float ortho_half_height = 100.f;
+};
+
+}  // namespace engine

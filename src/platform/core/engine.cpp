@@ -1,0 +1,460 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/log.h"
+
+namespace engine {
+
+struct Engine::Running {
+  Sequence::Handle handle;
+  Behaviour* owner;
+  std::weak_ptr<char> token;
+  bool running = false;
+  bool killed = false;
+};
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() : previous_(g_current) {
+  g_current = this;
+  url_opener_ = [](const std::string& url) { log("open url: " + url); };
+}
+
+Engine::~Engine() {
+  // Tear the world down while the engine is still whole, so behaviours' on_destroy can run.
+  std::vector<Object*> all;
+  for (Object* r : roots_) all.push_back(r);
+  destroy_now(all);
+  for (auto& r : sequences_)
+    if (r->handle) r->handle.destroy();
+  sequences_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::current() {
+  assert(g_current && "no engine");
+  return *g_current;
+}
+Engine* Engine::current_or_null() { return g_current; }
+
+// --- scenes ----------------------------------------------------------------------------------
+
+void Engine::register_scene(std::string name, SceneBuilder builder) {
+  for (auto& [n, b] : scenes_)
+    if (n == name) {
+      b = std::move(builder);
+      return;
+    }
+  scenes_.emplace_back(std::move(name), std::move(builder));
+}
+
+bool Engine::has_scene(std::string_view name) const {
+  return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.first == name; });
+}
+
+std::vector<std::string> Engine::scene_names() const {
+  std::vector<std::string> out;
+  for (auto& s : scenes_) out.push_back(s.first);
+  return out;
+}
+
+void Engine::load_scene(std::string_view name) {
+  if (!has_scene(name)) {
+    log_error("unknown scene \"" + std::string(name) + "\": staying in \"" + active_scene_ + "\"");
+    return;
+  }
+  pending_scene_ = std::string(name);
+}
+
+void Engine::perform_scene_load() {
+  const std::string name = std::exchange(pending_scene_, {});
+  std::vector<Object*> leaving;
+  for (Object* r : roots_)
+    if (!r->survives_loads()) leaving.push_back(r);
+  destroy_now(leaving);
+  process_destroys();
+  active_scene_ = name;
+  for (auto& [n, builder] : scenes_)
+    if (n == name) {
+      build([&] { builder(*this); });
+      break;
+    }
+}
+
+// --- templates -------------------------------------------------------------------------------
+
+void Engine::register_template(std::string name, TemplateBuilder builder) {
+  for (auto& [n, b] : templates_)
+    if (n == name) {
+      b = std::move(builder);
+      return;
+    }
+  templates_.emplace_back(std::move(name), std::move(builder));
+}
+
+bool Engine::has_template(std::string_view name) const {
+  return std::any_of(templates_.begin(), templates_.end(), [&](auto& t) { return t.first == name; });
+}
+
+Ref<Object> Engine::spawn(const Template& t) {
+  for (auto& [n, builder] : templates_)
+    if (n == t.name) {
+      Object* made = nullptr;
+      build([&] { made = &builder(*this); });
+      return Ref<Object>(made);
+    }
+  log_error("unknown template \"" + t.name + "\"");
+  return {};
+}
+
+// --- objects ---------------------------------------------------------------------------------
+
+Object& Engine::create(std::string name, Object* parent) {
+  objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+  Object& o = *objects_.back();
+  roots_.push_back(&o);
+  if (parent) o.set_parent(parent, false);
+  return o;
+}
+
+void Engine::build(const std::function<void()>& builder) {
+  ++build_depth_;
+  builder();
+  --build_depth_;
+  if (build_depth_ == 0) flush();
+}
+
+void Engine::flush() {
+  if (build_depth_ > 0) return;
+  // Behaviours built by on_create/on_enable of others join the same pass.
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    Behaviour* b = pending_[i];
+    b->pending_ = false;
+    b->refresh_state();
+  }
+  pending_.clear();
+}
+
+void Engine::component_added(Component& c) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    behaviours_.push_back(b);
+    pending_.push_back(b);
+    return;
+  }
+  c.refresh_state();
+}
+
+Object* Engine::find(std::string_view name) const {
+  Object* inactive = nullptr;
+  for (auto& o : objects_)
+    if (!o->destroying() && o->answers_to(name)) {
+      if (o->active()) return o.get();
+      if (!inactive) inactive = o.get();
+    }
+  return inactive;
+}
+
+std::vector<Object*> Engine::find_all(std::string_view name) const {
+  std::vector<Object*> out;
+  for (auto& o : objects_)
+    if (!o->destroying() && o->answers_to(name)) out.push_back(o.get());
+  return out;
+}
+
+std::vector<Object*> Engine::find_with_tag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (auto& o : objects_)
+    if (!o->destroying() && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+void Engine::list_root(Object& o) { roots_.push_back(&o); }
+void Engine::unlist_root(Object& o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end()); }
+
+void Engine::mark_destroyed(Object& o) {
+  if (o.destroying_) return;
+  std::vector<Object*> stack{&o};
+  while (!stack.empty()) {
+    Object* x = stack.back();
+    stack.pop_back();
+    x->destroying_ = true;
+    for (Object* c : x->children_) stack.push_back(c);
+  }
+  destroy_queue_.push_back(&o);
+}
+
+void Engine::process_destroys() {
+  while (!destroy_queue_.empty()) {
+    std::vector<Object*> doomed = std::exchange(destroy_queue_, {});
+    destroy_now(doomed);
+  }
+}
+
+void Engine::destroy_now(std::vector<Object*>& tops) {
+  // Whole subtrees, parents before children.
+  std::vector<Object*> all;
+  for (Object* t : tops) {
+    std::vector<Object*> stack{t};
+    while (!stack.empty()) {
+      Object* x = stack.back();
+      stack.pop_back();
+      if (x->dead_) continue;
+      x->dead_ = true;
+      x->destroying_ = true;
+      all.push_back(x);
+      for (auto it = x->children_.rbegin(); it != x->children_.rend(); ++it) stack.push_back(*it);
+    }
+  }
+  if (all.empty()) return;
+  std::vector<Behaviour*> gone;
+  for (Object* x : all)
+    for (auto& c : x->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) gone.push_back(b);
+  for (Behaviour* b : gone) {
+    stop_sequences_of(*b);
+    cancel_schedule(*b);
+    if (b->live_) {
+      b->live_ = false;
+      b->on_disable();
+    }
+  }
+  for (Behaviour* b : gone)
+    if (b->created_) b->on_destroy();
+  for (Behaviour* b : gone) stop_sequences_of(*b);  // on_destroy may have started one
+
+  auto is_gone = [](Behaviour* b) { return b->object().dead_; };
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), is_gone), behaviours_.end());
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), is_gone), pending_.end());
+  to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(), is_gone), to_start_.end());
+
+  for (Object* x : all)
+    if (x->parent_ && !x->parent_->dead_) {
+      auto& sib = x->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), x), sib.end());
+    }
+  roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](Object* r) { return r->dead_; }), roots_.end());
+  destroy_queue_.erase(
+      std::remove_if(destroy_queue_.begin(), destroy_queue_.end(), [](Object* q) { return q->dead_; }),
+      destroy_queue_.end());
+  // Free children before parents, so nothing points at freed memory while it goes.
+  std::vector<std::unique_ptr<Object>> freed;
+  auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& p) { return !p->dead_; });
+  for (auto it = keep; it != objects_.end(); ++it) freed.push_back(std::move(*it));
+  objects_.erase(keep, objects_.end());
+  for (auto& f : freed) {
+    f->children_.clear();
+    f->parent_ = nullptr;
+  }
+  for (auto it = freed.rbegin(); it != freed.rend(); ++it) it->reset();
+}
+
+// --- sequences and scheduling ----------------------------------------------------------------
+
+void Engine::start_sequence(Behaviour& owner, Sequence::Handle h) {
+  sequences_.push_back(std::make_unique<Running>(Running{h, &owner, owner.token()}));
+  Running* r = sequences_.back().get();
+  resume(*r);
+}
+
+void Engine::resume(Running& r) {
+  r.running = true;
+  r.handle.resume();
+  r.running = false;
+  if (r.handle.done() || r.killed) {
+    r.handle.destroy();
+    r.handle = {};
+  }
+}
+
+void Engine::stop_sequences_of(Behaviour& b) {
+  for (auto& r : sequences_) {
+    if (r->owner != &b || !r->handle) continue;
+    if (r->running) {
+      r->killed = true;  // freed when it next suspends
+    } else {
+      r->handle.destroy();
+      r->handle = {};
+    }
+  }
+}
+
+void Engine::stop_sequences_of(Object& o) {
+  for (auto& c : o.components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) stop_sequences_of(*b);
+}
+
+std::size_t Engine::running_sequences() const {
+  return std::size_t(std::count_if(sequences_.begin(), sequences_.end(), [](auto& r) { return bool(r->handle); }));
+}
+
+void Engine::run_sequences() {
+  const std::size_t n = sequences_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Running& r = *sequences_[i];
+    if (!r.handle || r.killed || r.token.expired()) continue;
+    const auto& p = r.handle.promise();
+    if (now(p.clock) >= p.due) resume(r);
+  }
+  sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                  [](auto& r) {
+                                    if (r->handle && r->token.expired()) {
+                                      r->handle.destroy();
+                                      r->handle = {};
+                                    }
+                                    return !r->handle;
+                                  }),
+                   sequences_.end());
+}
+
+void Engine::schedule(Behaviour& owner, std::string_view name, float delay) {
+  schedule_.push_back({&owner, owner.token(), std::string(name), game_ticks_ + to_ticks(delay), schedule_order_++});
+}
+
+void Engine::cancel_schedule(Behaviour& owner) {
+  schedule_.erase(std::remove_if(schedule_.begin(), schedule_.end(), [&](auto& i) { return i.owner == &owner; }),
+                  schedule_.end());
+}
+
+void Engine::run_schedule() {
+  std::vector<Invocation> due;
+  auto split = std::stable_partition(schedule_.begin(), schedule_.end(),
+                                     [&](const Invocation& i) { return i.due > game_ticks_; });
+  due.assign(std::make_move_iterator(split), std::make_move_iterator(schedule_.end()));
+  schedule_.erase(split, schedule_.end());
+  std::sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  for (auto& inv : due) {
+    if (inv.token.expired()) continue;
+    Behaviour* b = inv.owner;
+    if (!b->live_ || b->object().destroying()) continue;
+    b->call(inv.name);
+  }
+}
+
+void Engine::became_live(Behaviour& b) {
+  if (!b.started_) to_start_.push_back(&b);
+}
+
+// --- the frame -------------------------------------------------------------------------------
+
+void Engine::add_hook(Hook stage, std::function<void(float)> fn) {
+  switch (stage) {
+    case Hook::input: input_hooks_.push_back(std::move(fn)); break;
+    case Hook::physics: physics_hooks_.push_back(std::move(fn)); break;
+    case Hook::frame_end: end_hooks_.push_back(std::move(fn)); break;
+  }
+}
+
+template <class F>
+void Engine::each_live(F&& f) {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->live_ && b->started_ && !b->object().destroying_) f(*b);
+  }
+}
+
+void Engine::start_pass() {
+  for (std::size_t i = 0; i < to_start_.size(); ++i) {
+    Behaviour* b = to_start_[i];
+    if (b->started_ || !b->live_ || b->object().destroying_) continue;
+    b->started_ = true;
+    b->on_start();
+  }
+  to_start_.clear();
+}
+
+void Engine::frame(Ticks real_delta) {
+  if (real_delta < 0) real_delta = 0;
+  if (active_scene_.empty() && !pending_scene_.empty()) perform_scene_load();
+  flush();
+
+  real_delta_ = real_delta;
+  game_delta_ = time_scale_ == 1.f ? real_delta : Ticks(std::llround(double(real_delta) * double(time_scale_)));
+  real_ticks_ += real_delta_;
+  game_ticks_ += game_delta_;
+  ++frame_count_;
+
+  for (auto& h : input_hooks_) h(real_delta_time());
+  start_pass();
+
+  int steps = int((game_ticks_ - physics_ticks_) / physics_step_ticks);
+  if (steps > max_physics_steps) {
+    // Drop the debt beyond the cap: the game slows down instead of spiralling.
+    physics_ticks_ = game_ticks_ - Ticks(max_physics_steps) * physics_step_ticks;
+    steps = max_physics_steps;
+  }
+  steps_last_frame_ = steps;
+  for (int s = 0; s < steps; ++s) {
+    in_physics_ = true;
+    each_live([](Behaviour& b) { b.on_physics_step(); });
+    const float dt = fixed_delta_time();
+    for (auto& h : physics_hooks_) h(dt);
+    in_physics_ = false;
+    physics_ticks_ += physics_step_ticks;
+  }
+
+  start_pass();
+  each_live([](Behaviour& b) { b.on_frame(); });
+  run_schedule();
+  run_sequences();
+  each_live([](Behaviour& b) { b.on_late_frame(); });
+  process_destroys();
+  if (!pending_scene_.empty()) perform_scene_load();
+  for (auto& h : end_hooks_) h(real_delta_time());
+}
+
+// --- contacts --------------------------------------------------------------------------------
+
+namespace {
+template <class F>
+void each_behaviour_of(Object& o, F&& f) {
+  const auto& cs = o.components();
+  for (std::size_t i = 0; i < cs.size(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(cs[i].get()))
+      if (b->live() && !o.destroying()) f(*b);
+}
+}  // namespace
+
+void Engine::dispatch_collision(Object& a, Object& b) {
+  Ref<Object> ra(a), rb(b);
+  each_behaviour_of(a, [&](Behaviour& x) { if (rb) x.on_collision(b); });
+  if (ra) each_behaviour_of(b, [&](Behaviour& x) { if (ra) x.on_collision(a); });
+}
+
+void Engine::dispatch_trigger_enter(Object& trigger, Object& other) {
+  Ref<Object> rt(trigger), ro(other);
+  each_behaviour_of(trigger, [&](Behaviour& x) { if (ro) x.on_trigger_enter(other); });
+  if (rt) each_behaviour_of(other, [&](Behaviour& x) { if (rt) x.on_trigger_enter(trigger); });
+}
+
+void Engine::dispatch_trigger_exit(Object& trigger, Object& other) {
+  Ref<Object> rt(trigger), ro(other);
+  each_behaviour_of(trigger, [&](Behaviour& x) { if (ro) x.on_trigger_exit(other); });
+  if (rt) each_behaviour_of(other, [&](Behaviour& x) { if (rt) x.on_trigger_exit(trigger); });
+}
+
+// --- services --------------------------------------------------------------------------------
+
+int Engine::random_int(int lo, int hi) {
+  if (hi < lo) std::swap(lo, hi);
+  return std::uniform_int_distribution<int>(lo, hi)(rng_);
+}
+
+float Engine::random_float(float lo, float hi) {
+  if (hi < lo) std::swap(lo, hi);
+  return std::uniform_real_distribution<float>(lo, hi)(rng_);
+}
+
+void Engine::set_listener_volume(float v) { listener_volume_ = std::clamp(v, 0.f, 1.f); }
+
+void Engine::open_url(const std::string& url) {
+  if (url_opener_) url_opener_(url);
+}
+
+void Engine::quit() { quit_requested_ = true; }
+
+}  // namespace engine

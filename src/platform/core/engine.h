@@ -1,0 +1,221 @@
+#pragma once
+// The engine: objects, scenes, templates, the frame loop, time, scheduling, sequences, random.
+//
+// One frame, in this order (Engine::frame):
+//   1. initial scene build (first frame only), time advance (game delta = real delta x time scale)
+//   2. input hooks (pointer, keys, axes, UI clicks)
+//   3. on_start of behaviours that became live since the last frame
+//   4. fixed physics steps of 0.02 s game time, as many as owed (at most max_physics_steps):
+//      on_physics_step of every behaviour, then the physics hooks (world step, contacts, triggers)
+//   5. on_start again (for behaviours enabled by contacts), then on_frame
+//   6. due scheduled operations, then due timed sequences
+//   7. on_late_frame
+//   8. deferred destroys
+//   9. a requested scene load
+//  10. end-of-frame hooks (the preference store writes itself here)
+// Rendering happens outside, after frame() returns; it never changes game state.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/core/sequence.h"
+#include "platform/core/ticks.h"
+
+namespace engine {
+
+// A field that holds a template names a prefab: a builder registered by name.
+struct Template {
+  std::string name;
+  bool empty() const { return name.empty(); }
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+using TemplateBuilder = std::function<Object&(Engine&)>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the game's free functions talk to (the newest one alive).
+  static Engine& current();
+  static Engine* current_or_null();
+
+  // --- scenes -------------------------------------------------------------------------------
+  void register_scene(std::string name, SceneBuilder builder);
+  bool has_scene(std::string_view name) const;
+  std::vector<std::string> scene_names() const;  // in registration order
+  // Takes effect at the end of the frame (or on the first frame, before anything runs).
+  // An unknown name logs an error and keeps the current scene.
+  void load_scene(std::string_view name);
+  const std::string& active_scene() const { return active_scene_; }
+  bool scene_load_pending() const { return !pending_scene_.empty(); }
+
+  // --- templates ----------------------------------------------------------------------------
+  void register_template(std::string name, TemplateBuilder builder);
+  bool has_template(std::string_view name) const;
+  // A fresh copy in the current scene; an empty handle and an error line for an unknown name.
+  Ref<Object> spawn(const Template& t);
+
+  // --- objects ------------------------------------------------------------------------------
+  Object& create(std::string name, Object* parent = nullptr);
+  // Builds inside a scope: behaviours built in it get on_create / on_enable only when it ends,
+  // after their fields are filled in.
+  void build(const std::function<void()>& builder);
+  // Hands behaviours built outside any scope to the loop now (the frame does it by itself).
+  void flush();
+
+  // The object answering to `name`; an active one is preferred over an inactive one.
+  Object* find(std::string_view name) const;
+  std::vector<Object*> find_all(std::string_view name) const;
+  std::vector<Object*> find_with_tag(std::string_view tag) const;
+  const std::vector<Object*>& roots() const { return roots_; }
+  std::size_t object_count() const { return objects_.size(); }
+  template <class T>
+  std::vector<T*> components() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+
+  // --- time ---------------------------------------------------------------------------------
+  // Game seconds of this frame; inside a physics step, the fixed step.
+  float delta_time() const { return in_physics_ ? float(to_seconds(physics_step_ticks)) : float(to_seconds(game_delta_)); }
+  float real_delta_time() const { return float(to_seconds(real_delta_)); }
+  float fixed_delta_time() const { return float(to_seconds(physics_step_ticks)); }
+  Ticks game_ticks() const { return game_ticks_; }
+  Ticks real_ticks() const { return real_ticks_; }
+  double game_time() const { return to_seconds(game_ticks_); }
+  double real_time() const { return to_seconds(real_ticks_); }
+  Ticks now(Clock c) const { return c == Clock::game ? game_ticks_ : real_ticks_; }
+  float time_scale() const { return time_scale_; }
+  void set_time_scale(float scale) { time_scale_ = scale < 0.f ? 0.f : scale; }
+  std::uint64_t frame_count() const { return frame_count_; }
+  int physics_steps_last_frame() const { return steps_last_frame_; }
+
+  // --- the frame loop -----------------------------------------------------------------------
+  void frame(Ticks real_delta);
+  void frame_seconds(double real_delta) { frame(to_ticks(real_delta)); }
+  int max_physics_steps = 8;
+
+  enum class Hook { input, physics, frame_end };
+  // Physics hooks get the step length in seconds.
+  void add_hook(Hook stage, std::function<void(float)> fn);
+
+  // From the physics world: a contact began, or an object entered or left a trigger volume.
+  void dispatch_collision(Object& a, Object& b);
+  void dispatch_trigger_enter(Object& trigger, Object& other);
+  void dispatch_trigger_exit(Object& trigger, Object& other);
+
+  // --- services -----------------------------------------------------------------------------
+  void seed(std::uint32_t s) { rng_.seed(s); }
+  int random_int(int lo, int hi);  // uniform, both ends included
+  float random_float(float lo, float hi);
+
+  float listener_volume() const { return listener_volume_; }
+  void set_listener_volume(float v);
+
+  void open_url(const std::string& url);
+  void set_url_opener(std::function<void(const std::string&)> opener) { url_opener_ = std::move(opener); }
+  void quit();
+  bool quit_requested() const { return quit_requested_; }
+
+  // --- for Object and Behaviour -------------------------------------------------------------
+  void component_added(Component& c);
+  void mark_destroyed(Object& o);
+  void list_root(Object& o);
+  void unlist_root(Object& o);
+  void stop_sequences_of(Object& o);
+  void stop_sequences_of(Behaviour& b);
+  void start_sequence(Behaviour& owner, Sequence::Handle h);
+  void schedule(Behaviour& owner, std::string_view name, float delay);
+  void cancel_schedule(Behaviour& owner);
+  void became_live(Behaviour& b);
+  std::size_t running_sequences() const;
+  std::size_t pending_invocations() const { return schedule_.size(); }
+
+ private:
+  struct Running;
+  struct Invocation {
+    Behaviour* owner;
+    std::weak_ptr<char> token;
+    std::string name;
+    Ticks due;
+    std::uint64_t order;
+  };
+
+  void perform_scene_load();
+  void start_pass();
+  void run_schedule();
+  void run_sequences();
+  void process_destroys();
+  void destroy_now(std::vector<Object*>& doomed);
+  void resume(Running& r);
+  template <class F>
+  void each_live(F&& f);
+
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Object*> roots_;
+  std::vector<Behaviour*> behaviours_;
+  std::vector<Behaviour*> pending_;
+  std::vector<Behaviour*> to_start_;
+  std::vector<Object*> destroy_queue_;
+  int build_depth_ = 0;
+
+  std::vector<std::pair<std::string, SceneBuilder>> scenes_;
+  std::vector<std::pair<std::string, TemplateBuilder>> templates_;
+  std::string active_scene_;
+  std::string pending_scene_;
+
+  std::vector<std::unique_ptr<Running>> sequences_;
+  std::vector<Invocation> schedule_;
+  std::uint64_t schedule_order_ = 0;
+
+  std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, end_hooks_;
+
+  Ticks game_ticks_ = 0, real_ticks_ = 0, physics_ticks_ = 0;
+  Ticks game_delta_ = 0, real_delta_ = 0;
+  float time_scale_ = 1.f;
+  std::uint64_t frame_count_ = 0;
+  int steps_last_frame_ = 0;
+  bool in_physics_ = false;
+
+  std::mt19937 rng_{12345u};
+  float listener_volume_ = 1.f;
+  std::function<void(const std::string&)> url_opener_;
+  bool quit_requested_ = false;
+  Engine* previous_ = nullptr;
+};
+
+// Free functions the game's behaviours call; they act on Engine::current().
+inline Engine& current() { return Engine::current(); }
+inline float delta_time() { return current().delta_time(); }
+inline float time_scale() { return current().time_scale(); }
+inline void set_time_scale(float s) { current().set_time_scale(s); }
+inline void load_scene(std::string_view name) { current().load_scene(name); }
+inline const std::string& active_scene() { return current().active_scene(); }
+inline int random_int(int lo, int hi) { return current().random_int(lo, hi); }
+inline Ref<Object> spawn(const Template& t) { return current().spawn(t); }
+inline Object* find(std::string_view name) { return current().find(name); }
+inline float listener_volume() { return current().listener_volume(); }
+inline void set_listener_volume(float v) { current().set_listener_volume(v); }
+inline void open_url(const std::string& url) { current().open_url(url); }
+inline void quit() { current().quit(); }
+// Destroys the object behind a handle; an empty handle does nothing.
+inline void destroy(const Ref<Object>& o) {
+  if (Object* p = o.get()) p->destroy();
+}
+
+}  // namespace engine

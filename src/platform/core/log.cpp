@@ -1,0 +1,94 @@
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+struct Sinks {
+  bool to_stderr = false;
+  bool to_stdout = false;
+  std::FILE* file = nullptr;
+  std::vector<LogLine> capture;
+  std::size_t dropped = 0;
+  std::size_t limit = 400000;
+};
+
+Sinks& sinks() {
+  static Sinks s;
+  return s;
+}
+
+void write(LogLevel level, std::string_view line) {
+  Sinks& s = sinks();
+  if (s.capture.size() >= s.limit) {
+    std::size_t drop = s.capture.size() / 2;
+    s.capture.erase(s.capture.begin(), s.capture.begin() + long(drop));
+    s.dropped += drop;
+  }
+  s.capture.push_back({level, std::string(line)});
+  const char* prefix = level == LogLevel::error ? "error: " : "";
+  if (s.to_stderr) std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
+  if (s.to_stdout) std::fprintf(stdout, "%s%.*s\n", prefix, int(line.size()), line.data());
+  if (s.file) {
+    std::fprintf(s.file, "%s%.*s\n", prefix, int(line.size()), line.data());
+    std::fflush(s.file);
+  }
+}
+
+}  // namespace
+
+void log(std::string_view line) { write(LogLevel::info, line); }
+void log_error(std::string_view line) { write(LogLevel::error, line); }
+
+void Log::set_stderr(bool on) { sinks().to_stderr = on; }
+void Log::set_stdout(bool on) { sinks().to_stdout = on; }
+
+bool Log::open_file(const std::string& path) {
+  close_file();
+  sinks().file = std::fopen(path.c_str(), "w");
+  if (!sinks().file) {
+    log_error("cannot open log file " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+void Log::close_file() {
+  if (sinks().file) std::fclose(sinks().file);
+  sinks().file = nullptr;
+}
+
+const std::vector<LogLine>& Log::captured() { return sinks().capture; }
+void Log::clear_capture() {
+  sinks().dropped += sinks().capture.size();
+  sinks().capture.clear();
+}
+
+std::size_t Log::mark() { return sinks().dropped + sinks().capture.size(); }
+
+std::vector<LogLine> Log::since(std::size_t mark) {
+  const Sinks& s = sinks();
+  std::size_t from = mark > s.dropped ? mark - s.dropped : 0;
+  if (from >= s.capture.size()) return {};
+  return {s.capture.begin() + long(from), s.capture.end()};
+}
+
+bool Log::contains_since(std::size_t mark, std::string_view line) {
+  const Sinks& s = sinks();
+  std::size_t from = mark > s.dropped ? mark - s.dropped : 0;
+  for (std::size_t i = from; i < s.capture.size(); ++i)
+    if (s.capture[i].text == line) return true;
+  return false;
+}
+
+void Log::set_capture_limit(std::size_t lines) { sinks().limit = lines < 2 ? 2 : lines; }
+
+bool Log::contains(std::string_view line) {
+  const auto& c = sinks().capture;
+  return std::any_of(c.begin(), c.end(), [&](const LogLine& l) { return l.text == line; });
+}
+
+}  // namespace engine

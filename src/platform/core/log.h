@@ -1,0 +1,39 @@
+#pragma once
+// The game's log: two levels, several sinks, and an in-memory capture the tests and the runner read.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { info, error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+void log(std::string_view line);
+void log_error(std::string_view line);
+
+// Sink configuration (the app sets these up once; tests mostly read the capture).
+class Log {
+ public:
+  static void set_stderr(bool on);
+  static void set_stdout(bool on);
+  static bool open_file(const std::string& path);  // false (and an error line) when it cannot
+  static void close_file();
+
+  // The capture keeps the newest lines (a long run drops its oldest half at a time).
+  // Marks count every line ever logged, so a mark stays valid across drops.
+  static const std::vector<LogLine>& captured();
+  static std::size_t mark();                                  // lines logged so far
+  static std::vector<LogLine> since(std::size_t mark);        // kept lines logged from the mark on
+  static bool contains_since(std::size_t mark, std::string_view line);
+  static void clear_capture();
+  static bool contains(std::string_view line);  // an exact line anywhere in the capture
+  static void set_capture_limit(std::size_t lines);
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// Colour and the main-texture slot; textures are generated and named (TextureLibrary).
+struct Material {
+  glm::vec4 color{1.f};
+  std::string main_texture;
+  glm::vec3 emission{0.f};  // glowing rings, light bars, beacons
+  bool unlit = false;
+};
+
+}  // namespace engine

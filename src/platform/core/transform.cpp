@@ -1,0 +1,101 @@
+#include "platform/core/transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/object.h"
+
+namespace engine {
+
+glm::quat quat_from_euler(glm::vec3 d) {
+  const glm::vec3 r = glm::radians(d);
+  const glm::quat yaw = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+  const glm::quat pitch = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+  const glm::quat roll = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+  return yaw * pitch * roll;
+}
+
+namespace {
+float wrap360(float deg) {
+  float w = std::fmod(deg, 360.f);
+  if (w < 0.f) w += 360.f;
+  if (w >= 360.f - 1e-4f) w = 0.f;
+  return w;
+}
+}  // namespace
+
+glm::vec3 euler_from_quat(const glm::quat& q) {
+  // R = Ry(yaw) * Rx(pitch) * Rz(roll); glm matrices are m[column][row].
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  const float sp = std::clamp(-m[2][1], -1.f, 1.f);
+  float pitch = std::asin(sp), yaw, roll;
+  if (std::abs(sp) < 0.9999f) {
+    yaw = std::atan2(m[2][0], m[2][2]);
+    roll = std::atan2(m[0][1], m[1][1]);
+  } else {
+    yaw = std::atan2(-m[0][2], m[0][0]);
+    roll = 0.f;
+  }
+  return {wrap360(glm::degrees(pitch)), wrap360(glm::degrees(yaw)), wrap360(glm::degrees(roll))};
+}
+
+glm::mat4 Transform::local_matrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.f), local_position);
+  m *= glm::mat4_cast(local_rotation);
+  return glm::scale(m, local_scale);
+}
+
+glm::mat4 Transform::world_matrix() const {
+  const Object* p = owner_.parent();
+  return p ? p->transform.world_matrix() * local_matrix() : local_matrix();
+}
+
+glm::vec3 Transform::position() const {
+  const Object* p = owner_.parent();
+  return p ? p->transform.transform_point(local_position) : local_position;
+}
+
+void Transform::set_position(const glm::vec3& world) {
+  const Object* p = owner_.parent();
+  local_position = p ? p->transform.inverse_transform_point(world) : world;
+}
+
+glm::quat Transform::rotation() const {
+  const Object* p = owner_.parent();
+  return p ? p->transform.rotation() * local_rotation : local_rotation;
+}
+
+void Transform::set_rotation(const glm::quat& world) {
+  const Object* p = owner_.parent();
+  local_rotation = p ? glm::inverse(p->transform.rotation()) * world : world;
+}
+
+glm::vec3 Transform::euler_angles() const { return euler_from_quat(rotation()); }
+void Transform::set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+glm::vec3 Transform::transform_point(const glm::vec3& local) const {
+  return glm::vec3(world_matrix() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 Transform::inverse_transform_point(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(world_matrix()) * glm::vec4(world, 1.f));
+}
+
+void Transform::rotate_euler(const glm::vec3& degrees) {
+  local_rotation = local_rotation * quat_from_euler(degrees);
+}
+
+void Transform::look_at(const glm::vec3& target, const glm::vec3& up) {
+  const glm::vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  // glm's quatLookAt looks down -z; our objects face +z.
+  set_rotation(glm::quatLookAt(-glm::normalize(dir), up));
+}
+
+}  // namespace engine

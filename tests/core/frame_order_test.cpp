@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Recorder : engine::Behaviour {
+  std::string id;
+  explicit Recorder(std::string i) : id(std::move(i)) {}
+  void on_create() override { g_events.push_back(id + ".create"); }
+  void on_enable() override { g_events.push_back(id + ".enable"); }
+  void on_disable() override { g_events.push_back(id + ".disable"); }
+  void on_start() override { g_events.push_back(id + ".start"); }
+  void on_physics_step() override { g_events.push_back(id + ".physics"); }
+  void on_frame() override {
+    g_events.push_back(id + ".frame");
+    if (!scheduled) {
+      scheduled = true;
+      invoke("Ping", 0.f);
+    }
+  }
+  void on_late_frame() override { g_events.push_back(id + ".late"); }
+  void on_destroy() override { g_events.push_back(id + ".destroy"); }
+  void publish(engine::Operations& ops) override {
+    ops.add("Ping", [this] { g_events.push_back(id + ".ping"); });
+  }
+  bool scheduled = false;
+};
+
+TEST(FrameOrder, LifecycleAndStagesRunInOrder) {
+  g_events.clear();
+  engine::Engine e;
+  e.register_scene("A", [](engine::Engine& en) {
+    auto& o = en.create("o");
+    o.add<Recorder>("r");
+  });
+  e.load_scene("A");
+  e.frame_seconds(0.02);  // exactly one physics step
+  std::vector<std::string> want{"r.create", "r.enable", "r.start", "r.physics", "r.frame", "r.ping", "r.late"};
+  EXPECT_EQ(g_events, want);
+}
+
+TEST(FrameOrder, DeferredDestroyEmptiesHandlesAtFrameEnd) {
+  g_events.clear();
+  engine::Engine e;
+  auto& o = e.create("o");
+  o.add<Recorder>("r");
+  e.flush();
+  engine::Ref<engine::Object> h(o);
+  o.destroy();
+  o.destroy();  // twice is harmless
+  EXPECT_TRUE(h);
+  e.frame_seconds(1.0 / 60);
+  EXPECT_FALSE(h);
+  EXPECT_EQ(g_events.back(), "r.destroy");
+  engine::destroy(h);  // an empty handle does nothing
+}
+
+}  // namespace
