@@ -1,0 +1,41 @@
+#pragma once
+// Keys, axes and the pointer, as the window (or the runner) reports them; read by the game.
+//
+// Axes have several sources ("keyboard", "touch", "script", ...); an axis reads the value of
+// largest magnitude among them, plus this frame's movement for the pointer axes.
+// Key names follow the usual key-code names: "W", "A", "UpArrow", "Space", "LeftAlt",
+// "LeftControl", "Escape", "H", "R", "Return", "F11".
+// The pointer is in canvas coordinates (1280x720, origin top left); buttons 0 left, 1 right, 2 middle.
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Input {
+ public:
+  static float axis(std::string_view name);
+  static void set_axis(std::string_view name, float value, std::string_view source = "script");
+  static void clear_axis(std::string_view name, std::string_view source = "script");
+  static void clear_source(std::string_view source);
+  static void add_axis_delta(std::string_view name, float delta);  // "Mouse X", "Mouse ScrollWheel"
+
+  static bool key(std::string_view name);       // held
+  static bool key_down(std::string_view name);  // went down this frame
+  static bool key_up(std::string_view name);    // went up this frame
+  static void set_key(std::string_view name, bool down);  // takes effect at the next frame's start
+
+  static glm::vec2 pointer();
+  static bool pointer_held(int button = 0);
+  static bool pointer_down(int button = 0);
+  static bool pointer_up(int button = 0);
+  static void set_pointer(glm::vec2 canvas_position);
+  static void set_pointer_button(int button, bool down);  // takes effect at the next frame's start
+
+  // The input stage of a frame: queued presses and releases become this frame's edges.
+  static void begin_frame();
+  static void reset();  // everything released (tests, focus loss)
+};
+
+}  // namespace engine

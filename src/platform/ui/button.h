@@ -1,0 +1,35 @@
+#pragma once
+// A pressable widget. Its binding label names what it does: the operation's name, with its
+// integer argument as "Name(3)"; the runner presses buttons by this label.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+namespace engine::ui {
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  bool pressed = false;  // held down under the pointer (drawn darker)
+
+  const std::string& label() const { return label_; }
+  // Calls the published operation `op` of `target` (with `arg` when given).
+  void bind(Behaviour& target, const std::string& op, std::optional<int> arg = std::nullopt);
+  // Engine widgets without a behaviour (the reward calendar's own buttons).
+  void bind(std::string label, std::function<void()> action);
+
+  // Presses it as a player would: nothing unless it is active, enabled and interactable.
+  bool click();
+  // The button can be pressed now: active, enabled, interactable, on an enabled canvas.
+  bool reachable() const;
+
+ private:
+  std::string label_;
+  std::function<void()> action_;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+
+namespace engine::ui {
+
+enum class Align { left, center, right };
+
+class Text : public Component {
+ public:
+  Text() = default;
+  explicit Text(std::string t, float size = 28.f) : text(std::move(t)), font_size(size) {}
+  std::string text;
+  float font_size = 28.f;
+  glm::vec4 color{1.f};
+  Align align = Align::center;
+  bool bold = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,119 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/slider.h"
+
+namespace engine::ui {
+namespace {
+
+Ref<Object> g_pressed;
+Ref<Object> g_dragging;
+
+bool takes_pointer(const Object& o) {
+  if (o.get<Button>() || o.get<Slider>()) return true;
+  const Image* img = o.get<Image>();
+  return img && img->enabled() && img->blocks_pointer;
+}
+
+void collect(Object* o, std::vector<Object*>& out) {
+  if (!o->active()) return;
+  out.push_back(o);
+  for (Object* c : o->children()) collect(c, out);
+}
+
+void slide(Slider& s, glm::vec2 p) {
+  if (!s.interactable) return;
+  const Rect* r = s.object().get<Rect>();
+  if (!r) return;
+  Box b = r->box();
+  float t = b.size().x > 0 ? (p.x - b.min.x) / b.size().x : 0.f;
+  t = std::clamp(t, 0.f, 1.f);
+  s.set_value(s.min_value + t * (s.max_value - s.min_value));
+}
+
+}  // namespace
+
+std::vector<Canvas*> UiSystem::canvases(const Engine& e) {
+  std::vector<Canvas*> out;
+  for (Object* root : e.roots()) {
+    std::vector<Object*> all;
+    collect(root, all);
+    for (Object* o : all)
+      if (Canvas* c = o->get<Canvas>(); c && c->enabled() && !c->world_space) {
+        // only the outermost canvas of a tree
+        bool nested = false;
+        for (Object* p = o->parent(); p; p = p->parent())
+          if (p->get<Canvas>()) nested = true;
+        if (!nested) out.push_back(c);
+      }
+  }
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
+  return out;
+}
+
+void UiSystem::draw_order(const Canvas& c, std::vector<Object*>& out) { collect(&c.object(), out); }
+
+Object* UiSystem::hit(const Engine& e, glm::vec2 p) {
+  Object* top = nullptr;
+  for (Canvas* c : canvases(e)) {
+    std::vector<Object*> order;
+    draw_order(*c, order);
+    for (Object* o : order) {
+      if (!takes_pointer(*o)) continue;
+      const Rect* r = o->get<Rect>();
+      if (r && r->box().contains(p)) top = o;
+    }
+  }
+  return top;
+}
+
+Button* UiSystem::button_at(const Engine& e, glm::vec2 p) {
+  Object* o = hit(e, p);
+  if (!o) return nullptr;
+  Button* b = o->get<Button>();
+  return b && b->reachable() ? b : nullptr;
+}
+
+bool UiSystem::tap(const Engine& e, glm::vec2 p) {
+  if (Button* b = button_at(e, p)) return b->click();
+  if (Object* o = hit(e, p))
+    if (Slider* s = o->get<Slider>()) slide(*s, p);
+  return false;
+}
+
+void UiSystem::process_pointer(const Engine& e) {
+  const glm::vec2 p = Input::pointer();
+  if (Input::pointer_down(0)) {
+    Object* o = hit(e, p);
+    g_pressed = o;
+    g_dragging = (o && o->get<Slider>()) ? o : nullptr;
+    if (o)
+      if (Button* b = o->get<Button>(); b && b->reachable()) b->pressed = true;
+  }
+  if (Object* d = g_dragging.get(); d && (Input::pointer_held(0) || Input::pointer_up(0)))
+    if (Slider* s = d->get<Slider>()) slide(*s, p);
+  if (Input::pointer_up(0)) {
+    Object* pressed = g_pressed.get();
+    if (pressed)
+      if (Button* b = pressed->get<Button>()) {
+        b->pressed = false;
+        if (hit(e, p) == pressed && b->reachable()) b->click();
+      }
+    g_pressed.reset();
+    g_dragging.reset();
+  }
+}
+
+void UiSystem::reset() {
+  g_pressed.reset();
+  g_dragging.reset();
+}
+
+}  // namespace engine::ui
