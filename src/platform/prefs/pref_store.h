@@ -1,0 +1,52 @@
+#pragma once
+// The saved preferences: int and float values by key, kept in one JSON file that is only ever
+// replaced whole (temp file, fsync, rename, fsync of the folder), so a crash never tears it.
+// Main thread only. Nothing is written until flush(); the engine flushes at the end of every
+// frame that changed the store and at exit, and destroying a store does not flush it.
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class PrefStore {
+ public:
+  PrefStore();                                    // in memory only, never writes
+  explicit PrefStore(std::filesystem::path dir);  // loads dir/"prefs.json"; creates dir when missing
+
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  // A key holds one type: reading it as the other type gives the default.
+  int get_int(std::string_view key, int def = 0) const;
+  float get_float(std::string_view key, float def = 0.f) const;
+  // Writing a key as the other type replaces it. A key that is not valid UTF-8 cannot be saved
+  // and is refused with an error line.
+  void set_int(std::string_view key, int value);
+  void set_float(std::string_view key, float value);
+
+  bool dirty() const;     // changed since the last successful flush
+  bool flush() noexcept;  // false and one error line on failure; stays dirty so a later flush retries
+  const std::filesystem::path& file() const;  // empty for an in-memory store
+  std::size_t size() const;
+
+ private:
+  using Value = std::variant<int, float>;
+  void set(std::string_view key, Value value);
+  void load();
+  bool write_file(const std::string& text, std::string& reason);
+
+  std::filesystem::path dir_;
+  std::filesystem::path file_;
+  std::map<std::string, Value, std::less<>> values_;
+  bool dirty_ = false;
+};
+
+PrefStore& prefs();                                // the process-wide store the game uses
+void set_prefs(std::unique_ptr<PrefStore> store);  // null puts back a fresh in-memory store
+
+}  // namespace engine
