@@ -1,0 +1,62 @@
+#include "app/Session.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/core/config.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/ui/ui_system.h"
+#include "scenes/GameScenes.h"
+#include "state/CrossSceneStatics.h"
+
+namespace siren {
+
+std::filesystem::path Session::default_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "siren-city";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "siren-city";
+  return std::filesystem::current_path() / "siren-city-data";
+}
+
+std::filesystem::path Session::default_config() { return std::filesystem::path(SIREN_SOURCE_DIR) / "data" / "config.json"; }
+
+Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
+  frame_ticks_ = engine::ticks_per_second / fps_;
+  if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
+  else engine::set_prefs(std::make_unique<engine::PrefStore>());
+  engine::Config::load(o.config ? *o.config : default_config());
+  engine::Input::reset();
+  engine::ui::UiSystem::reset();
+  state::register_statics();
+
+  engine_ = std::make_unique<engine::Engine>();
+  engine_->seed(o.seed);
+  engine::Engine* e = engine_.get();
+  e->add_hook(engine::Engine::Hook::input, [e](float) {
+    engine::Input::begin_frame();
+    engine::ui::UiSystem::process_pointer(*e);
+  });
+  e->add_hook(engine::Engine::Hook::frame_end, [](float) {
+    engine::Audio::backend().update();
+    if (engine::prefs().dirty()) engine::prefs().flush();
+  });
+  if (o.register_game) scenes::register_game(*e);
+}
+
+Session::~Session() {
+  engine_.reset();
+  if (engine::prefs().dirty()) engine::prefs().flush();
+}
+
+void Session::frame() { engine_->frame(frame_ticks_); }
+
+void Session::frames(int n) {
+  for (int i = 0; i < n && !engine_->quit_requested(); ++i) frame();
+}
+
+void Session::advance(double seconds) { frames(int(std::llround(seconds * fps_))); }
+
+}  // namespace siren

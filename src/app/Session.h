@@ -1,0 +1,48 @@
+#pragma once
+// One running game: the engine with the preference store, input, UI, audio and physics wired in,
+// and the game's scenes registered. The window, the headless demo, the scenario runner and the
+// tests all stand the game up through this.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace siren {
+
+struct SessionOptions {
+  std::optional<std::filesystem::path> data_dir;  // none: an in-memory store (tests)
+  std::uint32_t seed = 1;
+  int fps = 60;                       // headless frame rate
+  bool register_game = true;          // the game's scenes and templates
+  std::optional<std::filesystem::path> config;  // none: data/config.json of the source tree
+};
+
+class Session {
+ public:
+  explicit Session(const SessionOptions& options = {});
+  ~Session();  // writes the preference store one last time
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  int fps() const { return fps_; }
+
+  // One fixed headless frame of 1/fps real seconds.
+  void frame();
+  void frames(int n);
+  void advance(double real_seconds);  // whole frames covering the time
+
+  // The default place of saved data: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city.
+  static std::filesystem::path default_data_dir();
+  static std::filesystem::path default_config();
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  int fps_;
+  engine::Ticks frame_ticks_;
+};
+
+}  // namespace siren
