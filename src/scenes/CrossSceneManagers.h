@@ -1,0 +1,13 @@
+#pragma once
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+// The sound manager and the ad manager with their audio sources, for the splash scene (the first
+// scene) to build, so both exist before any screen asks for sound or ads. A later call builds
+// copies that remove themselves and leave the first pair in charge.
+void build_cross_scene_managers(engine::Engine& e);
+
+}  // namespace scenes
