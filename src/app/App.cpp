@@ -1,15 +1,129 @@
 #include "app/App.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
 
-#include "platform/core/engine.h"
+#include <CLI/CLI.hpp>
+
+#include "app/HeadlessDemo.h"
+#include "app/ScenarioRunner.h"
+#include "app/Session.h"
+#include "platform/core/log.h"
+#if __has_include("app/WindowMode.h") && defined(SIREN_HAS_WINDOW)
+#include "app/WindowMode.h"
+#define SIREN_WINDOW_MODE 1
+#endif
 
 namespace siren {
+namespace {
+
+struct Options {
+  bool headless = false;
+  std::string script;
+  std::string data_dir;
+  std::uint32_t seed = 1;
+  bool seed_given = false;
+  int fps = 60;
+  std::string log_file;
+  std::string scene;
+  std::string config;
+  std::string screenshot;
+  double screenshot_after = 3.0;
+};
+
+bool has_display() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+// A folder of its own for a run that must not touch the player's saved game.
+std::filesystem::path fresh_data_dir(const char* what) {
+  std::random_device rd;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("siren-city-" + std::string(what) + "-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
 
 int run_app(int argc, char** argv) {
-  engine::Engine e;
-  for (auto& n : e.scene_names()) std::printf("%s\n", n.c_str());
-  return 0;
+  Options o;
+  CLI::App app{"Siren City: drive the police car through the city, ram the criminals, clear the calls."};
+  app.set_version_flag("--version", std::string("siren ") + SIREN_VERSION);
+  app.add_flag("--headless", o.headless, "No window: the scenario runner, or the built-in demo");
+  app.add_option("--script", o.script, "Scenario file to play headless")->check(CLI::ExistingFile);
+  app.add_option("--data-dir", o.data_dir, "Folder of the saved data");
+  app.add_option("--seed", o.seed, "Seed of the game's random numbers")->each([&](const std::string&) { o.seed_given = true; });
+  app.add_option("--fps", o.fps, "Headless frames per second")->check(CLI::Range(1, 1000));
+  app.add_option("--log", o.log_file, "Also write the game log to this file");
+  app.add_option("--scene", o.scene, "Scene to start in (default: the first scene)");
+  app.add_option("--config", o.config, "Configuration file (default: data/config.json)");
+  app.add_option("--screenshot", o.screenshot, "Window mode: write a PNG of the window and quit");
+  app.add_option("--screenshot-after", o.screenshot_after, "Seconds of play before the screenshot");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::printf("%s", app.help().c_str());
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::printf("siren %s\n", SIREN_VERSION);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "siren: %s\n%s", e.what(), app.help().c_str());
+    return 2;
+  }
+
+  if (!o.log_file.empty()) engine::Log::open_file(o.log_file);
+  SessionOptions so;
+  so.seed = o.seed;
+  so.fps = o.fps;
+  if (!o.config.empty()) so.config = o.config;
+
+#ifdef SIREN_WINDOW_MODE
+  if (!o.headless && o.script.empty() && (has_display() || !o.screenshot.empty())) {
+    WindowOptions wo;
+    wo.data_dir = o.data_dir.empty() ? Session::default_data_dir() : std::filesystem::path(o.data_dir);
+    wo.seed = o.seed_given ? o.seed : std::random_device{}();
+    wo.scene = o.scene;
+    wo.config = so.config;
+    if (!o.screenshot.empty()) {
+      wo.screenshot = o.screenshot;
+      wo.screenshot_after = o.screenshot_after;
+    }
+    engine::Log::set_stderr(true);
+    return run_window(wo);
+  }
+#else
+  if (!o.screenshot.empty()) {
+    std::fprintf(stderr, "siren: this build has no window: --screenshot needs one\n");
+    return 2;
+  }
+#endif
+
+  if (!o.script.empty()) {
+    so.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
+    Session session(so);
+    if (!o.scene.empty() && !session.engine().has_scene(o.scene)) {
+      std::fprintf(stderr, "siren: no scene named \"%s\"\n", o.scene.c_str());
+      return 2;
+    }
+    auto names = session.engine().scene_names();
+    if (!o.scene.empty()) session.engine().load_scene(o.scene);
+    else if (!names.empty()) session.engine().load_scene(names.front());
+    ScenarioRunner runner(session, o.script);
+    return runner.run_file(o.script);
+  }
+
+  engine::Log::set_stdout(true);
+  so.data_dir = o.data_dir.empty() ? fresh_data_dir("demo") : std::filesystem::path(o.data_dir);
+  Session session(so);
+  return run_headless_demo(session, o.scene);
 }
 
 }  // namespace siren

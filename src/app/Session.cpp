@@ -39,9 +39,14 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     engine::Input::begin_frame();
     engine::ui::UiSystem::process_pointer(*e);
   });
-  e->add_hook(engine::Engine::Hook::frame_end, [](float) {
+  e->add_hook(engine::Engine::Hook::frame_end, [this](float) {
     engine::Audio::backend().update();
-    if (engine::prefs().dirty()) engine::prefs().flush();
+    // A store that cannot be written is retried now and then, not every frame (one error each).
+    if (flush_backoff_ > 0) {
+      --flush_backoff_;
+    } else if (engine::prefs().dirty() && !engine::prefs().flush()) {
+      flush_backoff_ = 300;
+    }
   });
   if (o.register_game) scenes::register_game(*e);
 }

@@ -43,6 +43,7 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;
   int fps_;
   engine::Ticks frame_ticks_;
+  int flush_backoff_ = 0;
 };
 
 }  // namespace siren

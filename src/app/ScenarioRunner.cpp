@@ -1,0 +1,322 @@
+#include "app/ScenarioRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "app/Session.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/statics.h"
+#include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+
+namespace siren {
+namespace {
+
+std::map<std::string, ScenarioRunner::CommandSpec>& extra_commands() {
+  static std::map<std::string, ScenarioRunner::CommandSpec> m;
+  return m;
+}
+
+// Splits a line into words; "quoted text" is one word, with \" \\ and \n inside.
+std::optional<std::string> split(const std::string& line, std::vector<std::string>& out) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '#') break;
+    std::string w;
+    if (c == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '\\' && i < line.size()) {
+          char e = line[i++];
+          w += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+        } else if (d == '"') {
+          closed = true;
+          break;
+        } else {
+          w += d;
+        }
+      }
+      if (!closed) return "unterminated quoted text";
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') w += line[i++];
+    }
+    out.push_back(std::move(w));
+  }
+  return std::nullopt;
+}
+
+std::optional<double> number(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> integer(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (end != s.c_str() + s.size() || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return int(v);
+}
+
+bool close_to(double a, double b) { return std::abs(a - b) <= 0.001; }
+
+std::string show(double v) { return fmt::format("{:g}", v); }
+
+std::string in_quotes(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '"') out += "\\\"";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+// The arity rules of the built-in commands: {min words, max words} including the command.
+struct Shape {
+  int min, max;
+};
+const std::map<std::string, Shape>& shapes() {
+  static const std::map<std::string, Shape> s{
+      {"load", {2, 2}},  {"quit", {1, 1}},    {"wait", {2, 2}},       {"frames", {2, 2}},
+      {"click", {2, 2}}, {"call", {3, 4}},    {"tap", {3, 3}},        {"hold", {3, 3}},
+      {"release", {2, 2}}, {"key", {3, 3}},   {"set", {4, 4}},        {"expect", {2, 4}},
+      {"screenshot", {2, 2}},
+  };
+  return s;
+}
+
+std::optional<std::string> check_line(const std::vector<std::string>& w) {
+  const std::string& c = w[0];
+  int n = int(w.size());
+  if (auto* spec = ScenarioRunner::command(c)) {
+    if (n - 1 < spec->min_args || n - 1 > spec->max_args) return "wrong number of arguments for " + c;
+    return std::nullopt;
+  }
+  auto it = shapes().find(c);
+  if (it == shapes().end()) return "unknown command \"" + c + "\"";
+  if (n < it->second.min || n > it->second.max) return "wrong number of arguments for " + c;
+  if (c == "wait" && !number(w[1])) return "wait needs seconds";
+  if (c == "frames" && !integer(w[1])) return "frames needs a whole number";
+  if (c == "call" && n == 4 && !integer(w[3])) return "call takes a whole-number argument";
+  if (c == "tap" && (!number(w[1]) || !number(w[2]))) return "tap needs two numbers";
+  if (c == "hold" && !number(w[2])) return "hold needs a value";
+  if (c == "key" && w[2] != "down" && w[2] != "up") return "key needs down or up";
+  if (c == "set" && (w[1] != "pref" || !number(w[3]))) return "set pref KEY VALUE";
+  if (c == "expect") {
+    static const std::map<std::string, int> kinds{
+        {"scene", 3},       {"active", 3},        {"inactive", 3},        {"text", 4},
+        {"interactable", 3}, {"not-interactable", 3}, {"value", 4},       {"pref", 4},
+        {"static", 4},      {"playing", 3},       {"stopped", 3},         {"time-scale", 3},
+        {"listener-volume", 3}, {"log", 3},       {"no-log", 3}};
+    auto k = kinds.find(w[1]);
+    if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
+    if (n != k->second) return "wrong number of arguments for expect " + w[1];
+    const std::string& kind = w[1];
+    if ((kind == "value" || kind == "pref" || kind == "static") && !number(w[3])) return "expect " + kind + " needs a number";
+    if ((kind == "time-scale" || kind == "listener-volume") && !number(w[2])) return "expect " + kind + " needs a number";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void ScenarioRunner::add_command(const std::string& name, CommandSpec spec) { extra_commands()[name] = std::move(spec); }
+
+const ScenarioRunner::CommandSpec* ScenarioRunner::command(const std::string& name) {
+  auto it = extra_commands().find(name);
+  return it == extra_commands().end() ? nullptr : &it->second;
+}
+
+ScenarioRunner::ScenarioRunner(Session& s, std::string label) : session_(s), label_(std::move(label)) {}
+
+int ScenarioRunner::run_file(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot open the scenario\n", path.c_str());
+    return 2;
+  }
+  return run(in);
+}
+
+std::optional<std::string> ScenarioRunner::parse(std::istream& in, std::vector<Line>& out) {
+  std::string text;
+  int number = 0;
+  while (std::getline(in, text)) {
+    ++number;
+    std::vector<std::string> words;
+    if (auto err = split(text, words)) return fmt::format("{}:{}: {}", label_, number, *err);
+    if (words.empty()) continue;
+    if (auto err = check_line(words)) return fmt::format("{}:{}: {}", label_, number, *err);
+    out.push_back({number, std::move(words)});
+  }
+  return std::nullopt;
+}
+
+int ScenarioRunner::run(std::istream& script) {
+  std::vector<Line> lines;
+  if (auto err = parse(script, lines)) {
+    std::fprintf(stderr, "%s\n", err->c_str());
+    return 2;
+  }
+  log_mark_ = engine::Log::mark();
+  for (const Line& line : lines) {
+    bool stop = false;
+    std::string failure = execute(line, stop);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "%s:%d: %s\n", label_.c_str(), line.number, failure.c_str());
+      return 1;
+    }
+    if (stop || session_.engine().quit_requested()) break;
+  }
+  std::printf("scenario passed: %d expectations\n", expectations_);
+  std::fflush(stdout);
+  return 0;
+}
+
+std::string ScenarioRunner::execute(const Line& line, bool& stop) {
+  const auto& w = line.words;
+  const std::string& c = w[0];
+  engine::Engine& e = session_.engine();
+
+  if (auto* spec = command(c)) {
+    std::vector<std::string> args(w.begin() + 1, w.end());
+    std::string got = spec->run(session_, args);
+    return got.empty() ? "" : "expected " + c + " to run, got " + got;
+  }
+  if (c == "load") {
+    if (!e.has_scene(w[1])) return "expected a scene named " + w[1] + ", got none";
+    e.load_scene(w[1]);
+  } else if (c == "quit") {
+    stop = true;
+  } else if (c == "wait") {
+    session_.advance(*number(w[1]));
+  } else if (c == "frames") {
+    session_.frames(*integer(w[1]));
+  } else if (c == "click") {
+    std::vector<engine::ui::Button*> found;
+    for (auto* b : e.components<engine::ui::Button>())
+      if (b->label() == w[1] && b->reachable()) found.push_back(b);
+    if (found.size() != 1)
+      return fmt::format("expected one active interactable button bound to {}, got {}", w[1], found.size());
+    found[0]->click();
+  } else if (c == "call") {
+    engine::Object* o = e.find(w[1]);
+    if (!o) return "expected an object named " + w[1] + ", got none";
+    std::optional<int> arg;
+    if (w.size() == 4) arg = integer(w[3]);
+    for (auto& comp : o->components())
+      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()))
+        if (b->operations().find(w[2])) {
+          if (!b->call(w[2], arg)) return "expected " + w[2] + " to take " + (arg ? "an argument" : "no argument") + ", got a mismatch";
+          return "";
+        }
+    return "expected an operation " + w[2] + " on " + w[1] + ", got none";
+  } else if (c == "tap") {
+    engine::ui::UiSystem::tap(e, {float(*number(w[1])), float(*number(w[2]))});
+  } else if (c == "hold") {
+    engine::Input::set_axis(w[1], float(*number(w[2])), "script");
+  } else if (c == "release") {
+    engine::Input::clear_axis(w[1], "script");
+  } else if (c == "key") {
+    engine::Input::set_key(w[1], w[2] == "down");
+  } else if (c == "set") {
+    if (w[3].find('.') != std::string::npos) engine::prefs().set_float(w[2], float(*number(w[3])));
+    else engine::prefs().set_int(w[2], int(*number(w[3])));
+  } else if (c == "screenshot") {
+    engine::log("screenshot " + w[1] + " skipped: headless");
+  } else if (c == "expect") {
+    ++expectations_;
+    return expect(w);
+  }
+  return "";
+}
+
+std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
+  engine::Engine& e = session_.engine();
+  const std::string& kind = w[1];
+  auto object = [&](const std::string& name) { return e.find(name); };
+  auto none = [&](const std::string& name) { return "got no object named " + name; };
+
+  if (kind == "scene") {
+    if (e.active_scene() != w[2]) return "expected scene " + w[2] + ", got " + (e.active_scene().empty() ? "none" : e.active_scene());
+  } else if (kind == "active" || kind == "inactive") {
+    engine::Object* o = object(w[2]);
+    if (!o) return "expected " + kind + " " + w[2] + ", " + none(w[2]);
+    bool want = kind == "active";
+    if (o->active() != want) return "expected " + kind + " " + w[2] + ", got " + (o->active() ? "active" : "inactive");
+  } else if (kind == "text") {
+    engine::Object* o = object(w[2]);
+    if (!o) return "expected text " + in_quotes(w[3]) + " on " + w[2] + ", " + none(w[2]);
+    auto* t = o->get_in_children<engine::ui::Text>();
+    if (!t) return "expected text on " + w[2] + ", got no text label";
+    if (t->text != w[3]) return "expected text " + in_quotes(w[3]) + " on " + w[2] + ", got " + in_quotes(t->text);
+  } else if (kind == "interactable" || kind == "not-interactable") {
+    engine::Object* o = object(w[2]);
+    if (!o) return "expected " + kind + " " + w[2] + ", " + none(w[2]);
+    auto* b = o->get<engine::ui::Button>();
+    if (!b) return "expected a button on " + w[2] + ", got none";
+    bool want = kind == "interactable";
+    if (b->interactable != want)
+      return "expected " + kind + " " + w[2] + ", got " + (b->interactable ? "interactable" : "not-interactable");
+  } else if (kind == "value") {
+    engine::Object* o = object(w[2]);
+    if (!o) return "expected value " + w[3] + " on " + w[2] + ", " + none(w[2]);
+    double want = *number(w[3]), got;
+    if (auto* s = o->get<engine::ui::Slider>()) got = s->value();
+    else if (auto* img = o->get<engine::ui::Image>()) got = img->fill_amount;
+    else return "expected a slider or image on " + w[2] + ", got neither";
+    if (!close_to(got, want)) return "expected value " + w[3] + " on " + w[2] + ", got " + show(got);
+  } else if (kind == "pref") {
+    double want = *number(w[3]), got;
+    if (w[3].find('.') != std::string::npos) got = engine::prefs().get_float(w[2]);
+    else got = engine::prefs().get_int(w[2]);
+    if (!close_to(got, want)) return "expected pref " + w[2] + " " + w[3] + ", got " + show(got);
+  } else if (kind == "static") {
+    auto got = engine::Statics::read(w[2]);
+    if (!got) return "expected static " + w[2] + ", got no such static";
+    if (!close_to(*got, *number(w[3]))) return "expected static " + w[2] + " " + w[3] + ", got " + show(*got);
+  } else if (kind == "playing" || kind == "stopped") {
+    engine::Object* o = object(w[2]);
+    if (!o) return "expected " + kind + " " + w[2] + ", " + none(w[2]);
+    auto* src = o->get<engine::AudioSource>();
+    if (!src) return "expected an audio source on " + w[2] + ", got none";
+    bool want = kind == "playing";
+    if (src->is_playing() != want) return "expected " + kind + " " + w[2] + ", got " + (src->is_playing() ? "playing" : "stopped");
+  } else if (kind == "time-scale") {
+    if (!close_to(e.time_scale(), *number(w[2]))) return "expected time-scale " + w[2] + ", got " + show(e.time_scale());
+  } else if (kind == "listener-volume") {
+    if (!close_to(e.listener_volume(), *number(w[2])))
+      return "expected listener-volume " + w[2] + ", got " + show(e.listener_volume());
+  } else if (kind == "log") {
+    bool found = engine::Log::contains_since(log_mark_, w[2]);
+    log_mark_ = engine::Log::mark();
+    if (!found) return "expected log " + in_quotes(w[2]) + ", got no such line";
+  } else if (kind == "no-log") {
+    if (engine::Log::contains_since(log_mark_, w[2])) return "expected no-log " + in_quotes(w[2]) + ", got that line";
+  }
+  return "";
+}
+
+}  // namespace siren

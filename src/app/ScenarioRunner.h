@@ -1,0 +1,51 @@
+#pragma once
+// Plays a scripted session headless and checks expectations (the contract is in the README).
+//
+// Exit codes: 0 passed, 1 an expectation failed ("FILE:LINE: expected ..., got ..."),
+// 2 a malformed line (nothing runs then).
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace siren {
+
+class Session;
+
+class ScenarioRunner {
+ public:
+  // Commands that packages add (drive, autopilot): the words after the command; an empty
+  // result is success, anything else is the failure's "got" text.
+  using Command = std::function<std::string(Session&, const std::vector<std::string>& args)>;
+  struct CommandSpec {
+    int min_args;
+    int max_args;
+    Command run;
+  };
+  static void add_command(const std::string& name, CommandSpec spec);
+  static const CommandSpec* command(const std::string& name);
+
+  ScenarioRunner(Session& session, std::string file_label);
+  int run_file(const std::string& path);
+  int run(std::istream& script);
+
+  int expectations() const { return expectations_; }
+
+ private:
+  struct Line {
+    int number;
+    std::vector<std::string> words;  // quoted texts arrive unquoted
+  };
+  std::optional<std::string> parse(std::istream& in, std::vector<Line>& out);
+  // Empty when the line passed; otherwise "expected ..., got ...".
+  std::string execute(const Line& line, bool& stop);
+  std::string expect(const std::vector<std::string>& w);
+
+  Session& session_;
+  std::string label_;
+  int expectations_ = 0;
+  std::size_t log_mark_ = 0;
+};
+
+}  // namespace siren

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/ScenarioRunner.h"
+#include "app/Session.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "state/CrossSceneStatics.h"
+
+namespace {
+
+using siren::ScenarioRunner;
+using siren::Session;
+using siren::SessionOptions;
+
+// A small scene with one of everything the runner can look at.
+struct Panel : engine::Behaviour {
+  engine::Ref<engine::Object> panel;
+  int presses = 0, last_arg = -1;
+  void on_start() override { engine::log("panel start " + std::to_string(engine::prefs().get_int("Boot"))); }
+  void publish(engine::Operations& ops) override {
+    ops.add("press_ok", [this] {
+      ++presses;
+      if (panel) panel->set_active(false);
+      engine::log("OK pressed");
+    });
+    ops.add_int("modeSelection", [this](int m) { last_arg = m; });
+    ops.add("Later", [] { engine::log("later ran"); });
+  }
+};
+
+void build_test_scene(engine::Engine& e) {
+  auto& canvas = e.create("Canvas");
+  canvas.add<engine::ui::Canvas>();
+  auto& ctl = e.create("Controller");
+  auto& behaviour = ctl.add<Panel>();
+  auto& panel = e.create("PCInstructionPannel", &canvas);
+  panel.add<engine::ui::Rect>(glm::vec2(0.5f), glm::vec2(0.f), glm::vec2(600.f, 400.f));
+  panel.add<engine::ui::Image>();
+  behaviour.panel = &panel;
+  auto& ok = e.create("PCOkButton", &panel);
+  ok.add<engine::ui::Rect>(glm::vec2(0.5f), glm::vec2(0.f, 100.f), glm::vec2(200.f, 80.f));
+  ok.add<engine::ui::Button>().bind(behaviour, "press_ok");
+  auto& text = e.create("PCInstructionText", &panel);
+  text.add<engine::ui::Text>("Hello \"there\"\nline two");
+  for (int m = 1; m <= 2; ++m) {
+    auto& b = e.create("Mode" + std::to_string(m), &canvas);
+    b.add<engine::ui::Rect>(glm::vec2(0.1f * m, 0.9f), glm::vec2(0.f), glm::vec2(100.f, 80.f));
+    b.add<engine::ui::Button>().bind(behaviour, "modeSelection", m);
+  }
+  auto& twin1 = e.create("Twin1", &canvas);
+  twin1.add<engine::ui::Button>().bind(behaviour, "Later");
+  auto& twin2 = e.create("Twin2", &canvas);
+  twin2.add<engine::ui::Button>().bind(behaviour, "Later");
+  auto& slider = e.create("VolumeSlider", &canvas);
+  slider.add<engine::ui::Slider>().set_value_silently(0.25f);
+  auto& music = e.create("mainMenuBgMusic");
+  music.add<engine::AudioSource>("music", true).play();
+}
+
+struct Runner : ::testing::Test {
+  std::unique_ptr<Session> session;
+  void SetUp() override {
+    state::reset_statics();
+    SessionOptions o;
+    o.register_game = false;
+    session = std::make_unique<Session>(o);
+    session->engine().register_scene("Test", build_test_scene);
+    session->engine().register_scene("Other", [](engine::Engine& e) { e.create("OtherThing"); });
+    session->engine().load_scene("Test");
+  }
+  int run(const std::string& script) {
+    std::istringstream in(script);
+    ScenarioRunner r(*session, "t.scn");
+    return r.run(in);
+  }
+};
+
+TEST_F(Runner, EveryCommandAndExpectationPasses) {
+  testing::internal::CaptureStdout();
+  int rc = run(R"(# prefs set before the first frame are what the scene's start reads
+set pref Boot 7
+set pref Ratio 0.5
+frames 1
+expect log "panel start 7"
+expect scene Test
+expect active PCInstructionPannel
+expect text PCInstructionText "Hello \"there\"\nline two"
+expect interactable PCOkButton
+expect value VolumeSlider 0.25
+expect pref Boot 7
+expect pref Ratio 0.5
+expect pref Missing 0
+expect static GameManager.PCLevelTime 0
+expect static PCMainUI.isShowOpenAd 1
+expect playing mainMenuBgMusic
+expect time-scale 1
+expect listener-volume 1
+click press_ok
+expect inactive PCInstructionPannel
+expect log "OK pressed"
+expect no-log "OK pressed"
+tap 128 648
+call Controller Later
+expect log "later ran"
+hold Horizontal 0.5
+release Horizontal
+key Space down
+key Space up
+wait 0.5
+load Other
+frames 1
+expect scene Other
+screenshot /tmp/never.png
+quit
+expect scene Nowhere
+)");
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rc, 0);
+  EXPECT_NE(out.find("scenario passed: 21 expectations"), std::string::npos) << out;
+}
+
+struct Failing {
+  const char* script;
+  int code;
+  const char* message;
+};
+
+class RunnerFailures : public Runner, public ::testing::WithParamInterface<Failing> {};
+
+TEST_P(RunnerFailures, ReportFileLineAndExitCode) {
+  testing::internal::CaptureStderr();
+  int rc = run(GetParam().script);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, GetParam().code);
+  EXPECT_NE(err.find(GetParam().message), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerFailures,
+    ::testing::Values(
+        Failing{"frames 1\nexpect text PCInstructionText \"Bye\"\n", 1,
+                "t.scn:2: expected text \"Bye\" on PCInstructionText, got \"Hello \\\"there\\\"\\nline two\""},
+        Failing{"frames 1\nexpect scene Other\n", 1, "t.scn:2: expected scene Other, got Test"},
+        Failing{"frames 1\nclick Later\n", 1, "t.scn:2: expected one active interactable button bound to Later, got 2"},
+        Failing{"frames 1\nclick nothing\n", 1, "got 0"},
+        Failing{"frames 1\nexpect active Ghost\n", 1, "got no object named Ghost"},
+        Failing{"frames 1\nexpect log \"never said\"\n", 1, "t.scn:2: expected log \"never said\", got no such line"},
+        Failing{"frames 1\nexpect static Nobody.value 1\n", 1, "got no such static"},
+        Failing{"frames 1\ncall Controller nothing\n", 1, "expected an operation nothing on Controller"},
+        Failing{"frames 1\ncall Controller modeSelection\n", 1, "got a mismatch"},
+        Failing{"frames 1\nload Nowhere\n", 1, "expected a scene named Nowhere"},
+        // malformed lines stop the run before anything plays
+        Failing{"frames 1\nfly away\n", 2, "t.scn:2: unknown command \"fly\""},
+        Failing{"wait soon\n", 2, "t.scn:1: wait needs seconds"},
+        Failing{"expect text A \"open\n", 2, "t.scn:1: unterminated quoted text"},
+        Failing{"expect value A\n", 2, "t.scn:1: wrong number of arguments for expect value"},
+        Failing{"key Space sideways\n", 2, "t.scn:1: key needs down or up"},
+        Failing{"set pref A lots\n", 2, "t.scn:1: set pref KEY VALUE"}));
+
+TEST_F(Runner, AMalformedLineRunsNothing) {
+  testing::internal::CaptureStderr();
+  int rc = run("set pref Boot 3\nframes 1\nfly\n");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 2);
+  EXPECT_EQ(engine::prefs().get_int("Boot"), 0);
+  EXPECT_EQ(session->engine().frame_count(), 0u);
+}
+
+// The command line, through the real binary.
+int siren(const std::string& args) {
+  std::string cmd = std::string(SIREN_BINARY) + " " + args + " >/dev/null 2>&1";
+  int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, ExitCodes) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("siren-cli-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const char* text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  };
+  std::string pass = write("pass.scn", "set pref TotalCash 5\nframes 2\nexpect pref TotalCash 5\n");
+  std::string fail = write("fail.scn", "frames 1\nexpect pref TotalCash 5\n");
+  std::string bad = write("bad.scn", "frames many\n");
+  std::string data = (dir / "data").string();
+  EXPECT_EQ(siren("--help"), 0);
+  EXPECT_EQ(siren("--version"), 0);
+  EXPECT_EQ(siren("--no-such-option"), 2);
+  EXPECT_EQ(siren("--headless --script " + pass + " --data-dir " + data), 0);
+  EXPECT_TRUE(fs::exists(fs::path(data) / "prefs.json")) << "the run's saved data lands in --data-dir";
+  EXPECT_EQ(siren("--headless --script " + fail + " --data-dir " + data + "-2"), 1);
+  EXPECT_EQ(siren("--headless --script " + bad), 2);
+  EXPECT_EQ(siren("--headless --script " + pass + " --scene NoSuchScene"), 2);
+  EXPECT_EQ(siren("--headless --fps 0"), 2);
+  fs::remove_all(dir);
+}
+
+}  // namespace

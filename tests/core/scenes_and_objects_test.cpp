@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace {
+
+using engine::Engine;
+using engine::Object;
+using engine::Ref;
+
+struct Manager : engine::Behaviour {
+  static inline Ref<Manager> Instance;
+  static inline int starts = 0, creates = 0;
+  void on_create() override {
+    ++creates;
+    if (Instance) {
+      object().destroy();  // a later copy gives way to the first
+      return;
+    }
+    Instance = this;
+    object().keep_across_loads();
+  }
+  void on_start() override { ++starts; }
+};
+
+TEST(Scenes, SurvivorsAreKeptAndLaterCopiesNeverStart) {
+  Manager::Instance.reset();
+  Manager::starts = Manager::creates = 0;
+  Engine e;
+  auto with_manager = [](Engine& en) {
+    en.create("Manager").add<Manager>();
+    en.create("Scenery");
+  };
+  e.register_scene("First", with_manager);
+  e.register_scene("Second", with_manager);
+  e.load_scene("First");
+  e.frame_seconds(0.1);
+  ASSERT_TRUE(Manager::Instance);
+  Manager* first = Manager::Instance.get();
+
+  e.load_scene("Second");
+  EXPECT_EQ(e.active_scene(), "First") << "a load takes effect at the end of the frame";
+  e.frame_seconds(0.1);
+  e.frame_seconds(0.1);
+  EXPECT_EQ(e.active_scene(), "Second");
+  EXPECT_EQ(Manager::Instance.get(), first);
+  EXPECT_EQ(Manager::creates, 2);
+  EXPECT_EQ(Manager::starts, 1);
+  EXPECT_EQ(e.find_all("Manager").size(), 1u);
+  EXPECT_EQ(e.find_all("Scenery").size(), 1u);
+}
+
+TEST(Scenes, AnUnknownNameLogsAnErrorAndKeepsTheCurrentScene) {
+  Engine e;
+  e.register_scene("Only", [](Engine& en) { en.create("thing"); });
+  e.load_scene("Only");
+  e.frame_seconds(0.1);
+  engine::Log::clear_capture();
+  e.load_scene("Nowhere");
+  e.frame_seconds(0.1);
+  EXPECT_EQ(e.active_scene(), "Only");
+  ASSERT_EQ(engine::Log::captured().size(), 1u);
+  EXPECT_EQ(engine::Log::captured()[0].level, engine::LogLevel::error);
+  EXPECT_NE(e.find("thing"), nullptr);
+}
+
+struct Toggle : engine::Behaviour {
+  int enables = 0, disables = 0, frames = 0;
+  void on_enable() override { ++enables; }
+  void on_disable() override { ++disables; }
+  void on_frame() override { ++frames; }
+};
+
+TEST(Objects, InactiveParentsSilenceTheirChildren) {
+  Engine e;
+  auto& parent = e.create("parent");
+  auto& child = e.create("child", &parent);
+  auto& t = child.add<Toggle>();
+  e.flush();
+  e.frame_seconds(0.1);
+  EXPECT_EQ(t.frames, 1);
+  parent.set_active(false);
+  EXPECT_FALSE(child.active());
+  EXPECT_TRUE(child.active_self());
+  e.frame_seconds(0.1);
+  EXPECT_EQ(t.frames, 1);
+  parent.set_active(true);
+  e.frame_seconds(0.1);
+  EXPECT_EQ(t.frames, 2);
+  EXPECT_EQ(t.enables, 2);
+  EXPECT_EQ(t.disables, 1);
+  t.set_enabled(false);
+  e.frame_seconds(0.1);
+  EXPECT_EQ(t.frames, 2) << "a disabled behaviour gets no calls";
+}
+
+TEST(Objects, HandlesEmptyWithTheirObjectAndChildrenGoToo) {
+  Engine e;
+  auto& parent = e.create("parent");
+  auto& child = e.create("child", &parent);
+  Ref<Object> c(child);
+  Ref<Toggle> comp(child.add<Toggle>());
+  parent.destroy();
+  EXPECT_TRUE(child.destroying());
+  EXPECT_EQ(e.find("child"), nullptr) << "an object on its way out is not found";
+  e.frame_seconds(0.1);
+  EXPECT_FALSE(c);
+  EXPECT_FALSE(comp);
+  EXPECT_EQ(e.object_count(), 0u);
+}
+
+TEST(Objects, TemplatesSpawnFreshCopies) {
+  Engine e;
+  e.register_template("Cone", [](Engine& en) -> Object& {
+    auto& o = en.create("Cone");
+    o.tag = "Hit";
+    return o;
+  });
+  auto a = e.spawn({"Cone"});
+  auto b = e.spawn({"Cone"});
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(e.find_with_tag("Hit").size(), 2u);
+  engine::Log::clear_capture();
+  EXPECT_FALSE(e.spawn({"Nothing"}));
+  EXPECT_EQ(engine::Log::captured().size(), 1u);
+}
+
+TEST(Transforms, EulerAnglesRoundTripInTheGamesConvention) {
+  Engine e;
+  auto& o = e.create("o");
+  for (glm::vec3 in : {glm::vec3(0, 90, 0), glm::vec3(10, 200, 0), glm::vec3(30, 45, 20), glm::vec3(0, 0, 90)}) {
+    o.transform.set_euler_angles(in);
+    glm::vec3 out = o.transform.euler_angles();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(out[i], in[i], 1e-3) << "axis " << i;
+  }
+  o.transform.set_euler_angles({0, 90, 0});
+  glm::vec3 f = o.transform.forward();  // yaw 90 turns +z toward +x
+  EXPECT_NEAR(f.x, 1.f, 1e-5);
+  EXPECT_NEAR(f.z, 0.f, 1e-5);
+}
+
+TEST(Random, SeededRangesAreInclusiveAndRepeatable) {
+  Engine a, b;
+  a.seed(7);
+  b.seed(7);
+  bool low = false, high = false;
+  for (int i = 0; i < 2000; ++i) {
+    int x = a.random_int(1, 9);
+    ASSERT_EQ(x, b.random_int(1, 9));
+    ASSERT_GE(x, 1);
+    ASSERT_LE(x, 9);
+    low |= x == 1;
+    high |= x == 9;
+  }
+  EXPECT_TRUE(low && high);
+}
+
+}  // namespace
