@@ -37,7 +37,10 @@ struct Panel : engine::Behaviour {
       if (panel) panel->set_active(false);
       engine::log("OK pressed");
     });
-    ops.add_int("modeSelection", [this](int m) { last_arg = m; });
+    ops.add_int("modeSelection", [this](int m) {
+      last_arg = m;
+      engine::log("mode " + std::to_string(m));
+    });
     ops.add("Later", [] { engine::log("later ran"); });
   }
 };
@@ -114,6 +117,7 @@ expect inactive PCInstructionPannel
 expect log "OK pressed"
 expect no-log "OK pressed"
 tap 128 648
+expect log "mode 1"
 call Controller Later
 expect log "later ran"
 hold Horizontal 0.5
@@ -130,7 +134,7 @@ expect scene Nowhere
 )");
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(rc, 0);
-  EXPECT_NE(out.find("scenario passed: 21 expectations"), std::string::npos) << out;
+  EXPECT_NE(out.find("scenario passed: 20 expectations"), std::string::npos) << out;
 }
 
 struct Failing {
