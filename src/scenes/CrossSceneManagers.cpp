@@ -1,0 +1,74 @@
+#include "scenes/CrossSceneManagers.h"
+
+#include <string>
+
+#include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
+#include "platform/core/config.h"
+#include "platform/core/engine.h"
+
+namespace scenes {
+namespace {
+
+engine::AudioSource& source(engine::Engine& e, engine::Object& parent, const char* field, const char* clip,
+                            bool loop = false, float volume = 1.f) {
+  engine::Object& o = e.create(field, &parent);
+  return o.add<engine::AudioSource>(clip, loop, volume);
+}
+
+void build_sound_manager(engine::Engine& e) {
+  namespace c = engine::clips;
+  engine::Object& o = e.create("SoundManager");
+  auto& sm = o.add<SoundManager>();
+  sm.mainMenuBgMusic = source(e, o, "mainMenuBgMusic", c::menu_music, true, 0.6f);
+  sm.gamePlayBgMusic = source(e, o, "gamePlayBgMusic", c::gameplay_music, true, 0.5f);
+  sm.clickSound = source(e, o, "clickSound", c::click);
+  sm.levelSelectionclickSound = source(e, o, "levelSelectionclickSound", c::level_click);
+  sm.checkPointSound = source(e, o, "checkPointSound", c::checkpoint);
+  sm.winSound = source(e, o, "winSound", c::win);
+  sm.lossSound = source(e, o, "lossSound", c::loss);
+  sm.aud_nextback = source(e, o, "aud_nextback", c::next_back);
+  sm.aud_giftSettingShop = source(e, o, "aud_giftSettingShop", c::panel_open);
+  sm.aud_horn = source(e, o, "aud_horn", c::horn, true);
+  sm.aud_door_open = source(e, o, "aud_door_open", c::door_open);
+  sm.aud_door_close = source(e, o, "aud_door_close", c::door_close);
+  sm.aud_Police_siren = source(e, o, "aud_Police_siren", c::siren, true, 0.8f);
+  sm.aud_PoliceRadio = source(e, o, "aud_PoliceRadio", c::radio, true, 0.5f);
+  sm.aud_CarExplosion = source(e, o, "aud_CarExplosion", c::explosion);
+  sm.GiftPickSound = source(e, o, "GiftPickSound", c::gift);
+}
+
+std::string setting(const char* key, const char* fallback) {
+  return engine::Config::value<std::string>(key, fallback);
+}
+
+void build_ads_manager(engine::Engine& e) {
+  engine::Object& o = e.create("AdsManager");
+  auto& am = o.add<AdsManager>();
+  // The built-in values match data/config.json, so a missing file still plays with test ads.
+  am.admobRightBannerId = setting("/ads/right_banner_id", "siren-test/banner/top-right");
+  am.admobLeftBannerId = setting("/ads/left_banner_id", "siren-test/banner/top-left");
+  am.admobRectBannerId = setting("/ads/rect_banner_id", "siren-test/banner/rectangle");
+  am.admobInterstitialId = setting("/ads/interstitial_id", "siren-test/interstitial");
+  am.admobOpenAdId = setting("/ads/app_open_id", "siren-test/app-open");
+  am.admobRewardedAdId = setting("/ads/rewarded_id", "siren-test/rewarded");
+  am.adRequestKeyword = setting("/ads/request_keyword", "police driving game");
+  am.applicationId = setting("/application_id", "com.sirencity.police.game");
+  am.storePagePrefix = setting("/web/store_page_prefix", "https://play.google.com/store/apps/details?id=");
+  am.developerPageUrl = setting("/web/developer_page", "https://play.google.com/store/apps/dev?id=SirenCityGames");
+  am.privacyPolicyUrl = setting("/web/privacy_policy", "https://sirencity.example/privacy");
+}
+
+}  // namespace
+
+void build_cross_scene_managers(engine::Engine& e) {
+  engine::synthesize_clips();
+  e.build([&] {
+    build_sound_manager(e);
+    build_ads_manager(e);
+  });
+}
+
+}  // namespace scenes
