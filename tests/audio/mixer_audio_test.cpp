@@ -1,0 +1,54 @@
+// The SDL_mixer backend on SDL's dummy driver: sources get and give back their mixer channel.
+#include <gtest/gtest.h>
+
+#ifdef SIREN_HAS_WINDOW
+#include <cstdlib>
+#include <memory>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/mixer_audio.h"
+
+namespace {
+
+TEST(MixerAudio, SourcesTakeAChannelWhilePlayingAndGiveItBack) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::synthesize_clips();
+  auto backend = engine::render::make_mixer_audio();
+  ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
+  engine::Audio::set_backend(std::move(backend));
+  {
+    engine::Engine e;
+    auto& siren = e.create("aud_Police_siren").add<engine::AudioSource>(engine::clips::siren, true);
+    auto& click = e.create("clickSound").add<engine::AudioSource>(engine::clips::click);
+    siren.play();
+    const int ch = siren.backend_channel;
+    EXPECT_GE(ch, 0);
+    click.play();
+    EXPECT_GE(click.backend_channel, 0);
+    EXPECT_NE(click.backend_channel, ch);
+    click.play_one_shot(engine::clips::gift);  // overlaps: the source keeps its own channel
+    siren.play();                              // a second play restarts on one channel
+    EXPECT_GE(siren.backend_channel, 0);
+    siren.stop();
+    EXPECT_EQ(siren.backend_channel, -1);
+    e.set_listener_volume(0.f);
+    engine::Audio::backend().update();
+
+    const auto mark = engine::Log::mark();
+    auto& odd = e.create("odd").add<engine::AudioSource>("no-such-clip");
+    odd.play();
+    EXPECT_EQ(odd.backend_channel, -1);
+    EXPECT_TRUE(engine::Log::contains_since(mark, "audio: no clip \"no-such-clip\""));
+    e.find("clickSound")->destroy();
+    e.frame_seconds(1.0 / 60);  // the playing source goes; its channel must not outlive it
+    engine::Audio::backend().update();
+  }
+  engine::Audio::set_backend(nullptr);
+}
+
+}  // namespace
+#endif
