@@ -60,12 +60,21 @@ float wave(Wave w, double phase) {
 void note(Buffer& b, double start, double length, double freq, float gain, Wave w = Wave::sine,
           double decay = 0.0) {
   const std::size_t i0 = b.at(start), i1 = b.at(start + length);
+  // The decay and a sine's rotation advance by one multiplication a sample: the music is long.
+  const double fall = decay > 0.0 ? std::exp(-1.0 / (decay * rate)) : 1.0;
+  const double step = two_pi * freq / rate;
+  const double cs = std::cos(step), sn = std::sin(step);
+  double d = 1.0, re = 1.0, im = 0.0;
   for (std::size_t i = i0; i < i1; ++i) {
     const double t = double(i - i0) / rate;
     const double attack = std::min(1.0, t / 0.005);
     const double release = std::min(1.0, (length - t) / 0.01);
-    const double env = attack * std::max(0.0, release) * (decay > 0.0 ? std::exp(-t / decay) : 1.0);
-    b.s[i] += gain * float(env) * wave(w, freq * t);
+    const double env = attack * std::max(0.0, release) * d;
+    b.s[i] += gain * float(env) * (w == Wave::sine ? float(im) : wave(w, freq * t));
+    d *= fall;
+    const double r = re * cs - im * sn;
+    im = re * sn + im * cs;
+    re = r;
   }
 }
 
