@@ -7,6 +7,8 @@
 #include "platform/core/config.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/input/touch_input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
@@ -39,6 +41,8 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     engine::Input::begin_frame();
     engine::ui::UiSystem::process_pointer(*e);
   });
+  engine::TouchInput::install(*e);     // on-screen controls, after the pointer is read
+  engine::PhysicsWorld::install(*e);   // the Bullet world, stepped in the physics stage
   e->add_hook(engine::Engine::Hook::frame_end, [this](float) {
     engine::Audio::backend().update();
     // A store that cannot be written is retried now and then, not every frame (one error each).

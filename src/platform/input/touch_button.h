@@ -1,0 +1,22 @@
+#pragma once
+// An on-screen control that holds an axis at `value` (exactly, 1 by default) while its widget
+// is pressed, through the touch source. It reads the ui::Button on its own object, so the widget
+// decides where the control sits and what covers it. Buttons sharing an axis add up (-1..1).
+#include <string>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+class TouchButton : public Component {
+ public:
+  TouchButton();
+  TouchButton(std::string axis_, float value_ = 1.f);
+  ~TouchButton() override;
+  std::string axis;
+  float value = 1.f;
+  // Pressed now (its widget held under the pointer, on an active object).
+  bool held() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// The on-screen touch-input layer: every frame, after the pointer is read, it turns the held
+// TouchButtons and the dragged LookPad into axes of the "touch" source ("Horizontal", "Vertical",
+// "Fire1", "Fire2", "Mouse X", "Mouse Y" for the walking policeman; "Gas", "Brake", "Steer",
+// "Handbrake" for the car's pedals), and the keyboard's walking keys into the same walking axes
+// (source "keyboard": W/Up forward = "Vertical", S/Down back = "Horizontal", D/Right = "Fire1",
+// A/Left = "Fire2").
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class TouchButton;
+class LookPad;
+
+class TouchInput {
+ public:
+  // Hooks the layer into the input stage of `e` (once per engine, after the pointer hook).
+  static void install(Engine& e);
+  // The value the on-screen controls give `axis` this frame (0 when none holds it).
+  static float value(std::string_view axis);
+  // The walking keys feed the walking axes (on by default).
+  static void set_keyboard_walking(bool on);
+  // One pass over the controls of `e`; the installed hook runs it every frame.
+  static void update(const Engine& e);
+
+  // For the controls themselves.
+  static void add(TouchButton* b);
+  static void remove(TouchButton* b);
+  static void add(LookPad* p);
+  static void remove(LookPad* p);
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#pragma once
+// Internal to the physics and vehicle packages: only their .cpp files include this, so that
+// Bullet never reaches game code.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/physics/physics_world.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+class CharacterController;
+
+namespace physics_detail {
+
+enum class Kind { fixed, dynamic, kinematic, trigger, character };
+
+// Collision groups; each body's mask says which groups it pairs with.
+enum Group : int {
+  group_dynamic = 1,  // also the group of casts and wheel rays
+  group_static = 2,
+  group_kinematic = 4,
+  group_trigger = 16,
+  group_character = 32,
+};
+
+inline btVector3 bt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// One Bullet body and what it stands for.
+struct BodyRec {
+  PhysicsWorld::Impl* world = nullptr;  // set while the body is in the world
+  Kind kind = Kind::fixed;
+  Component* owner = nullptr;
+  Object* object = nullptr;  // whose behaviours hear its contacts
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::uint32_t id = 0;
+  std::uint32_t generation = 0;  // grows with every rebuild (vehicles re-attach)
+  glm::vec3 com{0.f};
+  glm::vec3 pose_pos{0.f};  // the object's pose when last synced or written back
+  glm::quat pose_rot{1.f, 0.f, 0.f, 0.f};
+  btVector3 prev_velocity{0, 0, 0};
+  float impact_speed = 0.f;
+
+  BodyRec() = default;
+  BodyRec(const BodyRec&) = delete;
+  BodyRec& operator=(const BodyRec&) = delete;
+  ~BodyRec();
+  void clear();  // out of the world, shapes freed
+};
+
+}  // namespace physics_detail
+
+// Reaches the private state of the physics components.
+struct PhysicsWorld_Access {
+  static std::unique_ptr<physics_detail::BodyRec>& rec(Collider& c);
+  static std::unique_ptr<physics_detail::BodyRec>& rec(RigidBody& b);
+  static std::unique_ptr<physics_detail::BodyRec>& rec(CharacterController& c);
+  static void set_grounded(CharacterController& c, bool g);
+  static void set_velocity(CharacterController& c, glm::vec3 v);
+};
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Engine& e);
+  ~Impl();
+
+  Engine* engine;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<physics_detail::BodyRec*> live;
+  std::vector<Component*> dirty;
+  std::vector<std::pair<int, PreStep>> pre_steps;
+  int next_pre_step = 1;
+  std::uint32_t next_id = 1;
+  float last_dt = 0.02f;
+
+  struct Touch {
+    std::uint32_t a, b;
+    bool trigger;
+    Ref<Object> trigger_obj, other_obj;  // for a trigger pair
+  };
+  std::unordered_map<std::uint64_t, Touch> touching;
+
+  void mark_dirty(Component* c);
+  void forget(Component* c);  // a component going away
+  void sync_dirty();
+  void sync_poses(float dt);
+  void write_back();
+  void report_contacts();
+
+  void insert(physics_detail::BodyRec& r);
+  void take_out(physics_detail::BodyRec& r);
+  void set_kinematic(RigidBody& b, bool on);
+
+  void build_collider(Collider& c);
+  void build_rigid(RigidBody& b);
+  void build_character(CharacterController& c);
+  static RigidBody* owning_body(const Object& o);
+
+  // The capsule sweep of a character: nearest blocking hit of the shape from `from` to `to`.
+  struct Sweep {
+    bool hit = false;
+    float fraction = 1.f;
+    glm::vec3 normal{0.f};
+  };
+  Sweep sweep(const btConvexShape& shape, glm::vec3 from, glm::vec3 to, const btCollisionObject* self);
+};
+
+}  // namespace engine

@@ -1,0 +1,591 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/physics/bullet_bridge.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+struct WorldEntry {
+  const Engine* engine;
+  PhysicsWorld* world;
+};
+std::vector<WorldEntry>& registry() {
+  static std::vector<WorldEntry> r;
+  return r;
+}
+
+int mask_of(Kind k) {
+  switch (k) {
+    case Kind::dynamic: return -1;
+    case Kind::fixed: return group_dynamic;
+    case Kind::kinematic: return group_dynamic | group_trigger;
+    case Kind::trigger: return group_dynamic | group_kinematic | group_character;
+    case Kind::character: return group_dynamic | group_trigger;
+  }
+  return -1;
+}
+
+int group_of(Kind k) {
+  switch (k) {
+    case Kind::dynamic: return group_dynamic;
+    case Kind::fixed: return group_static;
+    case Kind::kinematic: return group_kinematic;
+    case Kind::trigger: return group_trigger;
+    case Kind::character: return group_character;
+  }
+  return group_dynamic;
+}
+
+glm::vec3 world_scale(const Object& o) {
+  const glm::mat4 m = o.transform.world_matrix();
+  return {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))};
+}
+
+// The collider's shape at the object's world scale; null for an unknown collider type.
+std::unique_ptr<btCollisionShape> make_shape(const Collider& c, glm::vec3 s) {
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    const glm::vec3 h = glm::max(glm::abs(b->size * s) * 0.5f, glm::vec3(0.005f));
+    return std::make_unique<btBoxShape>(bt(h));
+  }
+  if (auto* sp = dynamic_cast<const SphereCollider*>(&c))
+    return std::make_unique<btSphereShape>(std::max(0.005f, sp->radius * std::max({s.x, s.y, s.z})));
+  if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    const float r = std::max(0.005f, cap->radius * std::max(s.x, s.z));
+    return std::make_unique<btCapsuleShape>(r, std::max(0.f, cap->height * s.y - 2.f * r));
+  }
+  return nullptr;
+}
+
+btTransform pose(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
+
+bool is_under(const Object* o, const Object* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+}  // namespace
+
+// --- records ---------------------------------------------------------------------------------
+
+BodyRec::~BodyRec() { clear(); }
+
+void BodyRec::clear() {
+  if (world) world->take_out(*this);
+  body.reset();
+  compound.reset();
+  shapes.clear();
+}
+
+std::unique_ptr<BodyRec>& PhysicsWorld_Access::rec(Collider& c) { return c.own_; }
+std::unique_ptr<BodyRec>& PhysicsWorld_Access::rec(RigidBody& b) { return b.rec_; }
+std::unique_ptr<BodyRec>& PhysicsWorld_Access::rec(CharacterController& c) { return c.rec_; }
+void PhysicsWorld_Access::set_grounded(CharacterController& c, bool g) { c.grounded_ = g; }
+void PhysicsWorld_Access::set_velocity(CharacterController& c, glm::vec3 v) { c.velocity_ = v; }
+
+// --- the world -------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
+  world.setGravity(btVector3(0, -9.81f, 0));
+  // Static bodies only move when the game moves them; their boxes are refreshed then.
+  world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (BodyRec* r : live) {
+    world.removeRigidBody(r->body.get());
+    r->world = nullptr;
+  }
+  live.clear();
+}
+
+PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  auto& r = registry();
+  r.erase(std::remove_if(r.begin(), r.end(), [&](const WorldEntry& w) { return w.world == this; }), r.end());
+}
+
+PhysicsWorld& PhysicsWorld::install(Engine& e) {
+  if (PhysicsWorld* w = of(e)) return *w;
+  // The hook owns the world, so it outlives every object of the engine.
+  std::shared_ptr<PhysicsWorld> w(new PhysicsWorld(e));
+  registry().push_back({&e, w.get()});
+  e.add_hook(Engine::Hook::physics, [w](float dt) { w->step(dt); });
+  return *w;
+}
+
+PhysicsWorld* PhysicsWorld::of(const Engine& e) {
+  for (auto& w : registry())
+    if (w.engine == &e) return w.world;
+  return nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::current() {
+  Engine* e = Engine::current_or_null();
+  return e ? of(*e) : nullptr;
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return gl(impl_->world.getGravity()); }
+void PhysicsWorld::set_gravity(glm::vec3 g) { impl_->world.setGravity(bt(g)); }
+std::size_t PhysicsWorld::body_count() const { return impl_->live.size(); }
+
+int PhysicsWorld::add_pre_step(PreStep fn) {
+  const int id = impl_->next_pre_step++;
+  impl_->pre_steps.emplace_back(id, std::move(fn));
+  return id;
+}
+
+void PhysicsWorld::remove_pre_step(int id) {
+  auto& p = impl_->pre_steps;
+  p.erase(std::remove_if(p.begin(), p.end(), [&](auto& e) { return e.first == id; }), p.end());
+}
+
+void PhysicsWorld::step(float dt) {
+  Impl& w = *impl_;
+  w.last_dt = dt;
+  w.sync_dirty();
+  w.sync_poses(dt);
+  // Handlers may add or remove handlers; run over a copy of the ids.
+  std::vector<int> ids;
+  for (auto& p : w.pre_steps) ids.push_back(p.first);
+  for (int id : ids)
+    for (auto& p : w.pre_steps)
+      if (p.first == id) {
+        PreStep fn = p.second;
+        fn(dt);
+        break;
+      }
+  for (BodyRec* r : w.live) r->prev_velocity = r->body->getLinearVelocity();
+  w.world.stepSimulation(dt, 0);
+  w.write_back();
+  w.report_contacts();
+}
+
+// --- building --------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::mark_dirty(Component* c) {
+  if (std::find(dirty.begin(), dirty.end(), c) == dirty.end()) dirty.push_back(c);
+}
+
+void PhysicsWorld::Impl::forget(Component* c) { dirty.erase(std::remove(dirty.begin(), dirty.end(), c), dirty.end()); }
+
+void PhysicsWorld::Impl::insert(BodyRec& r) {
+  r.id = next_id++;
+  ++r.generation;
+  r.body->setUserPointer(&r);
+  world.addRigidBody(r.body.get(), group_of(r.kind), mask_of(r.kind));
+  if (r.kind == Kind::fixed) r.body->forceActivationState(ISLAND_SLEEPING);
+  if (r.kind == Kind::trigger || r.kind == Kind::kinematic || r.kind == Kind::character)
+    r.body->forceActivationState(DISABLE_DEACTIVATION);
+  r.world = this;
+  live.push_back(&r);
+}
+
+void PhysicsWorld::Impl::take_out(BodyRec& r) {
+  if (r.world != this) return;
+  world.removeRigidBody(r.body.get());
+  r.world = nullptr;
+  live.erase(std::remove(live.begin(), live.end(), &r), live.end());
+  // Pairs with a body that left end quietly; coming back is a fresh contact.
+  for (auto it = touching.begin(); it != touching.end();)
+    it = (it->second.a == r.id || it->second.b == r.id) ? touching.erase(it) : std::next(it);
+}
+
+RigidBody* PhysicsWorld::Impl::owning_body(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent())
+    if (auto* b = p->get<RigidBody>()) return b;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::sync_dirty() {
+  // Rebuilding one may dirty another (a collider joins its body); loop until settled.
+  for (int guard = 0; !dirty.empty() && guard < 8; ++guard) {
+    std::vector<Component*> now = std::exchange(dirty, {});
+    for (Component* c : now) {
+      if (auto* col = dynamic_cast<Collider*>(c)) build_collider(*col);
+      else if (auto* rb = dynamic_cast<RigidBody*>(c)) build_rigid(*rb);
+      else if (auto* cc = dynamic_cast<CharacterController*>(c)) build_character(*cc);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::build_collider(Collider& c) {
+  auto& rec = PhysicsWorld_Access::rec(c);
+  if (rec) rec->clear();
+  RigidBody* owner = c.is_trigger ? nullptr : owning_body(c.object());
+  if (owner) {
+    mark_dirty(owner);
+    return;
+  }
+  if (!c.active_and_enabled()) return;
+  if (!rec) rec = std::make_unique<BodyRec>();
+  BodyRec& r = *rec;
+  r.kind = c.is_trigger ? Kind::trigger : Kind::fixed;
+  r.owner = &c;
+  r.object = &c.object();
+  const Object& o = c.object();
+  const glm::vec3 s = world_scale(o);
+  auto shape = make_shape(c, s);
+  if (!shape) {
+    log_error("physics: " + o.name + " has a collider of no known shape");
+    return;
+  }
+  r.com = glm::vec3(0.f);
+  r.compound = std::make_unique<btCompoundShape>(false, 1);
+  r.compound->addChildShape(pose(c.center * s, glm::quat(1, 0, 0, 0)), shape.get());
+  r.shapes.push_back(std::move(shape));
+  r.pose_pos = o.transform.position();
+  r.pose_rot = o.transform.rotation();
+  btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, r.compound.get(), btVector3(0, 0, 0));
+  info.m_friction = c.friction;
+  info.m_restitution = c.restitution;
+  r.body = std::make_unique<btRigidBody>(info);
+  r.body->setWorldTransform(pose(r.pose_pos, r.pose_rot));
+  if (r.kind == Kind::trigger)
+    r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  else
+    r.body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  insert(r);
+}
+
+void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
+  auto& rec = PhysicsWorld_Access::rec(b);
+  if (rec) rec->clear();
+  if (!b.active_and_enabled()) return;
+  if (!rec) rec = std::make_unique<BodyRec>();
+  BodyRec& r = *rec;
+  r.kind = b.kinematic() ? Kind::kinematic : Kind::dynamic;
+  r.owner = &b;
+  r.object = &b.object();
+  const Object& o = b.object();
+  const glm::vec3 pos = o.transform.position();
+  const glm::quat rot = o.transform.rotation();
+  r.com = b.center_of_mass;
+  const glm::vec3 origin = pos + rot * b.center_of_mass;
+  const glm::quat inv = glm::inverse(rot);
+
+  r.compound = std::make_unique<btCompoundShape>(true, 4);
+  // Colliders of this object and of children that have no body of their own.
+  std::vector<const Object*> stack{&o};
+  while (!stack.empty()) {
+    const Object* x = stack.back();
+    stack.pop_back();
+    if (!x->active()) continue;
+    const glm::vec3 s = world_scale(*x);
+    const glm::vec3 xp = x->transform.position();
+    const glm::quat xr = x->transform.rotation();
+    for (auto& comp : x->components()) {
+      auto* c = dynamic_cast<Collider*>(comp.get());
+      if (!c || c->is_trigger || !c->enabled()) continue;
+      auto shape = make_shape(*c, s);
+      if (!shape) continue;
+      const glm::vec3 local = inv * (xp + xr * (c->center * s) - origin);
+      r.compound->addChildShape(pose(local, inv * xr), shape.get());
+      r.shapes.push_back(std::move(shape));
+    }
+    for (const Object* child : x->children())
+      if (!child->get<RigidBody>()) stack.push_back(child);
+  }
+  if (r.shapes.empty()) {
+    // A body with no collider still moves; give it a small sphere so Bullet has a shape.
+    auto s = std::make_unique<btSphereShape>(0.05f);
+    r.compound->addChildShape(btTransform::getIdentity(), s.get());
+    r.shapes.push_back(std::move(s));
+  }
+  const float mass = b.kinematic() ? 0.f : std::max(0.001f, b.mass);
+  btVector3 inertia(0, 0, 0);
+  if (!b.kinematic()) r.compound->calculateLocalInertia(mass, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, r.compound.get(), inertia);
+  info.m_friction = b.friction;
+  info.m_restitution = b.restitution;
+  info.m_linearDamping = b.linear_damping;
+  info.m_angularDamping = b.angular_damping;
+  r.body = std::make_unique<btRigidBody>(info);
+  r.body->setWorldTransform(pose(origin, rot));
+  if (b.kinematic()) r.body->setCollisionFlags(r.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  r.pose_pos = pos;
+  r.pose_rot = rot;
+  insert(r);
+}
+
+void PhysicsWorld::Impl::build_character(CharacterController& c) {
+  auto& rec = PhysicsWorld_Access::rec(c);
+  if (rec) rec->clear();
+  if (!c.active_and_enabled()) return;
+  if (!rec) rec = std::make_unique<BodyRec>();
+  BodyRec& r = *rec;
+  r.kind = Kind::character;
+  r.owner = &c;
+  r.object = &c.object();
+  const Object& o = c.object();
+  auto cap = std::make_unique<btCapsuleShape>(c.radius, std::max(0.f, c.height - 2.f * c.radius));
+  r.compound = std::make_unique<btCompoundShape>(false, 1);
+  r.compound->addChildShape(pose(c.center, glm::quat(1, 0, 0, 0)), cap.get());
+  r.shapes.push_back(std::move(cap));
+  r.pose_pos = o.transform.position();
+  r.pose_rot = glm::quat(1, 0, 0, 0);
+  btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, r.compound.get(), btVector3(0, 0, 0));
+  r.body = std::make_unique<btRigidBody>(info);
+  r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+  r.body->setWorldTransform(pose(r.pose_pos, r.pose_rot));
+  insert(r);
+}
+
+void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
+  auto& rec = PhysicsWorld_Access::rec(b);
+  if (!rec || rec->world != this) return;
+  BodyRec& r = *rec;
+  world.removeRigidBody(r.body.get());
+  r.kind = on ? Kind::kinematic : Kind::dynamic;
+  btRigidBody& body = *r.body;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  if (on) {
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.setMassProps(0.f, btVector3(0, 0, 0));
+  } else {
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    const float mass = std::max(0.001f, b.mass);
+    btVector3 inertia(0, 0, 0);
+    r.compound->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+  }
+  body.updateInertiaTensor();
+  // Keep the pose the object has now.
+  r.pose_pos = b.object().transform.position();
+  r.pose_rot = b.object().transform.rotation();
+  body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  world.addRigidBody(&body, group_of(r.kind), mask_of(r.kind));
+  body.forceActivationState(on ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  body.activate(true);
+  ++r.generation;
+}
+
+// --- each step -------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::sync_poses(float dt) {
+  for (BodyRec* r : live) {
+    const Transform& t = r->object->transform;
+    const glm::vec3 p = t.position();
+    const glm::quat q = r->kind == Kind::character ? glm::quat(1, 0, 0, 0) : t.rotation();
+    const bool moved = p != r->pose_pos || q != r->pose_rot;
+    if (!moved) continue;
+    r->pose_pos = p;
+    r->pose_rot = q;
+    btRigidBody& body = *r->body;
+    body.setWorldTransform(pose(p + q * r->com, q));
+    switch (r->kind) {
+      case Kind::dynamic:
+        // The game placed it: a teleport, not a push.
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.activate(true);
+        break;
+      case Kind::fixed:
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        world.updateSingleAabb(&body);
+        break;
+      default: break;  // kinematic: Bullet derives its velocity from the move
+    }
+  }
+  (void)dt;
+}
+
+void PhysicsWorld::Impl::write_back() {
+  for (BodyRec* r : live) {
+    if (r->kind != Kind::dynamic || !r->body->isActive()) continue;
+    const btTransform& tr = r->body->getWorldTransform();
+    const glm::quat q = gl(tr.getRotation());
+    const glm::vec3 p = gl(tr.getOrigin()) - q * r->com;
+    Transform& t = r->object->transform;
+    t.set_position(p);
+    t.set_rotation(q);
+    // What the Transform reads back, so only a real move by the game counts as a teleport.
+    r->pose_pos = t.position();
+    r->pose_rot = t.rotation();
+  }
+}
+
+void PhysicsWorld::Impl::report_contacts() {
+  struct Event {
+    int kind;  // 0 contact, 1 enter, 2 exit
+    Ref<Object> a, b;
+  };
+  std::vector<Event> events;
+  std::unordered_map<std::uint64_t, Touch> now;
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btManifoldPoint* touch = nullptr;
+    for (int j = 0; j < m->getNumContacts(); ++j)
+      if (m->getContactPoint(j).getDistance() <= 0.01f) {
+        touch = &m->getContactPoint(j);
+        break;
+      }
+    if (!touch) continue;
+    auto* ra = static_cast<BodyRec*>(m->getBody0()->getUserPointer());
+    auto* rb = static_cast<BodyRec*>(m->getBody1()->getUserPointer());
+    if (!ra || !rb || ra == rb) continue;
+    const bool ta = ra->kind == Kind::trigger, tb = rb->kind == Kind::trigger;
+    if (ta && tb) continue;
+    const std::uint32_t lo = std::min(ra->id, rb->id), hi = std::max(ra->id, rb->id);
+    const std::uint64_t key = (std::uint64_t(lo) << 32) | hi;
+    if (now.count(key)) continue;
+    Touch t{ra->id, rb->id, ta || tb, {}, {}};
+    if (t.trigger) {
+      t.trigger_obj = ta ? ra->object : rb->object;
+      t.other_obj = ta ? rb->object : ra->object;
+    }
+    if (!touching.count(key)) {
+      if (t.trigger) {
+        events.push_back({1, t.trigger_obj, t.other_obj});
+      } else {
+        const btVector3 rel = ra->prev_velocity - rb->prev_velocity;
+        const float closing = std::abs(rel.dot(touch->m_normalWorldOnB));
+        ra->impact_speed = rb->impact_speed = closing;
+        events.push_back({0, ra->object, rb->object});
+      }
+    }
+    now.emplace(key, std::move(t));
+  }
+  for (auto& [key, t] : touching)
+    if (t.trigger && !now.count(key)) events.push_back({2, t.trigger_obj, t.other_obj});
+  touching = std::move(now);
+
+  for (auto& e : events) {
+    Object* a = e.a.get();
+    Object* b = e.b.get();
+    if (!a || !b || a->destroying() || b->destroying()) continue;
+    if (e.kind == 0) engine->dispatch_collision(*a, *b);
+    else if (e.kind == 1) engine->dispatch_trigger_enter(*a, *b);
+    else engine->dispatch_trigger_exit(*a, *b);
+  }
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+namespace {
+
+bool skip_object(const btCollisionObject* co, const CastOptions& o) {
+  auto* r = static_cast<const BodyRec*>(co->getUserPointer());
+  if (!r) return true;
+  if (r->kind == Kind::trigger && !o.hit_triggers) return true;
+  return o.ignore && is_under(r->object, o.ignore);
+}
+
+struct CastCallback : btCollisionWorld::ClosestConvexResultCallback {
+  CastCallback(const btVector3& a, const btVector3& b, const CastOptions& o, const btVector3& dir)
+      : ClosestConvexResultCallback(a, b), options(o), direction(dir) {}
+  const CastOptions& options;
+  btVector3 direction;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    return !skip_object(static_cast<const btCollisionObject*>(proxy->m_clientObject), options);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    // A sphere that starts inside a collider does not hit it (the camera behind the player).
+    if (r.m_hitFraction <= 1e-5f) return m_closestHitFraction;
+    const btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.dot(direction) >= 0.f) return m_closestHitFraction;  // moving away from it
+    return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+  }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& a, const btVector3& b, const CastOptions& o) : ClosestRayResultCallback(a, b), options(o) {}
+  const CastOptions& options;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+    return !skip_object(static_cast<const btCollisionObject*>(proxy->m_clientObject), options);
+  }
+};
+
+}  // namespace
+
+std::optional<CastHit> PhysicsWorld::sphere_cast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                 float max_distance, const CastOptions& options) {
+  impl_->sync_dirty();
+  const float len = glm::length(direction);
+  if (len < 1e-6f || max_distance <= 0.f || radius <= 0.f) return std::nullopt;
+  const glm::vec3 dir = direction / len;
+  const btVector3 a = bt(origin), b = bt(origin + dir * max_distance);
+  btSphereShape sphere(radius);
+  CastCallback cb(a, b, options, bt(dir));
+  impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), a),
+                               btTransform(btQuaternion::getIdentity(), b), cb);
+  if (!cb.hasHit()) return std::nullopt;
+  CastHit h;
+  h.object = static_cast<BodyRec*>(cb.m_hitCollisionObject->getUserPointer())->object;
+  h.point = gl(cb.m_hitPointWorld);
+  h.normal = gl(cb.m_hitNormalWorld);
+  h.distance = cb.m_closestHitFraction * max_distance;
+  return h;
+}
+
+std::optional<CastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                             const CastOptions& options) {
+  impl_->sync_dirty();
+  const float len = glm::length(direction);
+  if (len < 1e-6f || max_distance <= 0.f) return std::nullopt;
+  const glm::vec3 dir = direction / len;
+  const btVector3 a = bt(origin), b = bt(origin + dir * max_distance);
+  RayCallback cb(a, b, options);
+  impl_->world.rayTest(a, b, cb);
+  if (!cb.hasHit()) return std::nullopt;
+  CastHit h;
+  h.object = static_cast<BodyRec*>(cb.m_collisionObject->getUserPointer())->object;
+  h.point = gl(cb.m_hitPointWorld);
+  h.normal = gl(cb.m_hitNormalWorld);
+  h.distance = cb.m_closestHitFraction * max_distance;
+  return h;
+}
+
+PhysicsWorld::Impl::Sweep PhysicsWorld::Impl::sweep(const btConvexShape& shape, glm::vec3 from, glm::vec3 to,
+                                                    const btCollisionObject* self) {
+  struct Cb : btCollisionWorld::ClosestConvexResultCallback {
+    Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s, const btVector3& d)
+        : ClosestConvexResultCallback(a, b), self(s), dir(d) {}
+    const btCollisionObject* self;
+    btVector3 dir;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (co == self || !co->hasContactResponse()) return false;
+      return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+      const btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      if (n.dot(dir) >= 0.f) return m_closestHitFraction;  // sliding off a surface, not into it
+      return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+    }
+  };
+  Sweep s;
+  const glm::vec3 d = to - from;
+  if (glm::length(d) < 1e-7f) return s;
+  const btVector3 a = bt(from), b = bt(to);
+  Cb cb(a, b, self, bt(d));
+  world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a), btTransform(btQuaternion::getIdentity(), b),
+                        cb);
+  if (cb.hasHit()) {
+    s.hit = true;
+    s.fraction = cb.m_closestHitFraction;
+    s.normal = gl(cb.m_hitNormalWorld);
+  }
+  return s;
+}
+
+}  // namespace engine

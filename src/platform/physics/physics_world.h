@@ -1,0 +1,72 @@
+#pragma once
+// The rigid-body world of one engine: bodies, contacts, triggers and casts, stepped in the fixed
+// 0.02 s physics stage. Installed once per engine (the session does it); it lives as long as the
+// engine. Bullet stays behind this header.
+//
+// Each step: rebuild bodies whose components changed, copy kinematic/static poses (and moved
+// dynamic ones) from their Transforms, run the pre-step handlers (vehicles), step Bullet, write
+// dynamic poses back, then report contacts that began and trigger volumes entered or left.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Engine;
+class Object;
+
+struct CastHit {
+  Object* object = nullptr;  // the object of the body hit (a rigid body's own object for compounds)
+  glm::vec3 point{0.f};
+  glm::vec3 normal{0.f};
+  float distance = 0.f;  // along the cast, from its origin
+};
+
+struct CastOptions {
+  const Object* ignore = nullptr;  // skip this object and everything under it
+  bool hit_triggers = false;
+};
+
+class PhysicsWorld {
+ public:
+  struct Impl;
+
+  // Creates the world of `e` and hooks it into the physics stage (once per engine).
+  static PhysicsWorld& install(Engine& e);
+  static PhysicsWorld* of(const Engine& e);
+  static PhysicsWorld* current();  // the world of Engine::current(), if any
+
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  glm::vec3 gravity() const;
+  void set_gravity(glm::vec3 g);
+
+  // A sphere swept from `origin` along `direction` up to `max_distance`: the nearest hit.
+  // Colliders the sphere already overlaps at its start are not hits.
+  std::optional<CastHit> sphere_cast(glm::vec3 origin, float radius, glm::vec3 direction, float max_distance,
+                                     const CastOptions& options = {});
+  std::optional<CastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                 const CastOptions& options = {});
+
+  // One fixed step (the physics hook calls it); exposed for tools and benchmarks.
+  void step(float dt);
+  std::size_t body_count() const;
+
+  // Called every step after the bodies are synced and before Bullet steps (vehicles).
+  using PreStep = std::function<void(float dt)>;
+  int add_pre_step(PreStep fn);
+  void remove_pre_step(int id);
+
+  Impl& impl() { return *impl_; }
+
+ private:
+  explicit PhysicsWorld(Engine& e);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

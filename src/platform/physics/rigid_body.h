@@ -1,0 +1,60 @@
+#pragma once
+// A body that moves under forces: its colliders are those of its object and its children.
+// Dynamic bodies write their pose back to the Transform after every step; a Transform moved by
+// the game in between teleports the body (its velocity is kept). A kinematic body is frozen in
+// place by physics and follows only its Transform. An inactive object's body leaves the world.
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+namespace physics_detail {
+struct BodyRec;
+}
+
+class RigidBody : public Component {
+ public:
+  RigidBody();
+  explicit RigidBody(float mass_);
+  ~RigidBody() override;
+
+  float mass = 1.f;
+  float friction = 0.6f;
+  float restitution = 0.f;
+  float linear_damping = 0.f;
+  float angular_damping = 0.05f;
+  glm::vec3 center_of_mass{0.f};  // in the object's frame (cars keep it low)
+
+  bool kinematic() const { return kinematic_; }
+  void set_kinematic(bool on);
+
+  glm::vec3 velocity() const;
+  void set_velocity(glm::vec3 v);
+  glm::vec3 angular_velocity() const;  // radians per second, world axes
+  void set_angular_velocity(glm::vec3 w);
+  void add_force(glm::vec3 f);    // for the next step, at the centre of mass
+  void add_impulse(glm::vec3 j);  // now
+  void add_torque(glm::vec3 t);   // for the next step
+
+  bool sleeping() const;
+  void wake();
+  bool in_world() const;
+  // Closing speed along the normal of the latest contact that began (for damage).
+  float last_impact_speed() const;
+
+  // Mass, damping or colliders changed after the body was built.
+  void mark_changed();
+
+ protected:
+  void refresh_state() override { mark_changed(); }
+
+ private:
+  friend struct PhysicsWorld_Access;
+  bool kinematic_ = false;
+  std::unique_ptr<physics_detail::BodyRec> rec_;
+};
+
+}  // namespace engine

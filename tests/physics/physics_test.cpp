@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include "physics/physics_fixture.h"
+#include "platform/physics/character_controller.h"
+
+using engine::Object;
+using test::PhysicsScene;
+using test::Probe;
+
+TEST(Contacts, BeginOncePerTouchingEpisodeOnBothObjects) {
+  PhysicsScene s;
+  Object& ground = s.ground();
+  Object& box = s.dynamic_box("box", {0.f, 2.f, 0.f});
+  auto& pg = ground.add<Probe>();
+  auto& pb = box.add<Probe>();
+  s.steps(150);  // falls, lands, rests
+  EXPECT_NEAR(box.transform.position().y, 0.5f, 0.05f);
+  EXPECT_EQ(pb.hits, 1);
+  EXPECT_EQ(pg.hits, 1);
+  EXPECT_EQ(pb.last, "ground");
+  EXPECT_EQ(pg.last, "box");
+
+  box.transform.set_position({0.f, 3.f, 0.f});  // lifted by the game: a new episode
+  s.steps(150);
+  EXPECT_EQ(pb.hits, 2);
+  EXPECT_EQ(pg.hits, 2);
+}
+
+TEST(Triggers, EnterAndExitOncePerPassForKinematicAndWalkingBodies) {
+  PhysicsScene s;
+  Object& zone = s.trigger_box("zone", {0.f, 1.f, 0.f}, {2.f, 2.f, 2.f});
+  auto& pz = zone.add<Probe>();
+
+  Object& mover = s.e.create("mover");
+  mover.add<engine::SphereCollider>(0.3f);
+  mover.add<engine::RigidBody>(1.f).set_kinematic(true);
+  auto& pm = mover.add<Probe>();
+
+  Object& walker = s.e.create("walker");
+  auto& cc = walker.add<engine::CharacterController>();
+  walker.transform.local_position = {0.f, 0.f, -6.f};
+
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (float x = -5.f; x <= 5.f; x += 0.1f) {
+      mover.transform.local_position = {x, 1.f, 0.f};
+      s.steps(1);
+    }
+    EXPECT_EQ(pz.enters, pass);
+    EXPECT_EQ(pz.exits, pass);
+    EXPECT_EQ(pm.enters, pass);
+    EXPECT_EQ(pm.exits, pass);
+  }
+  EXPECT_EQ(pz.hits, 0);  // a trigger never collides
+
+  // The walking policeman entering a zone.
+  for (int i = 0; i < 60; ++i) {
+    cc.move({0.f, 0.f, 0.1f});
+    s.steps(1);
+  }
+  EXPECT_EQ(pz.enters, 3);
+  EXPECT_EQ(pz.last, "walker");
+}
+
+TEST(Triggers, DoNotBlockAndAnotherTagChangesNothingForTheVolume) {
+  PhysicsScene s;
+  s.ground();
+  s.trigger_box("zone", {0.f, 2.f, 0.f}, {4.f, 1.f, 4.f});
+  Object& ball = s.e.create("ball");
+  ball.transform.local_position = {0.f, 4.f, 0.f};
+  ball.add<engine::SphereCollider>(0.5f);
+  ball.add<engine::RigidBody>(1.f);
+  auto& pb = ball.add<Probe>();
+  s.steps(150);
+  EXPECT_NEAR(ball.transform.position().y, 0.5f, 0.05f);  // fell through the zone to the ground
+  EXPECT_EQ(pb.enters, 1);
+  EXPECT_EQ(pb.exits, 1);
+  EXPECT_EQ(pb.hits, 1);
+}
+
+TEST(SphereCast, StopsAtTheWallWithItsDistance) {
+  PhysicsScene s;
+  Object& wall = s.fixed_box("wall", {5.f, 0.f, 0.f}, {1.f, 4.f, 4.f});  // face at x = 4.5
+  s.trigger_box("zone", {2.f, 0.f, 0.f}, {0.5f, 4.f, 4.f});
+  Object& inside = s.fixed_box("around", {0.f, 0.f, 0.f}, {1.f, 1.f, 1.f});
+
+  auto hit = s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {1.f, 0.f, 0.f}, 10.f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &wall);  // not the box it starts in, not the trigger
+  EXPECT_NEAR(hit->distance, 4.25f, 0.02f);
+  EXPECT_NEAR(hit->normal.x, -1.f, 0.01f);
+
+  EXPECT_FALSE(s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {1.f, 0.f, 0.f}, 3.f));  // too short
+  EXPECT_FALSE(s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {-1.f, 0.f, 0.f}, 10.f));  // nothing that way
+
+  engine::CastOptions with_triggers;
+  with_triggers.hit_triggers = true;
+  auto t = s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {1.f, 0.f, 0.f}, 10.f, with_triggers);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->object->name, "zone");
+
+  engine::CastOptions skip_wall;
+  skip_wall.ignore = &wall;
+  EXPECT_FALSE(s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {1.f, 0.f, 0.f}, 10.f, skip_wall));
+  (void)inside;
+}
+
+TEST(Kinematic, SwitchingFreezesTheBodyAndBackReleasesIt) {
+  PhysicsScene s;
+  s.ground();
+  Object& box = s.dynamic_box("box", {0.f, 10.f, 0.f});
+  auto& rb = *box.get<engine::RigidBody>();
+  s.steps(20);
+  const float y = box.transform.position().y;
+  ASSERT_LT(y, 10.f);
+  rb.set_kinematic(true);
+  EXPECT_EQ(rb.velocity(), glm::vec3(0.f));
+  s.steps(50);
+  EXPECT_FLOAT_EQ(box.transform.position().y, y);
+  EXPECT_TRUE(rb.in_world());
+
+  box.transform.set_position({3.f, y, 0.f});  // the Transform leads a kinematic body
+  s.steps(5);
+  EXPECT_FLOAT_EQ(box.transform.position().x, 3.f);
+  EXPECT_FLOAT_EQ(box.transform.position().y, y);
+
+  rb.set_kinematic(false);
+  s.steps(200);
+  EXPECT_NEAR(box.transform.position().y, 0.5f, 0.05f);
+}
+
+TEST(Bodies, InactiveObjectsLeaveTheWorldAndComeBack) {
+  PhysicsScene s;
+  Object& ground = s.ground();
+  Object& box = s.dynamic_box("box", {0.f, 2.f, 0.f});
+  auto& pb = box.add<Probe>();
+  s.steps(100);
+  ASSERT_NEAR(box.transform.position().y, 0.5f, 0.05f);
+  const std::size_t bodies = s.world.body_count();
+
+  ground.set_active(false);
+  s.steps(30);
+  EXPECT_EQ(s.world.body_count(), bodies - 1);
+  EXPECT_LT(box.transform.position().y, 0.f);  // nothing holds it up
+
+  ground.set_active(true);
+  box.transform.set_position({0.f, 2.f, 0.f});
+  box.get<engine::RigidBody>()->set_velocity(glm::vec3(0.f));
+  s.steps(100);
+  EXPECT_NEAR(box.transform.position().y, 0.5f, 0.05f);
+  EXPECT_EQ(pb.hits, 2);
+
+  box.set_active(false);
+  s.steps(1);
+  EXPECT_FALSE(box.get<engine::RigidBody>()->in_world());
+}
+
+TEST(Bodies, ChildCollidersMakeOneCompoundBody) {
+  PhysicsScene s;
+  s.ground();
+  Object& car = s.e.create("car");
+  car.transform.local_position = {0.f, 5.f, 0.f};
+  car.add<engine::RigidBody>(10.f);
+  Object& part = s.e.create("part", &car);
+  part.transform.local_position = {0.f, -1.f, 0.f};
+  part.add<engine::BoxCollider>(glm::vec3(1.f));
+  auto& probe = car.add<Probe>();
+  s.steps(200);
+  EXPECT_NEAR(car.transform.position().y, 1.5f, 0.05f);  // the child's bottom rests on the ground
+  EXPECT_EQ(s.world.body_count(), 2u);
+  EXPECT_EQ(probe.hits, 1);  // reported on the body's own object
+}
+
+TEST(Bodies, ForcesAndSleep) {
+  PhysicsScene s;
+  s.world.set_gravity(glm::vec3(0.f));
+  Object& box = s.dynamic_box("box", {0.f, 0.f, 0.f}, glm::vec3(1.f), 2.f);
+  auto& rb = *box.get<engine::RigidBody>();
+  s.steps(1);
+  rb.add_force({10.f, 0.f, 0.f});  // 5 m/s^2 for one step
+  s.steps(1);
+  EXPECT_NEAR(rb.velocity().x, 0.1f, 1e-4f);
+  rb.set_velocity(glm::vec3(0.f));
+  s.steps(200);
+  EXPECT_TRUE(rb.sleeping());
+  rb.wake();
+  EXPECT_FALSE(rb.sleeping());
+}
+
+class Walking : public ::testing::Test {
+ protected:
+  PhysicsScene s;
+  Object* person = nullptr;
+  engine::CharacterController* cc = nullptr;
+  void SetUp() override {
+    s.ground();
+    person = &s.e.create("person");
+    cc = &person->add<engine::CharacterController>();
+    s.steps(1);
+  }
+  // Walks `n` frames of 0.02 s at `v` with gravity 20, as the policeman does.
+  void walk(glm::vec3 v, int n) {
+    float fall = 0.f;
+    for (int i = 0; i < n; ++i) {
+      fall = cc->is_grounded() ? -20.f * 0.02f : fall - 20.f * 0.02f;
+      cc->move((v + glm::vec3(0.f, fall, 0.f)) * 0.02f);
+      s.steps(1);
+    }
+  }
+};
+
+TEST_F(Walking, StandsOnTheGround) {
+  person->transform.set_position({0.f, 1.f, 0.f});
+  walk(glm::vec3(0.f), 60);
+  EXPECT_TRUE(cc->is_grounded());
+  EXPECT_NEAR(person->transform.position().y, 0.f, 0.03f);
+}
+
+TEST_F(Walking, StopsAtAWallAndSlidesAlongIt) {
+  s.fixed_box("wall", {0.f, 1.f, 3.f}, {10.f, 2.f, 1.f});  // face at z = 2.5
+  walk({0.f, 0.f, 4.f}, 60);
+  EXPECT_NEAR(person->transform.position().z, 2.5f - cc->radius, 0.05f);
+  walk({2.f, 0.f, 2.f}, 30);  // at an angle: slides sideways
+  EXPECT_GT(person->transform.position().x, 0.9f);
+  EXPECT_LT(person->transform.position().z, 2.5f - cc->radius + 0.01f);
+}
+
+TEST_F(Walking, StepsUpLowLedgesOnly) {
+  s.fixed_box("kerb", {0.f, 0.15f, 3.f}, {10.f, 0.3f, 2.f});
+  s.fixed_box("wall", {6.f, 0.5f, 3.f}, {2.f, 1.f, 2.f});  // 0.7 above the kerb
+  walk({0.f, 0.f, 3.f}, 60);
+  EXPECT_NEAR(person->transform.position().y, 0.3f, 0.05f);  // on the kerb
+  person->transform.set_position({4.f, 0.3f, 3.f});
+  walk({3.f, 0.f, 0.f}, 40);
+  EXPECT_LT(person->transform.position().x, 5.f - cc->radius + 0.05f);  // too high to step on
+}
+
+TEST_F(Walking, ClimbsGentleSlopesAndFallsOffLedges) {
+  Object& ramp = s.fixed_box("ramp", {0.f, 0.f, 6.f}, {4.f, 0.2f, 8.f});
+  ramp.transform.set_euler_angles({-15.f, 0.f, 0.f});  // rises toward +z
+  walk({0.f, 0.f, 3.f}, 130);
+  EXPECT_GT(person->transform.position().y, 0.45f);
+  EXPECT_TRUE(cc->is_grounded());
+
+  Object& other = s.e.create("other");
+  auto& c2 = other.add<engine::CharacterController>();
+  other.transform.set_position({20.f, 5.f, 0.f});
+  s.steps(1);
+  c2.move({0.f, -0.1f, 0.f});
+  EXPECT_FALSE(c2.is_grounded());
+}
