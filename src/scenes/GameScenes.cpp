@@ -1,12 +1,16 @@
 #include "scenes/GameScenes.h"
 
 #include "platform/core/engine.h"
+#include "scenes/FrontEndScenes.h"
 
 namespace scenes {
 
 void register_game(engine::Engine& e) {
-  // Each scene's builder registers itself here as it lands.
-  (void)e;
+  // "Splash" first: the build's first scene, where the two cross-scene managers are made.
+  e.register_scene("Splash", build_splash);
+  e.register_scene("PCMainMenu", build_main_menu);
+  // "PCGamePlay" is registered here by the play scene's builder.
+  e.register_scene("PCLevelEnd", build_level_end);
 }
 
 }  // namespace scenes

@@ -1,0 +1,38 @@
+#pragma once
+// The truck upgrade beside the garage: vehicles 0 and 1 are trucks whose load capacity grows by
+// 500 for a coin price, up to their maximum.
+#include <cstdint>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+class VehicheUpgarde : public engine::Behaviour {
+ public:
+  // The upgrade screen of the loaded menu scene; set at creation.
+  static inline engine::Ref<VehicheUpgarde> Instance;
+
+  static constexpr float UpgradeStep = 500.f;
+
+  float truck1_capacity = 0.f;
+  float truck1_currentcapacity = 0.f;
+  float truck2_capacity = 0.f;
+  float truck2_currentcapacity = 0.f;
+  engine::Ref<engine::ui::Image> imageFill;
+  engine::Ref<engine::ui::Text> t_capacity;
+  engine::Ref<engine::ui::Text> total_cash;
+  engine::Ref<engine::ui::Button> upgradeButton;
+  std::int32_t uogeadePrice = 0;
+
+  void on_create() override;
+  void on_start() override;
+  void publish(engine::Operations& ops) override;
+
+  void showCapacity();
+  void upgradeTruck();
+
+ private:
+  void show_balance(std::int32_t balance);
+};

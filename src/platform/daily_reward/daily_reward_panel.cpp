@@ -1,0 +1,144 @@
+#include "platform/daily_reward/daily_reward_panel.h"
+
+#include <utility>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/text.h"
+
+namespace engine {
+namespace {
+
+const glm::vec4 night{0.078f, 0.129f, 0.239f, 0.9f};
+const glm::vec4 police_blue{0.122f, 0.435f, 0.922f, 1.f};
+const glm::vec4 gold{0.988f, 0.639f, 0.067f, 1.f};
+const glm::vec4 white{1.f};
+
+Object& widget(Engine& e, Object& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+  Object& o = e.create(name, &parent);
+  o.add<ui::Rect>(anchor, pos, size);
+  return o;
+}
+
+ui::Text& label(Engine& e, Object& parent, const std::string& name, const std::string& text, float font,
+                glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+  return widget(e, parent, name, anchor, pos, size).add<ui::Text>(text, font);
+}
+
+ui::Button& button(Engine& e, Object& parent, const std::string& name, const std::string& text, glm::vec2 anchor,
+                   glm::vec2 pos, glm::vec2 size, glm::vec4 colour) {
+  Object& o = widget(e, parent, name, anchor, pos, size);
+  auto& img = o.add<ui::Image>(colour);
+  img.corner_radius = 16.f;
+  auto& b = o.add<ui::Button>();
+  Object& l = e.create(name + " Label", &o);
+  auto& r = l.add<ui::Rect>();
+  r.stretch = true;
+  l.add<ui::Text>(text, 28.f).bold = true;
+  return b;
+}
+
+std::string amount_text(const RewardDay& d) {
+  return d.amount >= 1 ? std::to_string(d.amount) + " " + d.unit : d.unit;
+}
+
+}  // namespace
+
+DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector<RewardDay> days) {
+  if (days.size() != std::size_t(RewardCalendar::days_in_week))
+    log_error("daily reward: the calendar wants 7 days, got " + std::to_string(days.size()));
+  days.resize(std::size_t(RewardCalendar::days_in_week));
+
+  auto& self = panel.add<DailyRewardPanel>();
+  self.calendar.days = std::move(days);
+
+  label(e, panel, "Daily Reward Title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 70.f}, {800.f, 60.f}).bold = true;
+  const float tile_w = 150.f, gap = 14.f;
+  const float row = RewardCalendar::days_in_week * tile_w + (RewardCalendar::days_in_week - 1) * gap;
+  for (int i = 0; i < RewardCalendar::days_in_week; ++i) {
+    const std::string n = "Reward Day " + std::to_string(i + 1);
+    const float x = -row / 2 + tile_w / 2 + float(i) * (tile_w + gap);
+    Object& t = widget(e, panel, n, {0.5f, 0.45f}, {x, 0.f}, {tile_w, 200.f});
+    Tile tile;
+    tile.frame = &t.add<ui::Image>(night);
+    tile.frame->corner_radius = 12.f;
+    label(e, t, n + " Name", "Day " + std::to_string(i + 1), 28.f, {0.5f, 0.f}, {0.f, 30.f}, {tile_w, 40.f});
+    tile.amount = &label(e, t, n + " Prize", amount_text(self.calendar.days[std::size_t(i)]), 22.f, {0.5f, 0.5f},
+                         {0.f, 10.f}, {tile_w - 10.f, 60.f});
+    tile.amount->color = gold;
+    Object& taken = widget(e, t, n + " Taken", {0.5f, 1.f}, {0.f, -30.f}, {tile_w - 20.f, 36.f});
+    taken.add<ui::Text>("Claimed", 22.f).color = white;
+    taken.set_active(false);
+    tile.taken = &taken;
+    self.tiles.push_back(std::move(tile));
+  }
+  self.status = &label(e, panel, "Daily Reward Status", "", 28.f, {0.5f, 1.f}, {0.f, -190.f}, {900.f, 40.f});
+
+  auto& claim = button(e, panel, "Daily Reward Claim", "Claim", {0.5f, 1.f}, {0.f, -110.f}, {300.f, 80.f}, gold);
+  claim.bind(self, "claim_daily_reward");
+  self.claim_button = &claim;
+  auto& close = button(e, panel, "Daily Reward Close", "Close", {1.f, 0.f}, {-110.f, 70.f}, {180.f, 80.f},
+                       {0.898f, 0.220f, 0.231f, 1.f});
+  close.bind(self, "close_daily_reward");
+
+  Object& popup = widget(e, panel, "Daily Reward Popup", {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 360.f});
+  popup.add<ui::Image>(glm::vec4{0.078f, 0.129f, 0.239f, 0.98f}).corner_radius = 20.f;
+  self.reward_text = &label(e, popup, "Daily Reward Popup Text", "", 32.f, {0.5f, 0.35f}, {0.f, 0.f}, {660.f, 120.f});
+  button(e, popup, "Daily Reward Popup OK", "OK", {0.5f, 1.f}, {0.f, -70.f}, {240.f, 80.f}, police_blue)
+      .bind(self, "close_reward_popup");
+  popup.set_active(false);
+  self.reward_popup = &popup;
+  return self;
+}
+
+void DailyRewardPanel::publish(Operations& ops) {
+  ops.add("claim_daily_reward", [this] { claim(); });
+  ops.add("close_daily_reward", [this] { close(); });
+  ops.add("close_reward_popup", [this] { close_popup(); });
+}
+
+void DailyRewardPanel::on_enable() { refresh(); }
+
+// The day can turn while the panel is open.
+void DailyRewardPanel::on_frame() { refresh(); }
+
+void DailyRewardPanel::claim() {
+  const int day = calendar.claim();
+  if (day == 0) return;  // already claimed today: the button was greyed, nothing is paid twice
+  refresh();
+  if (on_claim) on_claim(day);
+}
+
+void DailyRewardPanel::close() {
+  object().set_active(false);
+  if (on_close) on_close();
+}
+
+void DailyRewardPanel::close_popup() {
+  if (Object* p = reward_popup.get()) p->set_active(false);
+}
+
+void DailyRewardPanel::refresh() {
+  const bool due = calendar.can_claim();
+  const int current = calendar.current_day();
+  const int last = calendar.last_claimed_day();
+  // Days of this week's streak show as taken: through today's claim, or through yesterday's
+  // while the streak goes on (after day 7 a new week starts empty).
+  const bool streak = calendar.claimed_today() || (last != 0 && last < RewardCalendar::days_in_week && current == last + 1);
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const int day = int(i) + 1;
+    Tile& t = tiles[i];
+    if (ui::Image* f = t.frame.get()) f->color = due && day == current ? police_blue : night;
+    const bool taken = streak && day <= last;
+    if (Object* m = t.taken.get(); m && m->active_self() != taken) m->set_active(taken);
+  }
+  if (ui::Button* b = claim_button.get()) b->interactable = due;
+  if (ui::Text* s = status.get())
+    s->text = due ? "Day " + std::to_string(current) + " is ready to claim" : "Come back tomorrow for day " + std::to_string(current);
+}
+
+}  // namespace engine

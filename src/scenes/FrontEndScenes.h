@@ -1,0 +1,26 @@
+#pragma once
+// Builders of the front-end scenes: "Splash", "PCMainMenu" and "PCLevelEnd".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace scenes {
+
+void build_splash(engine::Engine& e);
+void build_main_menu(engine::Engine& e);
+void build_level_end(engine::Engine& e);
+
+// The garage's police vehicles, vehicle 0 first (the play scene's car list has the same order).
+struct GarageVehicle {
+  std::string name;
+  std::int32_t price;
+  int top_speed_kmh;
+  std::string role;
+};
+const std::vector<GarageVehicle>& garage_vehicles();
+
+}  // namespace scenes

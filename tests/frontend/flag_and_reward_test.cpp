@@ -1,0 +1,110 @@
+// The country flag panel, its first confirmation leading to the daily reward, and the claims.
+#include "front_fixture.h"
+
+#include "frontend/PCMainUI.h"
+#include "platform/daily_reward/daily_reward_panel.h"
+#include "platform/ui/image.h"
+
+namespace {
+
+using fronttest::Game;
+
+class Flags : public Game {
+ protected:
+  // The first start of the game, up to the flag panel.
+  void SetUp() override {
+    Game::SetUp();
+    open("PCMainMenu");
+    advance(7.1);
+    ASSERT_TRUE(active("PCFlagPannel"));
+  }
+  engine::DailyRewardPanel& calendar() { return *object("PCDailyRewardPannel").get<engine::DailyRewardPanel>(); }
+};
+
+TEST_F(Flags, ChoosingACountryShowsItsFlagAndLightsOnlyItsGlow) {
+  EXPECT_FALSE(interactable("PCFlagNextButton"));
+  click("ShowCountery(3)");
+  EXPECT_EQ(pref(keys::CurrentCountry), 3);
+  EXPECT_EQ(get<engine::ui::Image>("PCFlagMaterial").texture, "flag_3");
+  EXPECT_TRUE(interactable("PCFlagNextButton"));
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(active("PCFlagGlow[" + std::to_string(i) + "]"), i == 2) << i;
+}
+
+TEST_F(Flags, ACountryOutsideTheListIsRefused) {
+  e().find("MenuController")->get<PCMainUI>()->ShowCountery(13);
+  EXPECT_EQ(pref(keys::CurrentCountry), 0);
+  EXPECT_FALSE(interactable("PCFlagNextButton"));
+  EXPECT_TRUE(active("PCFlagGlow[0]"));
+}
+
+TEST_F(Flags, FirstConfirmationOpensTheDailyRewardLaterOnesTheMenu) {
+  click("ShowCountery(5)");
+  click("PressNextButton");
+  EXPECT_TRUE(active("PCLoadingPannel"));
+  EXPECT_TRUE(active("PCFlagPannelBackButton"));
+  advance(4.9);
+  EXPECT_FALSE(active("PCDailyRewardPannel"));
+  advance(0.2);
+  EXPECT_TRUE(active("PCDailyRewardPannel"));
+  EXPECT_FALSE(active("PCFlagPannel"));
+  EXPECT_FALSE(active("PCLoadingPannel"));
+  EXPECT_FALSE(PCMainUI::isStartGame);
+
+  // Closing the calendar: its own window goes, the menu follows after 5 s.
+  click("close_daily_reward");
+  EXPECT_FALSE(active("PCDailyRewardPannel"));
+  EXPECT_TRUE(logged("Vrendel 01"));
+  EXPECT_TRUE(logged("Vrendel 02"));
+  advance(5.1);
+  EXPECT_TRUE(active("PCMainMenuPannel"));
+
+  // The flag panel from the menu, confirmed a second time in the run: back to the menu, with the
+  // flag panel left open beneath it.
+  click("ShowFlagPanel");
+  advance(5.1);
+  ASSERT_TRUE(active("PCFlagPannel"));
+  click("ShowCountery(2)");
+  click("PressNextButton");
+  advance(5.1);
+  EXPECT_TRUE(active("PCMainMenuPannel"));
+  EXPECT_TRUE(active("PCFlagPannel"));
+  EXPECT_FALSE(active("PCDailyRewardPannel"));
+
+  // And its back button: 5 s of overlay, then the menu.
+  click("HideFlagPanel");
+  EXPECT_FALSE(active("PCFlagPannel"));
+  advance(5.1);
+  EXPECT_TRUE(active("PCMainMenuPannel"));
+}
+
+TEST_F(Flags, ClaimingACoinDayPaysItAndAZeroDayShowsItsPrize) {
+  std::int64_t today = 20000;
+  calendar().calendar.today = [&] { return today; };
+  prefs().set_int(keys::TotalCash, 50);
+  e().find("MenuController")->get<PCMainUI>()->ShowDailyReward();
+  advance(5.1);
+  ASSERT_TRUE(active("PCDailyRewardPannel"));
+
+  click("claim_daily_reward");  // day 1: 100 coins
+  EXPECT_TRUE(logged("Day : 1"));
+  EXPECT_EQ(pref(keys::TotalCash), 150);
+  EXPECT_TRUE(active("Daily Reward Popup"));
+  EXPECT_EQ(text("Daily Reward Popup Text"), "Congrates You have got 100 Coins!");
+  EXPECT_EQ(text("PCTotalCash[0]"), "150");
+  EXPECT_FALSE(interactable("Daily Reward Claim"));
+  click("close_reward_popup");
+
+  today += 1;
+  session.frame();
+  click("claim_daily_reward");  // day 2: 200 coins
+  EXPECT_EQ(pref(keys::TotalCash), 350);
+  today += 1;
+  session.frame();
+  click("claim_daily_reward");  // day 3: not coins
+  EXPECT_TRUE(logged("Day : 3"));
+  EXPECT_TRUE(logged("Reward2 : 0"));
+  EXPECT_EQ(pref(keys::TotalCash), 350);
+  EXPECT_EQ(text("Daily Reward Popup Text"), "You got a golden police badge!");
+}
+
+}  // namespace
