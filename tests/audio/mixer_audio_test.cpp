@@ -17,7 +17,7 @@ namespace {
 TEST(MixerAudio, SourcesTakeAChannelWhilePlayingAndGiveItBack) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   engine::synthesize_clips();
-  auto backend = engine::render::make_mixer_audio();
+  auto backend = engine::render::MixerAudio::open();
   ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
   engine::Audio::set_backend(std::move(backend));
   {
