@@ -355,11 +355,11 @@ void build_main_menu(engine::Engine& e) {
   for (int n = 1; n <= 10; ++n) {
     const int col = (n - 1) % 5, row = (n - 1) / 5;
     const glm::vec2 at{float(col - 2) * 200.f, float(row) * 170.f - 60.f};
-    const std::string name = n == 1 ? "Level 1" : "level_btn[" + std::to_string(n - 2) + "]";
+    const std::string name = n == 1 ? "Level1Button" : "level_btn[" + std::to_string(n - 2) + "]";
     auto& b = kit::button(e, level_panel, name, std::to_string(n), {0.5f, 0.5f}, at, {150.f, 130.f});
     b.bind(levels, "level_select", n);
     if (n == 1) continue;
-    b.object().add_alias("Level " + std::to_string(n));
+    b.object().add_alias("Level" + std::to_string(n) + "Button");
     levels.level_btn.push_back(&b.object());
     Object& lock = kit::panel(e, level_panel, "lock_btns[" + std::to_string(n - 2) + "]", {0.5f, 0.5f}, at,
                               {150.f, 130.f}, {0.02f, 0.03f, 0.06f, 0.75f});

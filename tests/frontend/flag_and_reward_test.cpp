@@ -88,10 +88,10 @@ TEST_F(Flags, ClaimingACoinDayPaysItAndAZeroDayShowsItsPrize) {
   click("claim_daily_reward");  // day 1: 100 coins
   EXPECT_TRUE(logged("Day : 1"));
   EXPECT_EQ(pref(keys::TotalCash), 150);
-  EXPECT_TRUE(active("Daily Reward Popup"));
-  EXPECT_EQ(text("Daily Reward Popup Text"), "Congrates You have got 100 Coins!");
+  EXPECT_TRUE(active("daily_reward_popup"));
+  EXPECT_EQ(text("daily_reward_popup_text"), "Congrates You have got 100 Coins!");
   EXPECT_EQ(text("PCTotalCash[0]"), "150");
-  EXPECT_FALSE(interactable("Daily Reward Claim"));
+  EXPECT_FALSE(interactable("daily_reward_claim"));
   click("close_reward_popup");
 
   today += 1;
@@ -104,7 +104,7 @@ TEST_F(Flags, ClaimingACoinDayPaysItAndAZeroDayShowsItsPrize) {
   EXPECT_TRUE(logged("Day : 3"));
   EXPECT_TRUE(logged("Reward2 : 0"));
   EXPECT_EQ(pref(keys::TotalCash), 350);
-  EXPECT_EQ(text("Daily Reward Popup Text"), "You got a golden police badge!");
+  EXPECT_EQ(text("daily_reward_popup_text"), "You got a golden police badge!");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(Selection, LevelsOpenUpToOneAboveTheHighestCompleted) {
     e().find("MenuController")->get<ModeSelection>()->modeSelection(1);
     ASSERT_TRUE(active("PCLevelSelectionPannel"));
     EXPECT_FALSE(active("PCModeSelectionPannel"));
-    EXPECT_TRUE(interactable("Level 1"));
+    EXPECT_TRUE(interactable("Level1Button"));
     for (int n = 2; n <= 10; ++n) {
       const std::string i = std::to_string(n - 2);
       const bool open = n <= highest + 1;

@@ -35,7 +35,7 @@ ui::Button& button(Engine& e, Object& parent, const std::string& name, const std
   auto& img = o.add<ui::Image>(colour);
   img.corner_radius = 16.f;
   auto& b = o.add<ui::Button>();
-  Object& l = e.create(name + " Label", &o);
+  Object& l = e.create(name + "_label", &o);
   auto& r = l.add<ui::Rect>();
   r.stretch = true;
   l.add<ui::Text>(text, 28.f).bold = true;
@@ -56,39 +56,39 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
   auto& self = panel.add<DailyRewardPanel>();
   self.calendar.days = std::move(days);
 
-  label(e, panel, "Daily Reward Title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 70.f}, {800.f, 60.f}).bold = true;
+  label(e, panel, "daily_reward_title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 70.f}, {800.f, 60.f}).bold = true;
   const float tile_w = 150.f, gap = 14.f;
   const float row = RewardCalendar::days_in_week * tile_w + (RewardCalendar::days_in_week - 1) * gap;
   for (int i = 0; i < RewardCalendar::days_in_week; ++i) {
-    const std::string n = "Reward Day " + std::to_string(i + 1);
+    const std::string n = "daily_reward_day_" + std::to_string(i + 1);
     const float x = -row / 2 + tile_w / 2 + float(i) * (tile_w + gap);
     Object& t = widget(e, panel, n, {0.5f, 0.45f}, {x, 0.f}, {tile_w, 200.f});
     Tile tile;
     tile.frame = &t.add<ui::Image>(night);
     tile.frame->corner_radius = 12.f;
-    label(e, t, n + " Name", "Day " + std::to_string(i + 1), 28.f, {0.5f, 0.f}, {0.f, 30.f}, {tile_w, 40.f});
-    tile.amount = &label(e, t, n + " Prize", amount_text(self.calendar.days[std::size_t(i)]), 22.f, {0.5f, 0.5f},
+    label(e, t, n + "_name", "Day " + std::to_string(i + 1), 28.f, {0.5f, 0.f}, {0.f, 30.f}, {tile_w, 40.f});
+    tile.amount = &label(e, t, n + "_prize", amount_text(self.calendar.days[std::size_t(i)]), 22.f, {0.5f, 0.5f},
                          {0.f, 10.f}, {tile_w - 10.f, 60.f});
     tile.amount->color = gold;
-    Object& taken = widget(e, t, n + " Taken", {0.5f, 1.f}, {0.f, -30.f}, {tile_w - 20.f, 36.f});
+    Object& taken = widget(e, t, n + "_taken", {0.5f, 1.f}, {0.f, -30.f}, {tile_w - 20.f, 36.f});
     taken.add<ui::Text>("Claimed", 22.f).color = white;
     taken.set_active(false);
     tile.taken = &taken;
     self.tiles.push_back(std::move(tile));
   }
-  self.status = &label(e, panel, "Daily Reward Status", "", 28.f, {0.5f, 1.f}, {0.f, -190.f}, {900.f, 40.f});
+  self.status = &label(e, panel, "daily_reward_status", "", 28.f, {0.5f, 1.f}, {0.f, -190.f}, {900.f, 40.f});
 
-  auto& claim = button(e, panel, "Daily Reward Claim", "Claim", {0.5f, 1.f}, {0.f, -110.f}, {300.f, 80.f}, gold);
+  auto& claim = button(e, panel, "daily_reward_claim", "Claim", {0.5f, 1.f}, {0.f, -110.f}, {300.f, 80.f}, gold);
   claim.bind(self, "claim_daily_reward");
   self.claim_button = &claim;
-  auto& close = button(e, panel, "Daily Reward Close", "Close", {1.f, 0.f}, {-110.f, 70.f}, {180.f, 80.f},
+  auto& close = button(e, panel, "daily_reward_close", "Close", {1.f, 0.f}, {-110.f, 70.f}, {180.f, 80.f},
                        {0.898f, 0.220f, 0.231f, 1.f});
   close.bind(self, "close_daily_reward");
 
-  Object& popup = widget(e, panel, "Daily Reward Popup", {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 360.f});
+  Object& popup = widget(e, panel, "daily_reward_popup", {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 360.f});
   popup.add<ui::Image>(glm::vec4{0.078f, 0.129f, 0.239f, 0.98f}).corner_radius = 20.f;
-  self.reward_text = &label(e, popup, "Daily Reward Popup Text", "", 32.f, {0.5f, 0.35f}, {0.f, 0.f}, {660.f, 120.f});
-  button(e, popup, "Daily Reward Popup OK", "OK", {0.5f, 1.f}, {0.f, -70.f}, {240.f, 80.f}, police_blue)
+  self.reward_text = &label(e, popup, "daily_reward_popup_text", "", 32.f, {0.5f, 0.35f}, {0.f, 0.f}, {660.f, 120.f});
+  button(e, popup, "daily_reward_popup_ok", "OK", {0.5f, 1.f}, {0.f, -70.f}, {240.f, 80.f}, police_blue)
       .bind(self, "close_reward_popup");
   popup.set_active(false);
   self.reward_popup = &popup;
