@@ -37,7 +37,11 @@ struct PhysicsScene {
     o.add<engine::BoxCollider>(size);
     return o;
   }
-  engine::Object& ground(float half = 500.f) { return fixed_box("ground", {0.f, -0.5f, 0.f}, {2 * half, 1.f, 2 * half}); }
+  engine::Object& ground() {
+    engine::Object& o = e.create("ground");
+    o.add<engine::PlaneCollider>();
+    return o;
+  }
   engine::Object& trigger_box(const std::string& name, glm::vec3 pos, glm::vec3 size) {
     engine::Object& o = e.create(name);
     o.transform.local_position = pos;

@@ -49,6 +49,10 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 };
 
+// An endless flat ground through the object, facing its up axis; static only. Prefer it to a
+// huge box for the ground: Bullet's casts lose precision against boxes kilometres wide.
+class PlaneCollider : public Collider {};
+
 // Upright (along the object's y axis); `height` includes both caps.
 class CapsuleCollider : public Collider {
  public:

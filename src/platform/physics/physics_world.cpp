@@ -6,6 +6,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/bullet_bridge.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
@@ -60,6 +62,8 @@ std::unique_ptr<btCollisionShape> make_shape(const Collider& c, glm::vec3 s) {
   }
   if (auto* sp = dynamic_cast<const SphereCollider*>(&c))
     return std::make_unique<btSphereShape>(std::max(0.005f, sp->radius * std::max({s.x, s.y, s.z})));
+  if (auto* pl = dynamic_cast<const PlaneCollider*>(&c))
+    return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), pl->center.y * s.y);
   if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
     const float r = std::max(0.005f, cap->radius * std::max(s.x, s.z));
     return std::make_unique<btCapsuleShape>(r, std::max(0.f, cap->height * s.y - 2.f * r));
@@ -243,12 +247,16 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
     return;
   }
   r.com = glm::vec3(0.f);
-  r.compound = std::make_unique<btCompoundShape>(false, 1);
-  r.compound->addChildShape(pose(c.center * s, glm::quat(1, 0, 0, 0)), shape.get());
+  btCollisionShape* body_shape = shape.get();
+  if (!dynamic_cast<const PlaneCollider*>(&c)) {
+    r.compound = std::make_unique<btCompoundShape>(false, 1);
+    r.compound->addChildShape(pose(c.center * s, glm::quat(1, 0, 0, 0)), shape.get());
+    body_shape = r.compound.get();
+  }
   r.shapes.push_back(std::move(shape));
   r.pose_pos = o.transform.position();
   r.pose_rot = o.transform.rotation();
-  btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, r.compound.get(), btVector3(0, 0, 0));
+  btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, body_shape, btVector3(0, 0, 0));
   info.m_friction = c.friction;
   info.m_restitution = c.restitution;
   r.body = std::make_unique<btRigidBody>(info);
@@ -288,7 +296,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
     const glm::quat xr = x->transform.rotation();
     for (auto& comp : x->components()) {
       auto* c = dynamic_cast<Collider*>(comp.get());
-      if (!c || c->is_trigger || !c->enabled()) continue;
+      if (!c || c->is_trigger || !c->enabled() || dynamic_cast<PlaneCollider*>(c)) continue;
       auto shape = make_shape(*c, s);
       if (!shape) continue;
       const glm::vec3 local = inv * (xp + xr * (c->center * s) - origin);
@@ -544,6 +552,7 @@ std::optional<CastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directi
   const glm::vec3 dir = direction / len;
   const btVector3 a = bt(origin), b = bt(origin + dir * max_distance);
   RayCallback cb(a, b, options);
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // precise on big boxes
   impl_->world.rayTest(a, b, cb);
   if (!cb.hasHit()) return std::nullopt;
   CastHit h;

@@ -1,0 +1,58 @@
+#include "platform/nav/nav_agent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+
+namespace engine {
+
+void NavAgent::set_destination(glm::vec3 target) {
+  destination_ = target;
+  has_destination_ = true;
+}
+
+float NavAgent::remaining_distance() const {
+  if (!has_destination_) return 0.f;
+  const glm::vec3 d = destination_ - transform().position();
+  return std::hypot(d.x, d.z);
+}
+
+void NavAgent::on_frame() {
+  const float dt = engine().delta_time();
+  velocity_ = glm::vec3(0.f);
+  if (!has_destination_ || is_stopped || dt <= 0.f) return;
+  Transform& t = transform();
+  glm::vec3 pos = t.position();
+  glm::vec3 to = destination_ - pos;
+  to.y = 0.f;
+  const float dist = glm::length(to);
+  const float left = dist - stopping_distance;
+  if (left <= 1e-4f) {
+    current_speed_ = 0.f;
+    return;
+  }
+  const glm::vec3 dir = to / dist;
+  // Slow down over the last stretch so it does not overshoot.
+  const float brake_speed = std::sqrt(2.f * acceleration * left);
+  current_speed_ = std::min({current_speed_ + acceleration * dt, speed, std::max(brake_speed, 0.2f)});
+  const float step = std::min(current_speed_ * dt, left);
+  pos += dir * step;
+  if (follow_ground)
+    if (PhysicsWorld* w = PhysicsWorld::of(engine()))
+      if (auto hit = w->raycast(pos + glm::vec3(0.f, 1.5f, 0.f), {0.f, -1.f, 0.f}, 4.f, {&object(), false}))
+        pos.y = hit->point.y + base_offset;
+  velocity_ = (pos - t.position()) / dt;
+  t.set_position(pos);
+
+  // Face the way it walks, turning at its own rate.
+  const float want = glm::degrees(std::atan2(dir.x, dir.z));
+  const float have = t.euler_angles().y;
+  float diff = std::fmod(want - have + 540.f, 360.f) - 180.f;
+  const float turn = angular_speed * dt;
+  diff = std::clamp(diff, -turn, turn);
+  t.set_euler_angles({0.f, have + diff, 0.f});
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// The package's notion of the player's active vehicle.
+namespace engine {
+
+class Object;
+class VehicleController;
+
+struct ActiveVehicle {
+  static Object* get();  // the active vehicle's object, or null
+  static VehicleController* controller();
+  static void set(VehicleController* v);
+  static void set(Object& car);  // its VehicleController
+  // Repairs the active vehicle; nothing without one.
+  static void repair();
+};
+
+}  // namespace engine
