@@ -16,6 +16,7 @@
 #include "platform/core/light.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/daily_reward/daily_reward_panel.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
@@ -24,6 +25,7 @@
 #include "scenes/FlagTextures.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/UiKit.h"
+#include "state/SavedKeys.h"
 
 namespace scenes {
 
@@ -241,7 +243,8 @@ void build_main_menu(engine::Engine& e) {
     kit::label(e, spec, n + " Name", vehicles[i].name, {0.5f, 0.f}, {0.f, 40.f}, {320.f, 50.f}, kit::hud_px).bold = true;
     kit::label(e, spec, n + " Speed", "Top speed " + std::to_string(vehicles[i].top_speed_kmh) + " km/h", {0.5f, 0.f},
                {0.f, 110.f}, {320.f, 40.f});
-    kit::label(e, spec, n + " Price", vehicles[i].price == 0 ? "Free" : std::to_string(vehicles[i].price) + " coins",
+    const std::int32_t price = shop.item_val[i];
+    kit::label(e, spec, n + " Price", price == 0 ? "Free" : std::to_string(price) + " coins",
                {0.5f, 0.f}, {0.f, 160.f}, {320.f, 40.f}, kit::body_px, colour::gold);
     kit::label(e, spec, n + " Role", vehicles[i].role, {0.5f, 0.f}, {0.f, 230.f}, {320.f, 60.f}, 22.f);
     spec.set_active(false);
@@ -414,7 +417,8 @@ void build_main_menu(engine::Engine& e) {
   auto& flag_back = kit::button(e, flags, "PCFlagPannelBackButton", "Back", {0.f, 0.f}, {130.f, 130.f}, {200.f, 80.f});
   flag_back.bind(menu, "HideFlagPanel");
   menu.PCFlagPannelBackButton = &flag_back.object();
-  flag_back.object().set_active(false);  // no way back on the first start: a country must be chosen
+  // No way back on the first start, where a country must be chosen; later runs may go back.
+  flag_back.object().set_active(engine::prefs().get_int(keys::FlagPannelShowAtStart) != 0);
   flags.set_active(false);
 
   // Daily reward.

@@ -44,6 +44,7 @@ TEST_F(Opening, FirstStartShowsTheFlagPanelAfterSevenSecondsWithTheAppOpenAd) {
   EXPECT_EQ(count("Showing interstitial ad."), 0);
   EXPECT_EQ(pref(keys::FlagPannelShowAtStart), 1);
   EXPECT_FALSE(interactable("PCFlagNextButton"));
+  EXPECT_FALSE(active("PCFlagPannelBackButton"));  // a country must be chosen
   EXPECT_FALSE(active("PCMainMenuPannel"));
   EXPECT_TRUE(PCMainUI::isShowOpenAd);  // the flag branch leaves it for the next opening
   EXPECT_TRUE(logged("vrendel olbrik"));  // the menu music starts
@@ -71,6 +72,7 @@ TEST_F(Opening, LaterRunsOpenInTenSecondsWithTheAppOpenAdThenInSixWithTheInterst
   EXPECT_EQ(count("Showing interstitial ad."), 0);
   EXPECT_TRUE(interactable("PCFlagNextButton"));
   EXPECT_FALSE(active("PCFlagPannel"));
+  EXPECT_TRUE(object("PCFlagPannelBackButton").active_self());  // the menu's flag button can go back
 
   engine::Log::clear_capture();
   reopen_menu();
