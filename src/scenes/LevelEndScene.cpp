@@ -3,6 +3,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "results/level_end.h"
 #include "scenes/FrontEndScenes.h"
@@ -22,7 +23,8 @@ void build_level_end(engine::Engine& e) {
   Object& overlays = kit::canvas(e, "LevelEndOverlayCanvas", 10);
   Object& bg = kit::screen(e, canvas, "LevelEndBackground", {0.03f, 0.05f, 0.11f, 1.f});
 
-  Object& total_bar = kit::panel(e, bg, "LevelEndTotalBar", {1.f, 0.f}, {-150.f, 130.f}, {240.f, 56.f});
+  Object& total_bar = kit::panel(e, bg, "LevelEndTotalBar", {1.f, 0.f}, {-150.f, 70.f}, {240.f, 56.f});
+  kit::image(e, total_bar, "LevelEndTotalIcon", {0.f, 0.5f}, {28.f, 0.f}, {30.f, 30.f}, colour::gold).corner_radius = 15.f;
   end.t_totalCoins = &kit::label(e, total_bar, "t_totalCoins", "0", {0.5f, 0.5f}, {10.f, 0.f}, {220.f, 50.f},
                                  kit::hud_px, colour::gold);
 

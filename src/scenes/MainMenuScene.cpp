@@ -175,7 +175,7 @@ void build_main_menu(engine::Engine& e) {
   // Main-menu panel.
   Object& main = kit::fill(e, canvas, "PCMainMenuPannel");
   menu.PCMainMenuPannel = &main;
-  kit::panel(e, main, "MainMenuColumn", {0.f, 0.5f}, {230.f, 40.f}, {400.f, 600.f});
+  kit::panel(e, main, "MainMenuColumn", {0.f, 0.5f}, {230.f, 20.f}, {400.f, 560.f});
   kit::label(e, main, "MainMenuTitle", "Siren City", {0.f, 0.f}, {230.f, 130.f}, {400.f, 60.f}, kit::title_px).bold = true;
   {
     struct Entry {
@@ -251,7 +251,7 @@ void build_main_menu(engine::Engine& e) {
     shop.PCVehicleSpecification.push_back(&spec);
   }
 
-  Object& upgrade = kit::panel(e, garage, "TruckUpgradePanel", {1.f, 0.5f}, {-200.f, 20.f}, {340.f, 300.f});
+  Object& upgrade = kit::panel(e, garage, "TruckUpgradePanel", {1.f, 0.5f}, {-200.f, 30.f}, {340.f, 330.f});
   auto& trucks = upgrade.add<VehicheUpgarde>();
   trucks.uogeadePrice = engine::Config::value<std::int32_t>("/garage/truck_upgrade_price", 400);
   kit::label(e, upgrade, "TruckUpgradeTitle", "Truck capacity", {0.5f, 0.f}, {0.f, 40.f}, {320.f, 50.f}, kit::hud_px);
@@ -261,7 +261,7 @@ void build_main_menu(engine::Engine& e) {
   fillbar.fill = ui::Fill::horizontal;
   trucks.imageFill = &fillbar;
   auto& up_btn = kit::button(e, upgrade, "upgradeButton",
-                             "Upgrade +500 (" + std::to_string(trucks.uogeadePrice) + ")", {0.5f, 1.f}, {0.f, -60.f},
+                             "Upgrade +500 (" + std::to_string(trucks.uogeadePrice) + ")", {0.5f, 1.f}, {0.f, -55.f},
                              {300.f, 80.f}, colour::gold);
   up_btn.bind(trucks, "upgradeTruck");
   trucks.upgradeButton = &up_btn;
