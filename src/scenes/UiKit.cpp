@@ -81,6 +81,7 @@ Object& loading_overlay(engine::Engine& e, Object& parent, const std::string& na
   label(e, o, name + " Text", "Loading...", {0.5f, 0.5f}, {0.f, 90.f}, {600.f, 60.f}, title_px);
   auto& ring = image(e, o, name + " Indicator", {0.5f, 0.5f}, {0.f, -20.f}, {110.f, 110.f}, colour::blue);
   ring.fill = ui::Fill::radial;
+  ring.corner_radius = 55.f;  // a disc that fills and empties around its centre
   ring.object().add<LoadingIndicator>().ring = &ring;
   o.set_active(false);
   return o;
