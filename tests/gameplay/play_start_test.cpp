@@ -101,7 +101,7 @@ TEST_F(PlayStart, OpenWorldStartsInTheCarAtItsStartPoint) {
   engine::Object& car = *gm->PCPoliceCar[0];
   EXPECT_TRUE(car.active());
   EXPECT_EQ(car.transform.position(), gm->PCOpenWorldCarPosition->transform.position());
-  EXPECT_EQ(gm->PCMimiMap->following(), &car);
+  EXPECT_EQ(gm->PCMimiMap->target(), &car);
   EXPECT_FALSE(active("PCMimiMap"));
   EXPECT_FALSE(active("PCPoliceman"));
   EXPECT_FALSE(active("PCPolicemanCamera"));

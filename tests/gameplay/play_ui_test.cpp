@@ -19,7 +19,7 @@ TEST_F(PlayUI, StartsWithInstructionsShownPauseHiddenAndSirenOn) {
 TEST_F(PlayUI, PauseTwiceStaysFrozenAndOneResumeUnfreezes) {
   start({.mode = 1, .level = 1});
   gm->press_ok();
-  ui->pause();
+  ASSERT_TRUE(ui->call("pause"));
   ui->pause();
   EXPECT_FLOAT_EQ(e.time_scale(), 0.f);
   EXPECT_FLOAT_EQ(e.listener_volume(), 0.f);
@@ -27,7 +27,7 @@ TEST_F(PlayUI, PauseTwiceStaysFrozenAndOneResumeUnfreezes) {
   const float left = GameManager::PCLevelTime;
   seconds(2.0);
   EXPECT_FLOAT_EQ(GameManager::PCLevelTime, left);
-  ui->resume();
+  ASSERT_TRUE(ui->call("resume"));
   EXPECT_FALSE(active("pause_panel"));
   EXPECT_FLOAT_EQ(e.time_scale(), 1.f);
   EXPECT_FLOAT_EQ(e.listener_volume(), 1.f);
@@ -37,12 +37,12 @@ TEST_F(PlayUI, PauseTwiceStaysFrozenAndOneResumeUnfreezes) {
 
 TEST_F(PlayUI, RetryMenuAndGarageLoadTheirSceneUnfrozenAndKeepTheVolume) {
   struct Case {
-    void (PCPlayUI::*press)();
+    const char* button;  // the operation the button is bound to
     const char* scene;
     bool garage;
   };
-  for (const Case c : {Case{&PCPlayUI::retry, "PCGamePlay", false}, Case{&PCPlayUI::menu, "PCMainMenu", false},
-                       Case{&PCPlayUI::GoToGerage, "PCMainMenu", true}}) {
+  const Case cases[] = {{"retry", "PCGamePlay", false}, {"menu", "PCMainMenu", false}, {"GoToGerage", "PCMainMenu", true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     PCMainUIStatics::isGoToGerage = false;
     e.load_scene("PCGamePlay");
@@ -50,7 +50,7 @@ TEST_F(PlayUI, RetryMenuAndGarageLoadTheirSceneUnfrozenAndKeepTheVolume) {
     cars.clear();
     start({.mode = 1, .level = 1});
     ui->pause();
-    (ui->*c.press)();
+    ASSERT_TRUE(ui->call(c.button));
     EXPECT_FLOAT_EQ(e.time_scale(), 1.f);
     EXPECT_TRUE(e.scene_load_pending());
     frames(1);
@@ -65,7 +65,7 @@ TEST_F(PlayUI, SirenToggleAlternatesWithTheIcons) {
   start({.mode = 3});  // the open world starts in the car, siren sounding
   ASSERT_TRUE(playing(sound->aud_Police_siren));
   for (int press = 1; press <= 4; ++press) {
-    ui->PCPoliceCarSirenOff();
+    ASSERT_TRUE(ui->call("PCPoliceCarSirenOff"));
     const bool on = press % 2 == 0;
     EXPECT_EQ(playing(sound->aud_Police_siren), on) << press;
     EXPECT_EQ(active("PCSirenOnIcon"), on) << press;
