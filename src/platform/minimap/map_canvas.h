@@ -1,0 +1,47 @@
+#pragma once
+// A top-down map that follows an object. It moves its camera (an orthographic camera that draws
+// into a texture, which the map's image shows) above the followed object each frame, and places
+// one icon per shown marker over the map, clamped to the map's edge when the marker is off it.
+// North (+z) is up on the map.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/camera.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+
+namespace engine::minimap {
+
+class MapMarker;
+
+class MapCanvas : public Behaviour {
+ public:
+  Ref<Camera> camera;      // the top-down camera; its ortho_half_height is the map's reach
+  Ref<Object> icon_layer;  // a UI rect over the map image; icons are made under it
+  float height = 200.f;    // of the camera above the followed object
+  glm::vec4 self_color{0.122f, 0.435f, 0.922f, 1.f};
+
+  void follow(Object* target);
+  Object* target() const { return target_.get(); }
+
+  // Where a world point lies on the map: 0..1 each way, (0, 0) the top left (north-west).
+  glm::vec2 to_map(glm::vec3 world) const;
+  // The centre of the map in the world (the followed object, or where the camera is).
+  glm::vec3 centre() const;
+  // Icons shown now, for tests: one per shown marker, plus the followed object's.
+  int shown_icons() const;
+
+  void on_late_frame() override;
+
+ private:
+  Object& icon(std::size_t i);
+  void place(Object& icon, glm::vec2 map_point, float size, glm::vec4 color);
+
+  Ref<Object> target_;
+  std::vector<Ref<Object>> icons_;
+  int shown_ = 0;
+};
+
+}  // namespace engine::minimap
