@@ -1,0 +1,153 @@
+#pragma once
+// Where everything in the city of "PCGamePlay" lies: the street grid, the ring highway, the road
+// graph that drivers route over, and the loops and routes of traffic, criminals and missions.
+// Plain data and geometry, no objects: the scene builder, the autopilot and the tests share it.
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace scenes::city {
+
+// The grid: blocks x blocks city blocks, `spacing` metres centre to centre, roads between them.
+inline constexpr int blocks = 9;
+inline constexpr int lines = blocks + 1;  // road lines each way
+inline constexpr float spacing = 80.f;
+inline constexpr float road_width = 16.f;
+inline constexpr float pavement = 3.f;
+inline constexpr float lane_offset = 4.f;  // right-hand traffic: lane centre from the road's centre
+inline constexpr float half_city = blocks * spacing * 0.5f;  // 360: the outermost road lines
+
+// The ring highway: a rectangle with cut corners around the city.
+inline constexpr float ring_x = 1250.f;
+inline constexpr float ring_z = 560.f;
+inline constexpr float ring_cut = 90.f;
+inline constexpr float highway_width = 20.f;
+
+// The ground and its invisible walls.
+inline constexpr float world_x = 1300.f;
+inline constexpr float world_z = 620.f;
+
+// Coordinate of road line i (0..lines-1), west to east or south to north.
+inline constexpr float line(int i) { return -half_city + spacing * float(i); }
+// Centre of block i (0..blocks-1).
+inline constexpr float block_centre(int i) { return line(i) + spacing * 0.5f; }
+
+// A node of the road graph: intersections, highway corners and the four junctions.
+struct Node {
+  glm::vec3 position;
+};
+struct Edge {
+  int a, b;
+  bool highway;
+};
+
+class RoadGraph {
+ public:
+  static const RoadGraph& get();
+
+  const std::vector<Node>& nodes() const { return nodes_; }
+  const std::vector<Edge>& edges() const { return edges_; }
+  const std::vector<int>& neighbours(int n) const { return adjacency_[std::size_t(n)]; }
+
+  // The grid intersection of road lines (i, j): x = line(i), z = line(j).
+  static int grid(int i, int j) { return j * lines + i; }
+  // The highway ring's nodes in driving order (counter-clockwise seen from above).
+  const std::vector<int>& ring() const { return ring_; }
+  // Where the connectors meet the grid and the ring: {grid node, ring node} for east, north,
+  // west, south.
+  const std::array<std::array<int, 2>, 4>& junctions() const { return junctions_; }
+
+  // The node nearest to a point.
+  int nearest(glm::vec3 p) const;
+  // Shortest path between two nodes, both included; empty when there is none.
+  std::vector<int> path(int from, int to) const;
+  // True when a and b are joined by a road.
+  bool joined(int a, int b) const;
+  // How far p lies from the nearest road's centre line.
+  float distance_to_road(glm::vec3 p) const;
+  // The road (edge index) whose centre line lies nearest to p.
+  int nearest_edge(glm::vec3 p) const;
+  // Length of a node route.
+  float length(const std::vector<int>& route) const;
+
+ private:
+  RoadGraph();
+  int add(glm::vec3 p);
+  void join(int a, int b, bool highway = false);
+
+  std::vector<Node> nodes_;
+  std::vector<Edge> edges_;
+  std::vector<std::vector<int>> adjacency_;
+  std::vector<int> ring_;
+  std::array<std::array<int, 2>, 4> junctions_{};
+};
+
+// Driving points of a node route in the right-hand lane, `offset` metres right of each road's
+// centre: one point per node (a corner point where the route turns). `loop` closes the route.
+std::vector<glm::vec3> lane_points(const std::vector<int>& route, float offset, bool loop);
+
+// The grid rectangle loop through road lines i0..i1 (x) and j0..j1 (z), counter-clockwise seen
+// from above (east along j0, north along i1, west along j1, south along i0).
+std::vector<int> rectangle_loop(int i0, int j0, int i1, int j1);
+
+// --- the content's places ------------------------------------------------------------------
+
+// A career level: where the criminal flees, how fast, and where the policeman and his car start.
+struct CareerLevel {
+  std::vector<int> loop;  // road nodes, looped
+  float flee_kmh;         // the criminal's cruising speed
+  int start_index;        // the loop point the criminal starts at
+  glm::vec3 car_start;    // the police car (heading in car_yaw)
+  float car_yaw;
+  glm::vec3 policeman_start;
+  float policeman_yaw;
+};
+const std::array<CareerLevel, 10>& career_levels();
+
+// An open-world mission's places.
+struct Mission {
+  glm::vec3 car_start;
+  float car_yaw;
+  std::vector<glm::vec3> checkpoints;  // ring centres (empty: none)
+  std::vector<float> checkpoint_yaw;   // the way through each ring
+  std::vector<glm::vec3> cones;        // tagged "Hit"
+  bool has_end_point;
+  glm::vec3 end_point;
+  std::vector<int> criminal_loop;      // mission 4's fleeing driver (empty: none)
+  float criminal_kmh;
+};
+const std::array<Mission, 9>& missions();
+
+// The mode-3 start, the free-roam start and the gift boxes of free roam.
+glm::vec3 open_world_start();
+float open_world_start_yaw();
+std::vector<glm::vec3> gift_boxes();
+
+// The top-speed straight: the south side of the ring, from west to east.
+glm::vec3 straight_start();
+glm::vec3 straight_end();
+
+// Park blocks (block indices), which hold trees instead of buildings.
+const std::vector<std::array<int, 2>>& parks();
+
+// Traffic: one group per district, each with loops that its cars drive.
+struct TrafficLoop {
+  std::vector<glm::vec3> points;
+  int cars;
+  float speed;  // metres per second
+};
+struct District {
+  glm::vec3 centre;
+  glm::vec3 size;  // of its traffic zone
+  std::vector<TrafficLoop> loops;
+};
+const std::vector<District>& districts();
+
+// Pavement walks for the pedestrians: looped points around a block.
+std::vector<std::vector<glm::vec3>> pedestrian_walks();
+
+// Heading (world Euler y, degrees) of the direction from a to b; objects face +z.
+float heading(glm::vec3 from, glm::vec3 to);
+
+}  // namespace scenes::city

@@ -1,0 +1,100 @@
+// The city's plan: every place the content uses lies on a road the drivers can route over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scenes/PlayCityLayout.h"
+
+namespace {
+
+namespace c = scenes::city;
+
+TEST(CityLayout, GridAndHighwayFormOneConnectedRoadNetwork) {
+  const auto& g = c::RoadGraph::get();
+  EXPECT_GE(c::blocks, 8);
+  EXPECT_EQ(c::line(1) - c::line(0), 80.f);
+  ASSERT_EQ(g.ring().size(), 12u);
+  const int centre = c::RoadGraph::grid(4, 4);
+  for (int n = 0; n < int(g.nodes().size()); ++n) EXPECT_FALSE(g.path(centre, n).empty()) << "node " << n;
+  // The four connectors join the grid's edge to the ring.
+  for (auto j : g.junctions()) EXPECT_TRUE(g.joined(j[0], j[1]));
+  // The top-speed straight is longer than 2 km and is a road.
+  EXPECT_GE(glm::length(c::straight_end() - c::straight_start()), 2000.f);
+  EXPECT_NEAR(g.distance_to_road(c::straight_start()), c::lane_offset, 0.01f);
+}
+
+TEST(CityLayout, ShortestPathFollowsRoads) {
+  const auto& g = c::RoadGraph::get();
+  const int a = c::RoadGraph::grid(0, 0), b = c::RoadGraph::grid(9, 9);
+  auto route = g.path(a, b);
+  ASSERT_EQ(route.front(), a);
+  ASSERT_EQ(route.back(), b);
+  for (std::size_t k = 0; k + 1 < route.size(); ++k) EXPECT_TRUE(g.joined(route[k], route[k + 1]));
+  EXPECT_NEAR(g.length(route), 18.f * c::spacing, 0.5f);  // Manhattan across the grid
+  EXPECT_EQ(g.path(a, a), std::vector<int>{a});
+  EXPECT_TRUE(g.path(-1, a).empty());
+}
+
+TEST(CityLayout, LanePointsKeepToTheRightOfEachRoad) {
+  // A square loop: every point sits at a corner, one lane in from both roads.
+  auto loop = c::rectangle_loop(2, 2, 4, 4);
+  auto pts = c::lane_points(loop, c::lane_offset, true);
+  ASSERT_EQ(pts.size(), loop.size());
+  const auto& g = c::RoadGraph::get();
+  for (std::size_t k = 0; k < pts.size(); ++k) {
+    const glm::vec3 node = g.nodes()[std::size_t(loop[k])].position;
+    const glm::vec3 d = pts[k] - node;
+    EXPECT_LE(std::abs(d.x), c::lane_offset + 1e-3f);
+    EXPECT_LE(std::abs(d.z), c::lane_offset + 1e-3f);
+    EXPECT_GT(glm::length(d), c::lane_offset - 1e-3f);
+  }
+  // Driving east along the south side, the lane is south of the centre line (to the right).
+  EXPECT_LT(pts[1].z, c::line(2));
+}
+
+TEST(CityLayout, CareerLoopsAreClosedRoadLoopsThatGrowLongerAndFaster) {
+  const auto& g = c::RoadGraph::get();
+  const auto& levels = c::career_levels();
+  for (std::size_t l = 0; l < levels.size(); ++l) {
+    const auto& L = levels[l];
+    ASSERT_GE(L.loop.size(), 4u) << "level " << l + 1;
+    for (std::size_t k = 0; k < L.loop.size(); ++k)
+      EXPECT_TRUE(g.joined(L.loop[k], L.loop[(k + 1) % L.loop.size()])) << "level " << l + 1;
+    EXPECT_LT(g.distance_to_road(L.car_start), c::road_width * 0.5f);
+    EXPECT_GT(g.distance_to_road(L.policeman_start), c::road_width * 0.5f);  // on the pavement
+  }
+  EXPECT_GT(levels[9].flee_kmh, levels[0].flee_kmh);
+  std::vector<int> loop10 = levels[9].loop;
+  loop10.push_back(loop10.front());
+  std::vector<int> loop1 = levels[0].loop;
+  loop1.push_back(loop1.front());
+  EXPECT_GT(g.length(loop10), g.length(loop1));
+}
+
+TEST(CityLayout, MissionsHaveTheirRingsEndPointsAndCones) {
+  const auto& g = c::RoadGraph::get();
+  const auto& m = c::missions();
+  for (int n : {1, 2, 4, 7, 9}) EXPECT_EQ(m[std::size_t(n - 1)].checkpoints.size(), 10u) << "mission " << n;
+  for (int n : {3, 5, 6, 8}) EXPECT_TRUE(m[std::size_t(n - 1)].checkpoints.empty()) << "mission " << n;
+  for (int n : {2, 5, 6, 9}) {
+    EXPECT_TRUE(m[std::size_t(n - 1)].has_end_point) << "mission " << n;
+    EXPECT_LT(g.distance_to_road(m[std::size_t(n - 1)].end_point), 1.f) << "mission " << n;
+  }
+  EXPECT_FALSE(m[3].criminal_loop.empty());
+  for (int n : {1, 7}) EXPECT_FALSE(m[std::size_t(n - 1)].cones.empty());
+  for (const auto& mi : m) {
+    for (auto cp : mi.checkpoints) EXPECT_LT(g.distance_to_road(cp), 0.5f);
+    // Cones stand on the centre line, clear of the lane a driver keeps to.
+    for (auto cone : mi.cones) EXPECT_LT(g.distance_to_road(cone), 0.01f);
+    EXPECT_LT(g.distance_to_road(mi.car_start), c::road_width * 0.5f);
+  }
+}
+
+TEST(CityLayout, EnoughGiftsAllOnTheRoads) {
+  const auto& g = c::RoadGraph::get();
+  const auto gifts = c::gift_boxes();
+  EXPECT_GE(gifts.size(), 30u);
+  for (auto p : gifts) EXPECT_LT(g.distance_to_road(p), c::road_width * 0.5f - 1.f);
+}
+
+}  // namespace
