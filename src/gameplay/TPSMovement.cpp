@@ -1,6 +1,8 @@
 #include "gameplay/TPSMovement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -12,6 +14,12 @@ namespace {
 // The walk buttons read exactly 1 while held; anything less is a button let go.
 bool held(const char* axis) { return engine::Input::axis(axis) == 1.f; }
 bool any_held() { return held("Vertical") || held("Horizontal") || held("Fire1") || held("Fire2"); }
+
+// Two decimals, and never "-0.00" for a component that is only rounding noise.
+std::string vector_text(glm::vec3 v) {
+  auto c = [](float x) { return std::round(x * 100.f) / 100.f + 0.f; };
+  return fmt::format("({:.2f}, {:.2f}, {:.2f})", c(v.x), c(v.y), c(v.z));
+}
 }  // namespace
 
 void TPSMovement::on_start() {
@@ -64,7 +72,7 @@ void TPSMovement::on_frame() {
     }
     if (held("Fire2")) {
       engine::log(fmt::format("Vrendel Left : {}", R));
-      engine::log(fmt::format("Vrendel Left : ({:.2f}, {:.2f}, {:.2f})", right.x, right.y, right.z));
+      engine::log("Vrendel Left : " + vector_text(right));
       set_anim("LeftStrafe", true);
       set_anim("Walking", false);
       set_anim("WalkingBackwards", false);

@@ -1,0 +1,100 @@
+// The play scene's two camera rigs, both moved once per physics step.
+#include <string>
+
+#include "actors_fixture.h"
+#include "gameplay/SC_CameraCollision.h"
+#include "gameplay/camera_follow.h"
+
+namespace {
+
+using actors_test::Actors;
+using actors_test::expect_near;
+
+struct FollowCase {
+  float smoot_speed;
+  float covered;  // fraction of the gap closed by one step
+};
+
+TEST_F(Actors, FollowCameraClosesItsFractionOfTheGapEachPhysicsStep) {
+  const FollowCase cases[] = {{0.125f, 0.125f}, {1.f, 1.f}, {-0.5f, 0.f}, {3.f, 1.f}, {0.f, 0.f}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string tag = "smoot_speed " + std::to_string(c.smoot_speed);
+    engine::Object& target = make("target" + std::to_string(n), {10.f, 0.f, 0.f});
+    engine::Object& cam = make("cam" + std::to_string(n++), {0.f, 0.f, -4.f});
+    auto& cf = cam.add<camera_follow>();
+    cf.target = target;
+    cf.offset = {0.f, 2.f, -6.f};
+    cf.smoot_speed = c.smoot_speed;
+    const glm::vec3 desired{10.f, 2.f, -6.f};
+    steps(1);
+    expect_near(cam.transform.position(), glm::vec3(0.f, 0.f, -4.f) + (desired - glm::vec3(0.f, 0.f, -4.f)) * c.covered, 1e-4f, tag);
+    // Aimed from where it stood before the move.
+    expect_near(cam.transform.forward(), glm::normalize(glm::vec3(10.f, 0.f, 4.f)), 1e-4f, tag);
+    cam.set_active(false);
+  }
+}
+
+TEST_F(Actors, FollowCameraMovesOnlyInPhysicsStepsAndSettlesOnTheOffset) {
+  engine::Object& target = make("target", {0.f, 0.f, 0.f});
+  engine::Object& cam = make("cam", {20.f, 0.f, 0.f});
+  auto& cf = cam.add<camera_follow>();
+  cf.target = target;
+  cf.offset = {0.f, 3.f, -5.f};
+  steps(1);
+  e.set_time_scale(0.f);  // no physics steps, however many frames
+  const glm::vec3 frozen = cam.transform.position();
+  frames(30);
+  expect_near(cam.transform.position(), frozen, 1e-6f);
+  e.set_time_scale(1.f);
+  frames(60);  // 50 steps in a second of 60 frames: (7/8)^51 of the gap is left
+  const float left = std::pow(0.875f, 51.f) * glm::distance(glm::vec3(20.f, 0.f, 0.f), glm::vec3(0.f, 3.f, -5.f));
+  EXPECT_NEAR(glm::distance(cam.transform.position(), glm::vec3(0.f, 3.f, -5.f)), left, 1e-3f);
+  expect_near(cam.transform.forward(), glm::normalize(-cam.transform.position()), 1e-2f);
+}
+
+// The shoulder camera: a mount turned round (so its local +z is world -z), the camera 3 behind
+// the reference point in the mount's frame.
+class CameraCollision : public Actors {
+ protected:
+  engine::Object& mount = make("mount", {0.f, 1.5f, 0.f});
+  engine::Object& cam = make("camera", {0.f, 0.f, 3.f}, &mount);
+  SC_CameraCollision& scc = cam.add<SC_CameraCollision>();
+
+  CameraCollision() {
+    mount.transform.set_euler_angles({0.f, 180.f, 0.f});
+    scc.referenceTransform = mount;
+  }
+  float local_z() const { return cam.transform.local_position.z; }
+};
+
+TEST_F(CameraCollision, PullsInFrontOfAWallThirtyPercentAStepAndGlidesBack) {
+  // The sphere (radius 0.2) touches the wall's face at z = -2.2 after travelling 2.
+  engine::Object& w = wall("wall", {0.f, 1.5f, -2.7f}, {4.f, 4.f, 1.f});
+  steps(1);
+  EXPECT_NEAR(local_z(), 3.f + (1.8f - 3.f) * 0.3f, 1e-3f);
+  steps(1);
+  EXPECT_NEAR(local_z(), 2.64f + (1.8f - 2.64f) * 0.3f, 1e-3f);
+  steps(60);
+  expect_near(cam.transform.local_position, {0.f, 0.f, 1.8f}, 1e-3f);
+  expect_near(cam.transform.position(), {0.f, 1.5f, -1.8f}, 1e-3f);
+
+  w.set_active(false);  // the wall goes: back to the preferred offset
+  steps(1);
+  EXPECT_NEAR(local_z(), 1.8f + (3.f - 1.8f) * 0.3f, 1e-3f);
+  steps(60);
+  expect_near(cam.transform.local_position, {0.f, 0.f, 3.f}, 1e-3f);
+}
+
+TEST_F(CameraCollision, KeepsThePreferredOffsetWithNothingInTheWayOrBeside) {
+  wall("side wall", {3.f, 1.5f, -1.5f}, {1.f, 4.f, 6.f});  // beside the line, not across it
+  wall("wall behind the mount", {0.f, 1.5f, 3.f}, {4.f, 4.f, 1.f});  // in world +z: the unturned side
+  steps(20);
+  expect_near(cam.transform.local_position, {0.f, 0.f, 3.f}, 1e-4f);
+  // The preferred offset was taken once at start: the camera dragged away comes back to it.
+  cam.transform.local_position = {0.f, 1.f, 1.f};
+  steps(80);
+  expect_near(cam.transform.local_position, {0.f, 0.f, 3.f}, 1e-3f);
+}
+
+}  // namespace

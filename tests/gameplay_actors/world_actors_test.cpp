@@ -1,0 +1,239 @@
+// The small behaviours of the city: traffic zones, path followers, spinning props, repainting.
+#include <cmath>
+#include <vector>
+
+#include "actors_fixture.h"
+#include "gameplay/EnemyVahicle.h"
+#include "gameplay/NMpathFollower.h"
+#include "gameplay/Rotation.h"
+#include "gameplay/TrafficTrigger.h"
+#include "gameplay/pathFollower.h"
+#include "platform/core/mesh_renderer.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/character_controller.h"
+
+namespace {
+
+using actors_test::Actors;
+using actors_test::expect_near;
+
+// --- traffic zones ---------------------------------------------------------------------------
+
+class TrafficZone : public Actors {
+ protected:
+  engine::Object& traffic = make("Traffic");
+  engine::Object& zone = make("zone", {0.f, 1.f, 0.f});
+  TrafficTrigger& tt = zone.add<TrafficTrigger>();
+
+  TrafficZone() {
+    zone.add<engine::BoxCollider>(glm::vec3(10.f, 2.f, 10.f)).is_trigger = true;
+    tt.Traffic = traffic;
+  }
+  // A walking body: trigger volumes feel it as it is moved.
+  engine::Object& walker(const std::string& name, const std::string& tag) {
+    engine::Object& o = make(name, {30.f, 0.f, 0.f});
+    o.tag = tag;
+    o.add<engine::CharacterController>();
+    return o;
+  }
+};
+
+TEST_F(TrafficZone, HiddenAtStartShownOnlyWhileThePlayerIsInsideEachTime) {
+  EXPECT_TRUE(traffic.active());
+  steps(1);
+  EXPECT_FALSE(traffic.active());
+  engine::Object& player = walker("player", "Player");
+  engine::Object& pedestrian = walker("pedestrian", "Untagged");
+  steps(2);
+  for (int pass = 0; pass < 2; ++pass) {
+    player.transform.set_position({0.f, 0.f, 0.f});
+    steps(2);
+    EXPECT_TRUE(traffic.active()) << "pass " << pass;
+    player.transform.set_position({30.f, 0.f, 0.f});
+    steps(2);
+    EXPECT_FALSE(traffic.active()) << "pass " << pass;
+  }
+  // Any other tag walks in and out without a change either way.
+  pedestrian.transform.set_position({0.f, 0.f, 0.f});
+  steps(2);
+  EXPECT_FALSE(traffic.active());
+  player.transform.set_position({0.f, 0.f, 0.f});
+  steps(2);
+  pedestrian.transform.set_position({30.f, 0.f, 5.f});
+  steps(2);
+  EXPECT_TRUE(traffic.active());
+}
+
+TEST_F(TrafficZone, FirstOfTwoPlayersToLeaveHidesTheTraffic) {
+  steps(1);
+  engine::Object& a = make("a");
+  engine::Object& b = make("b");
+  a.tag = b.tag = "Player";
+  e.dispatch_trigger_enter(zone, a);
+  e.dispatch_trigger_enter(zone, b);
+  EXPECT_TRUE(traffic.active());
+  e.dispatch_trigger_exit(zone, a);
+  EXPECT_FALSE(traffic.active());
+}
+
+// --- straight-line path follower -------------------------------------------------------------
+
+class PathFollowing : public Actors {
+ protected:
+  engine::Object& mover = make("mover");
+  pathFollower& pf = mover.add<pathFollower>();
+  std::vector<engine::Object*> points;
+
+  void waypoints(std::initializer_list<glm::vec3> ps) {
+    for (glm::vec3 p : ps) {
+      points.push_back(&make("wp" + std::to_string(points.size()), p));
+      pf.path.emplace_back(*points.back());
+    }
+  }
+};
+
+TEST_F(PathFollowing, StepsAtSpeedFacesItsPointAndCountsAReachOneFrameLate) {
+  waypoints({{0.f, 0.f, 2.f}, {2.f, 0.f, 2.f}});
+  pf.speed = 5.f;  // 0.1 per 0.02 s frame
+  pf.reachDistance = 0.01f;
+  steps(1);
+  expect_near(mover.transform.position(), {0.f, 0.f, 0.1f}, 1e-4f);
+  expect_near(mover.transform.forward(), {0.f, 0.f, 1.f}, 1e-4f);
+  steps(19);  // lands exactly on the point during frame 20
+  expect_near(mover.transform.position(), {0.f, 0.f, 2.f}, 1e-4f);
+  EXPECT_EQ(pf.currentPoint, 0);
+  steps(1);  // judged on the start of this frame: now it counts
+  EXPECT_EQ(pf.currentPoint, 1);
+  expect_near(mover.transform.position(), {0.f, 0.f, 2.f}, 1e-4f);
+  steps(1);
+  expect_near(mover.transform.position(), {0.1f, 0.f, 2.f}, 1e-4f);
+  expect_near(mover.transform.forward(), {1.f, 0.f, 0.f}, 1e-4f);
+}
+
+TEST_F(PathFollowing, LoopsBackToTheFirstPointForever) {
+  waypoints({{0.f, 0.f, 4.f}, {4.f, 0.f, 4.f}, {4.f, 0.f, 0.f}});
+  pf.speed = 10.f;
+  std::vector<int> visited{0};
+  for (int i = 0; i < 600; ++i) {
+    steps(1);
+    if (pf.currentPoint != visited.back()) visited.push_back(pf.currentPoint);
+  }
+  ASSERT_GE(visited.size(), 8u);
+  for (std::size_t i = 0; i < visited.size(); ++i) EXPECT_EQ(visited[i], int(i % 3)) << i;
+  for (int i = 0; i < 600; ++i) {
+    steps(1);
+    ASSERT_LT(glm::length(mover.transform.position() - glm::vec3(2.f, 0.f, 2.f)), 3.f);  // stays on its square
+  }
+}
+
+TEST_F(PathFollowing, OneWaypointIsReachedAndKept) {
+  waypoints({{1.f, 0.f, 0.f}});
+  pf.speed = 2.f;
+  for (int i = 0; i < 60; ++i) {
+    steps(1);
+    EXPECT_EQ(pf.currentPoint, 0);
+  }
+  expect_near(mover.transform.position(), {1.f, 0.f, 0.f}, 1e-5f);
+}
+
+TEST_F(PathFollowing, StandsStillAtSpeedZeroButTurnsToItsPoint) {
+  waypoints({{-3.f, 0.f, 0.f}});
+  steps(10);
+  expect_near(mover.transform.position(), glm::vec3(0.f), 1e-6f);
+  expect_near(mover.transform.forward(), {-1.f, 0.f, 0.f}, 1e-4f);
+}
+
+TEST_F(PathFollowing, ABrokenPathIsReportedOnceAndNeverIndexedOutOfRange) {
+  pf.speed = 1.f;
+  steps(5);
+  int errors = 0;
+  for (const auto& l : engine::Log::captured())
+    if (l.level == engine::LogLevel::error && l.text.find("no waypoints") != std::string::npos) ++errors;
+  EXPECT_EQ(errors, 1);
+  waypoints({{0.f, 0.f, 5.f}});
+  pf.currentPoint = 7;  // left out of range by scene data
+  steps(1);
+  EXPECT_EQ(pf.currentPoint, 0);
+  EXPECT_GT(mover.transform.position().z, 0.f);
+}
+
+// --- navigation path follower ----------------------------------------------------------------
+
+TEST_F(Actors, NavPathFollowerSendsTheAgentRoundItsLoop) {
+  engine::Object& walker = make("pedestrian");
+  auto& agent = walker.add<engine::NavAgent>();
+  agent.follow_ground = false;
+  agent.speed = 5.f;
+  auto& nm = walker.add<NMpathFollower>();
+  const glm::vec3 a{0.f, 0.f, 20.f}, b{20.f, 0.f, 20.f};
+  nm.path = {make("a", a), make("b", b)};
+  steps(1);
+  expect_near(agent.destination(), a, 1e-5f);
+  EXPECT_EQ(nm.currentPoint, 0);
+  std::vector<int> visited{0};
+  for (int i = 0; i < 2000; ++i) {
+    steps(1);
+    if (nm.currentPoint != visited.back()) {
+      visited.push_back(nm.currentPoint);
+      // It turns at the reach radius of 3, never closer than a frame's walk beyond it.
+      const glm::vec3 left = visited.back() == 1 ? a : b;
+      EXPECT_LT(glm::distance(walker.transform.position(), left), 3.f);
+      EXPECT_GT(glm::distance(walker.transform.position(), left), 2.5f);
+    }
+  }
+  ASSERT_GE(visited.size(), 4u);
+  for (std::size_t i = 0; i < visited.size(); ++i) EXPECT_EQ(visited[i], int(i % 2)) << i;
+  expect_near(agent.destination(), nm.currentPoint == 0 ? a : b, 1e-5f);
+}
+
+// --- spinning props --------------------------------------------------------------------------
+
+TEST_F(Actors, RotationTurnsPerFrameEvenWithTimeFrozen) {
+  engine::Object& gift = make("gift");
+  auto& r = gift.add<Rotation>();
+  r.yAngle = 2;
+  frames(60);  // one second of headless frames
+  expect_near(gift.transform.forward(), glm::vec3(std::sin(glm::radians(120.f)), 0.f, std::cos(glm::radians(120.f))), 1e-3f);
+  e.set_time_scale(0.f);
+  frames(15);
+  expect_near(gift.transform.forward(), glm::vec3(std::sin(glm::radians(150.f)), 0.f, std::cos(glm::radians(150.f))), 1e-3f);
+}
+
+TEST_F(Actors, RotationTurnsAboutTheObjectsOwnAxes) {
+  engine::Object& sign = make("sign");
+  sign.transform.set_euler_angles({0.f, 90.f, 0.f});  // faces +x; its own x axis is world -z
+  auto& r = sign.add<Rotation>();
+  r.xAngle = 45;
+  frames(2);  // 90 degrees about its own x: pitched straight down
+  expect_near(sign.transform.forward(), {0.f, -1.f, 0.f}, 1e-4f);
+  expect_near(sign.transform.right(), {0.f, 0.f, -1.f}, 1e-4f);
+}
+
+// --- repainting ------------------------------------------------------------------------------
+
+TEST_F(Actors, ChangeMaterialRepaintsOnlyTheFirstSlotOfEachBodyPart) {
+  engine::Object& car = make("criminal");
+  auto& ev = car.add<EnemyVahicle>();
+  engine::Material paint, glass;
+  paint.color = {1.f, 0.f, 0.f, 1.f};
+  glass.color = {0.f, 0.f, 1.f, 0.5f};
+  auto& body = make("body", {}, &car).add<engine::MeshRenderer>();
+  body.materials = {paint, glass};
+  auto& bare = make("bare", {}, &car).add<engine::MeshRenderer>();
+  bare.materials.clear();
+  auto& gone = make("gone", {}, &car);
+  ev.CarBoby = {body, gone.add<engine::MeshRenderer>(), bare};
+  ev.CarMaterial.color = {0.9f, 0.8f, 0.1f, 1.f};
+  ev.CarMaterial.main_texture = "gold";
+  gone.destroy();
+  steps(1);
+  ASSERT_TRUE(ev.call("ChangeMaterial"));
+  ASSERT_EQ(body.materials.size(), 2u);
+  EXPECT_EQ(body.materials[0].main_texture, "gold");
+  EXPECT_EQ(body.materials[0].color, ev.CarMaterial.color);
+  EXPECT_EQ(body.materials[1].color, glass.color);
+  ASSERT_EQ(bare.materials.size(), 1u);
+  EXPECT_EQ(bare.materials[0].main_texture, "gold");
+}
+
+}  // namespace
