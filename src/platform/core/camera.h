@@ -1,5 +1,7 @@
 #pragma once
 // A camera: the enabled camera with the highest depth draws the world.
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
@@ -15,6 +17,8 @@ class Camera : public Component {
   glm::vec4 clear_color{0.55f, 0.70f, 0.90f, 1.f};
   // A camera that draws into a texture (the minimap) instead of the screen.
   bool to_texture = false;
+  std::string texture_name = "minimap";  // what a UI image names to show it
+  int texture_size = 256;                // pixels, square
   bool orthographic = false;
   float ortho_half_height = 100.f;
 };

@@ -1,0 +1,177 @@
+// Frames per second of window mode at 1280x720 on Mesa's software renderer with two rendering
+// threads, and the ratio to an empty frame (clear and swap) of the same window in the same run.
+//
+//   render_bench [--scene NAME] [--frames N] [--blocks N] [--width W] [--height H]
+//
+// Without a display it starts itself again under `taskset -c 0,1 xvfb-run` with LP_NUM_THREADS=2.
+// The default scene is the renderer's own demo city (a few thousand boxes, a car driving a loop
+// with the chase camera, a minimap render, a HUD); a game scene can be named instead, and then
+// the player's car is driven full throttle.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/Session.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/demo_scene.h"
+#include "platform/render/game_window.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// Processor time of the whole process (the renderer's threads too): steadier than the wall
+// clock on a busy machine.
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+struct FrameStatsSum {
+  double cams = 0, world = 0, wc = 0, ui = 0;
+  void add(const engine::render::FrameStats& s) {
+    cams += s.texture_cameras_ms;
+    world += s.world_ms;
+    wc += s.world_canvases_ms;
+    ui += s.ui_ms;
+  }
+};
+
+double seconds_since(clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); }
+
+int relaunch(int argc, char** argv) {
+  std::string cmd;
+  if (std::system("command -v taskset >/dev/null 2>&1") == 0 && std::thread::hardware_concurrency() >= 2)
+    cmd += "taskset -c 0,1 ";
+  cmd += "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_RENDER_BENCH_CHILD=1 xvfb-run -a -s '-screen 0 1920x1080x24' ";
+  cmd += std::filesystem::read_symlink("/proc/self/exe").string();
+  for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
+  return std::system(cmd.c_str()) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Window-mode frame rate"};
+  std::string scene = engine::render::demo_scene_name;
+  int frames = 600, blocks = 10, width = 1280, height = 720;
+  float world_scale = 0.f;
+  app.add_option("--scene", scene, "scene to draw");
+  app.add_option("--frames", frames, "frames measured per case");
+  app.add_option("--blocks", blocks, "demo city size (blocks each way)");
+  app.add_option("--width", width);
+  app.add_option("--height", height);
+  app.add_option("--world-scale", world_scale, "resolution of the 3D pass, 0.25..1 (default: the window's own)");
+  CLI11_PARSE(app, argc, argv);
+
+  if (!std::getenv("SIREN_RENDER_BENCH_CHILD")) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+      std::fprintf(stderr, "render_bench: xvfb-run is not installed\n");
+      return 1;
+    }
+    return relaunch(argc, argv);
+  }
+
+  siren::SessionOptions so;
+  so.data_dir = std::filesystem::temp_directory_path() / ("siren-render-bench-" + std::to_string(::getpid()));
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::render::DemoOptions demo;
+  demo.blocks = blocks;
+  engine::render::register_demo_scene(e, demo);
+  if (!e.has_scene(scene)) {
+    std::fprintf(stderr, "render_bench: no scene %s\n", scene.c_str());
+    return 2;
+  }
+  engine::render::WindowSettings ws;
+  ws.width = width;
+  ws.height = height;
+  ws.vsync = false;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  if (!win) {
+    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    return 1;
+  }
+  if (world_scale > 0.f) win->renderer().set_world_scale(world_scale);
+  e.load_scene(scene);
+  const bool driving = scene != engine::render::demo_scene_name;
+
+  // Warm up: the scene builds, shaders compile, strings and textures upload.
+  for (int i = 0; i < 60; ++i) {
+    win->pump(e);
+    if (driving) engine::Input::set_axis("Vertical", 1.f, "bench");
+    session.frame();
+    win->draw(e);
+    win->present();
+  }
+
+  auto t0 = clock_type::now();
+  double c0 = cpu_seconds();
+  for (int i = 0; i < frames; ++i) {
+    win->pump(e);
+    win->draw_empty();
+    win->present();
+  }
+  const double empty = seconds_since(t0);
+  const double empty_cpu = cpu_seconds() - c0;
+
+  double logic = 0.0, draw = 0.0;
+  t0 = clock_type::now();
+  c0 = cpu_seconds();
+  for (int i = 0; i < frames; ++i) {
+    win->pump(e);
+    if (driving) engine::Input::set_axis("Vertical", 1.f, "bench");
+    auto t = clock_type::now();
+    session.frame();
+    logic += seconds_since(t);
+    t = clock_type::now();
+    win->draw(e);
+    win->present();
+    draw += seconds_since(t);
+  }
+  const double full = seconds_since(t0);
+  const double full_cpu = cpu_seconds() - c0;
+
+  // One more pass with stage timing (each stage waits for the GPU, so it runs a little slower).
+  FrameStatsSum prof;
+  win->renderer().set_profiling(true);
+  const int profiled = std::max(frames / 4, 1);
+  for (int i = 0; i < profiled; ++i) {
+    win->pump(e);
+    if (driving) engine::Input::set_axis("Vertical", 1.f, "bench");
+    session.frame();
+    win->draw(e);
+    prof.add(win->renderer().stats());
+    win->present();
+  }
+  win->renderer().set_profiling(false);
+
+  const auto& st = win->renderer().stats();
+  const double empty_fps = frames / empty, scene_fps = frames / full;
+  std::printf("renderer        %s\n", win->window().gl_renderer().c_str());
+  std::printf("scene           %s at %dx%d (3D pass at %.2f of it), %d frames each\n", scene.c_str(), width, height,
+              win->renderer().world_scale(), frames);
+  std::printf("mesh parts      %d gathered, %d in view, %d instanced draws, %ld triangles, %d canvases\n", st.items,
+              st.drawn, st.draw_calls, st.triangles, st.canvases);
+  std::printf("empty frame     %.1f fps (%.2f ms)\n", empty_fps, 1000.0 * empty / frames);
+  std::printf("scene frame     %.1f fps (%.2f ms: logic %.2f, draw+swap %.2f)\n", scene_fps, 1000.0 * full / frames,
+              1000.0 * logic / frames, 1000.0 * draw / frames);
+  std::printf("processor time  %.2f ms a scene frame, %.2f ms an empty one (all threads)\n", 1000.0 * full_cpu / frames,
+              1000.0 * empty_cpu / frames);
+  std::printf("stages (ms)     texture cameras %.2f, world %.2f, world canvases %.2f, screen UI %.2f\n",
+              prof.cams / profiled, prof.world / profiled, prof.wc / profiled, prof.ui / profiled);
+  std::printf("ratio           %.2f of the empty frame rate\n", scene_fps / empty_fps);
+  std::printf("budget          %s (60 fps)\n", scene_fps >= 60.0 ? "met" : "MISSED");
+  return 0;
+}

@@ -1,0 +1,118 @@
+#include "app/WindowMode.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#if __has_include("platform/render/mixer_audio.h")
+#include "platform/render/mixer_audio.h"
+#define SIREN_HAS_MIXER 1
+#endif
+
+#include "app/Session.h"
+#include "platform/ads_sdk/test_network.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/game_window.h"
+
+namespace siren {
+namespace {
+
+constexpr double max_frame_seconds = 0.1;
+
+bool safe_url(const std::string& url) {
+  return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+void install_sound() {
+#ifdef SIREN_HAS_MIXER
+  if (auto mixer = engine::render::MixerAudio::open()) {
+    engine::Audio::set_backend(std::move(mixer));
+    return;
+  }
+#endif
+  // No sound device: the game plays on silently with the null backend.
+}
+
+}  // namespace
+
+bool pauses_on_focus_loss(const engine::Engine& e) { return e.active_scene() == "PCGamePlay" && e.time_scale() > 0.f; }
+
+int run_window(const WindowOptions& o) {
+  SessionOptions so;
+  so.data_dir = o.data_dir ? *o.data_dir : Session::default_data_dir();
+  so.seed = o.seed;
+  so.config = o.config;
+  Session session(so);
+  engine::Engine& e = session.engine();
+  if (o.setup) o.setup(e);
+
+  const std::string scene = !o.scene.empty() ? o.scene : (e.scene_names().empty() ? "" : e.scene_names().front());
+  if (scene.empty() || !e.has_scene(scene)) {
+    engine::log_error("window: no scene " + (scene.empty() ? std::string("to start") : scene));
+    return 2;
+  }
+
+  engine::render::WindowSettings ws;
+  ws.width = o.width;
+  ws.height = o.height;
+  ws.fullscreen = o.fullscreen;
+  ws.vsync = o.vsync;
+  std::string error;
+  auto window = engine::render::GameWindow::open(ws, error);
+  if (!window) {
+    engine::log_error("window: " + error);
+    return 1;
+  }
+  engine::log("window: " + window->window().gl_renderer());
+  window->on_focus_lost = [](engine::Engine& eng) {
+    if (!pauses_on_focus_loss(eng)) return;
+    engine::Input::set_key("Escape", true);
+    engine::Input::set_key("Escape", false);
+  };
+  e.set_url_opener([](const std::string& url) {
+    if (!safe_url(url)) {
+      engine::log_error("window: not opening " + url + " (only http and https addresses)");
+      return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) engine::log_error(std::string("window: cannot open ") + url + ": " + SDL_GetError());
+  });
+  install_sound();
+
+  e.load_scene(scene);
+  int rc = 0;
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  const Uint64 start = last;
+  bool shot_taken = false;
+  while (!e.quit_requested()) {
+    if (!window->pump(e)) break;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = std::min(double(now - last) / double(freq), max_frame_seconds);
+    last = now;
+    // The window shows full-screen ads until the player closes them.
+    engine::ads::TestNetwork::settings().auto_close = false;
+    e.frame_seconds(dt);
+    window->draw(e);
+    const double elapsed = double(now - start) / double(freq);
+    if (o.screenshot && !shot_taken && elapsed >= o.screenshot_after) {
+      shot_taken = true;
+      if (!window->screenshot(*o.screenshot)) rc = 1;
+      window->present();
+      break;
+    }
+    window->present();
+    if (o.quit_after > 0.0 && elapsed >= o.quit_after) break;
+  }
+  // Sound and window go before SDL does; the session then writes the saved data.
+  engine::Audio::set_backend(std::make_unique<engine::NullAudio>());
+  window.reset();
+  SDL_Quit();
+  return rc;
+}
+
+}  // namespace siren

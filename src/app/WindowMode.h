@@ -1,0 +1,48 @@
+#pragma once
+// Window mode: the game in an SDL window, run with real time.
+//
+// Each loop: SDL events into engine::Input, one engine frame with the real time passed (a stall
+// longer than 0.1 s counts as 0.1 s; the engine caps physics at 8 steps), then the picture.
+// F11 switches full screen on the desktop's resolution; the window resizes with the 16:9
+// canvas letterboxed; closing the window (or engine::quit) ends the loop, and the session's
+// destructor writes the saved data.
+//
+// Focus: when the window loses focus every held input is released, and if the play scene is
+// running (its time scale above 0) the loop presses and releases "Escape" for one frame, just
+// as the pause key would; a paused game is left paused.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace siren {
+
+struct WindowOptions {
+  std::optional<std::filesystem::path> data_dir;  // none: the default place of saved data
+  std::optional<std::filesystem::path> config;    // none: data/config.json
+  std::uint32_t seed = 1;
+  std::string scene;  // empty: the build's first scene
+  std::optional<std::filesystem::path> screenshot;  // write a PNG and quit ...
+  double screenshot_after = 3.0;                    // ... after this many seconds of real time
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  double quit_after = 0.0;  // > 0: close by itself after this many seconds (tests, demos)
+  // Runs after the game's scenes are registered, before the first frame (extra scenes).
+  std::function<void(engine::Engine&)> setup;
+};
+
+// 0 when the player quit (or the screenshot was written); 1 when no window could open or the
+// screenshot could not be written; 2 for an unknown scene.
+int run_window(const WindowOptions& options);
+
+// Whether a full-screen ad or the play scene should take the focus-loss pause (see above).
+bool pauses_on_focus_loss(const engine::Engine& e);
+
+}  // namespace siren

@@ -1,0 +1,131 @@
+#include "platform/render/ad_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/ads_sdk/test_network.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/ui/canvas.h"
+
+namespace engine::render {
+namespace {
+
+const glm::vec4 night{0x14 / 255.f, 0x21 / 255.f, 0x3D / 255.f, 1.f};
+const glm::vec4 accent{0x1F / 255.f, 0x6F / 255.f, 0xEB / 255.f, 1.f};
+const glm::vec4 gold{0xFC / 255.f, 0xA3 / 255.f, 0x11 / 255.f, 1.f};
+const glm::vec4 white{1.f};
+
+const char* format_title(ads::AdFormat f) {
+  switch (f) {
+    case ads::AdFormat::interstitial: return "Interstitial";
+    case ads::AdFormat::app_open: return "App open ad";
+    case ads::AdFormat::rewarded: return "Rewarded video";
+    case ads::AdFormat::banner: return "Banner";
+  }
+  return "";
+}
+
+}  // namespace
+
+ui::Box AdOverlay::close_box() { return {{ui::canvas_width - 110.f, 30.f}, {ui::canvas_width - 30.f, 110.f}}; }
+ui::Box AdOverlay::visit_box() {
+  return {{ui::canvas_width * 0.5f - 160.f, 520.f}, {ui::canvas_width * 0.5f + 160.f, 600.f}};
+}
+
+ui::Box AdOverlay::banner_box(int corner, glm::vec2 size) {
+  const auto pos = ads::AdPosition(corner);
+  const bool right = pos == ads::AdPosition::top_right || pos == ads::AdPosition::bottom_right;
+  const bool bottom = pos == ads::AdPosition::bottom_left || pos == ads::AdPosition::bottom_right;
+  const glm::vec2 at{right ? ui::canvas_width - size.x : 0.f, bottom ? ui::canvas_height - size.y : 0.f};
+  return {at, at + size};
+}
+
+bool AdOverlay::full_screen_showing() { return ads::TestNetwork::showing().has_value(); }
+
+bool AdOverlay::release(glm::vec2 p) {
+  if (!full_screen_showing()) return false;
+  if (close_box().contains(p)) ads::TestNetwork::close();
+  else if (visit_box().contains(p)) ads::TestNetwork::click();
+  return true;
+}
+
+bool AdOverlay::close() { return full_screen_showing() && ads::TestNetwork::close(); }
+
+void AdOverlay::draw(UiRenderer& ui, double time) {
+  UiPainter& paint = ui.painter();
+  for (const ads::BannerState& b : ads::TestNetwork::banners()) {
+    if (!b.loaded || !b.visible) continue;
+    const ui::Box box = banner_box(int(b.position), glm::vec2(float(b.size.width), float(b.size.height)));
+    Paint frame;
+    frame.color = {0.93f, 0.94f, 0.96f, 1.f};
+    paint.draw(box, frame);
+    Paint edge;
+    edge.color = accent;
+    paint.draw(box, {box.min, {box.max.x, box.min.y + 3.f}}, edge);
+    const float tag_w = 90.f, tag_h = 24.f;
+    const ui::Box tag{box.min + glm::vec2(4.f, 6.f), box.min + glm::vec2(4.f + tag_w, 6.f + tag_h)};
+    Paint tagp;
+    tagp.color = gold;
+    tagp.corner_radius = 4.f;
+    paint.draw(tag, tagp);
+    ui.text(ads::TestNetwork::label(), tag, 20.f, night, true, 1);
+    const std::string size = std::to_string(b.size.width) + " x " + std::to_string(b.size.height);
+    if (box.size().y >= 120.f) {
+      ui.text("Siren City", {box.min + glm::vec2(0, 60), {box.max.x, box.min.y + 120}}, 28.f, night, true, 1);
+      ui.text("banner " + size, {box.min + glm::vec2(0, 130), {box.max.x, box.min.y + 170}}, 20.f, night, false, 1);
+    } else {
+      ui.text("banner " + size, {{tag.max.x + 6.f, box.min.y}, box.max}, 20.f, night, false, 1);
+    }
+  }
+
+  const auto ad = ads::TestNetwork::showing();
+  if (!ad) return;
+  const ui::Box screen{{0.f, 0.f}, {ui::canvas_width, ui::canvas_height}};
+  Paint back;
+  back.color = {0.05f, 0.08f, 0.15f, 0.97f};
+  paint.draw(screen, back);
+  Paint card;
+  card.color = night;
+  card.corner_radius = 24.f;
+  paint.draw({{240.f, 120.f}, {1040.f, 640.f}}, card);
+  Paint tagp;
+  tagp.color = gold;
+  tagp.corner_radius = 6.f;
+  const ui::Box tag{{40.f, 40.f}, {190.f, 84.f}};
+  paint.draw(tag, tagp);
+  ui.text(ads::TestNetwork::label(), tag, 28.f, night, true, 1);
+  ui.text(ads::TestNetwork::label(), {{240.f, 160.f}, {1040.f, 230.f}}, 44.f, white, true, 1);
+  ui.text(format_title(ad->format), {{240.f, 240.f}, {1040.f, 290.f}}, 28.f, white, false, 1);
+
+  const double length = std::max(ads::TestNetwork::settings().ad_length, 0.001);
+  const double left = std::max(ad->remaining, 0.0);
+  std::string line;
+  if (ad->finished) line = ad->format == ads::AdFormat::rewarded ? "Reward earned - close the ad" : "Ad finished";
+  else line = "Ends in " + std::to_string(int(std::ceil(left))) + " s";
+  ui.text(line, {{240.f, 330.f}, {1040.f, 380.f}}, 32.f, gold, true, 1);
+  const ui::Box bar{{340.f, 410.f}, {940.f, 430.f}};
+  Paint track;
+  track.color = {1.f, 1.f, 1.f, 0.2f};
+  track.corner_radius = 10.f;
+  paint.draw(bar, track);
+  Paint done = track;
+  done.color = accent;
+  const float frac = float(std::clamp(1.0 - left / length, 0.0, 1.0));
+  paint.draw(bar, {bar.min, {bar.min.x + bar.size().x * frac, bar.max.y}}, done);
+  if (!ad->finished) ui.spinner({{610.f, 450.f}, {670.f, 510.f}}, white, time, 1.f, 0.2f, 0.7f);
+
+  Paint visit;
+  visit.color = accent;
+  visit.corner_radius = 16.f;
+  paint.draw(visit_box(), visit);
+  ui.text("Visit advertiser", visit_box(), 28.f, white, true, 1);
+
+  Paint close;
+  close.color = {1.f, 1.f, 1.f, 0.95f};
+  close.corner_radius = 40.f;
+  paint.draw(close_box(), close);
+  ui.text("X", close_box(), 40.f, night, true, 1);
+}
+
+}  // namespace engine::render

@@ -1,0 +1,23 @@
+#pragma once
+// A scene of the renderer's own, to develop and measure against before the game's scenes draw:
+// a city grid of boxes with lamps and trees, a car driving a loop with a chase camera, a
+// minimap camera, a health bar over the car, and a HUD with a panel, texts, buttons in their
+// three looks, a slider, a radial fill and a spinner.
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::render {
+
+struct DemoOptions {
+  int blocks = 10;    // a blocks x blocks grid, 80 m apart
+  bool hud = true;
+};
+
+inline constexpr const char* demo_scene_name = "RenderDemo";
+
+void register_demo_scene(Engine& e, DemoOptions options = {});
+
+}  // namespace engine::render

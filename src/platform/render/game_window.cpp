@@ -1,0 +1,98 @@
+#include "platform/render/game_window.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/ui/button.h"
+
+namespace engine::render {
+
+float GameWindow::default_world_scale(const std::string& gl_renderer) {
+  if (const char* env = std::getenv("SIREN_WORLD_SCALE"); env && *env) {
+    const float s = std::strtof(env, nullptr);
+    if (s > 0.f) return s;
+  }
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+    if (gl_renderer.find(soft) != std::string::npos) return software_world_scale;
+  return 1.f;
+}
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::string& error) {
+  auto w = std::unique_ptr<GameWindow>(new GameWindow());
+  w->window_ = GlWindow::open(s, error);
+  if (!w->window_) return nullptr;
+  w->renderer_ = std::make_unique<Renderer>();
+  w->renderer_->set_world_scale(default_world_scale(w->window_->gl_renderer()));
+  w->input_ = std::make_unique<SdlInput>();
+  return w;
+}
+
+GameWindow::~GameWindow() {
+  // GL objects go before their context.
+  renderer_.reset();
+  input_.reset();
+  window_.reset();
+}
+
+bool GameWindow::pump(Engine& e) {
+  SdlInput::Actions a;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) input_->handle(ev, *window_, a);
+  if (a.toggle_fullscreen) window_->toggle_fullscreen();
+  if (a.focus_lost) {
+    input_->release_all();
+    Input::reset();
+    if (on_focus_lost) on_focus_lost(e);
+  }
+  if (a.confirm && !AdOverlay::close()) {
+    // A confirms: the only button there is to press, else the Return key.
+    ui::Button* only = nullptr;
+    int count = 0;
+    for (ui::Button* b : e.components<ui::Button>())
+      if (b->reachable()) {
+        only = b;
+        ++count;
+      }
+    if (count == 1) {
+      only->click();
+    } else {
+      Input::set_key("Return", true);
+      Input::set_key("Return", false);
+    }
+  }
+  input_->end_events();
+  return !a.quit;
+}
+
+void GameWindow::draw(const Engine& e) {
+  const double t = double(SDL_GetTicks64()) / 1000.0;
+  renderer_->render(e, window_->drawable_size(), window_->canvas_viewport(), t);
+}
+
+void GameWindow::draw_empty() { renderer_->render_empty(window_->drawable_size(), window_->canvas_viewport()); }
+
+bool GameWindow::screenshot(const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px = window_->read_canvas(w, h);
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+  }
+  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the picture is opaque
+  if (w <= 0 || h <= 0 || !stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4)) {
+    log_error("render: cannot write the screenshot " + file.string());
+    return false;
+  }
+  return true;
+}
+
+void GameWindow::present() { window_->swap(); }
+
+}  // namespace engine::render

@@ -1,0 +1,51 @@
+#pragma once
+// The window half of a running game: the GL window, the renderer and the input from SDL.
+// A frame in window mode: pump() (events into engine::Input), Engine::frame, draw(),
+// screenshot() if one is due (it reads the back buffer), present().
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/gl_window.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sdl_input.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::render {
+
+class GameWindow {
+ public:
+  static std::unique_ptr<GameWindow> open(const WindowSettings& s, std::string& error);
+  ~GameWindow();
+
+  // Feeds the waiting events to the engine's input; false once the player closed the window.
+  bool pump(Engine& e);
+  void draw(const Engine& e);
+  void draw_empty();
+  // Writes the last drawn picture as a PNG; call between draw() and present().
+  bool screenshot(const std::filesystem::path& file);
+  void present();
+
+  // Called when the window loses focus, after every held input is released.
+  std::function<void(Engine&)> on_focus_lost;
+
+  // The 3D pass's resolution: 1 on a graphics card; on a software renderer (Mesa's llvmpipe)
+  // a fraction, so the window keeps its frame rate; SIREN_WORLD_SCALE overrides both.
+  static constexpr float software_world_scale = 0.7f;
+  static float default_world_scale(const std::string& gl_renderer);
+
+  GlWindow& window() { return *window_; }
+  Renderer& renderer() { return *renderer_; }
+
+ private:
+  GameWindow() = default;
+  std::unique_ptr<GlWindow> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<SdlInput> input_;
+};
+
+}  // namespace engine::render

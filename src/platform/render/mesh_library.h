@@ -1,0 +1,66 @@
+#pragma once
+// The primitive meshes, generated in code. Each shape fits the unit cube centred on its object,
+// so the object's scale is its size in metres:
+//   box 1x1x1; plane 1x1 in x-z facing +y; cylinder, cone: diameter 1, height 1 along y;
+//   sphere diameter 1; torus: outer diameter 1 in x-z, tube 0.2 thick;
+//   wheel: diameter 1 about the x axis (it rolls when turned about x), width 1.
+// A shape is one or more parts; part i takes material slot i (the last slot when there are fewer).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/mesh_renderer.h"
+
+namespace engine::render {
+
+struct Vertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+};
+
+struct MeshPart {
+  std::uint32_t first_index = 0;
+  std::uint32_t index_count = 0;
+};
+
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<MeshPart> parts;
+  float bounding_radius = 0.f;  // about the origin, before scaling
+};
+
+inline constexpr int shape_count = 7;
+
+class MeshLibrary {
+ public:
+  // CPU side only (no GL needed), so the shapes can be checked headless. Level 1 is the coarse
+  // copy drawn for far, small things (the same parts, fewer slices).
+  static MeshData build(Shape s, int level = 0);
+  static constexpr int levels = 2;
+
+  // Uploads every shape; needs a current GL context.
+  MeshLibrary();
+  ~MeshLibrary();
+  MeshLibrary(const MeshLibrary&) = delete;
+  MeshLibrary& operator=(const MeshLibrary&) = delete;
+
+  struct GpuMesh {
+    unsigned vao = 0;
+    std::vector<MeshPart> parts;
+    float bounding_radius = 0.f;
+  };
+  const GpuMesh& mesh(Shape s, int level = 0) const { return meshes_[std::size_t(s) * levels + std::size_t(level)]; }
+  // The per-instance buffer bound into every shape's vertex array (attributes 3..8).
+  unsigned instance_buffer() const { return instance_vbo_; }
+
+ private:
+  std::array<GpuMesh, shape_count * levels> meshes_{};
+  std::vector<unsigned> buffers_;
+  unsigned instance_vbo_ = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,229 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/text_cache.h"
+#include "platform/render/texture_cache.h"
+#include "platform/render/ui_renderer.h"
+#include "platform/render/world_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
+
+namespace engine::render {
+namespace {
+
+// Stage timing for the benchmark: waits for the GPU so the time lands on the right stage.
+class StageClock {
+ public:
+  explicit StageClock(bool on) : on_(on) { start_ = std::chrono::steady_clock::now(); }
+  void lap(double& into) {
+    if (!on_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    into += std::chrono::duration<double, std::milli>(now - start_).count();
+    start_ = now;
+  }
+
+ private:
+  bool on_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Canvas units (1280x720, y down) to clip space.
+glm::mat4 screen_canvas_to_clip() {
+  glm::mat4 m(1.f);
+  m[0][0] = 2.f / ui::canvas_width;
+  m[1][1] = -2.f / ui::canvas_height;
+  m[3][0] = -1.f;
+  m[3][1] = 1.f;
+  return m;
+}
+
+// A world-space canvas: its centre at its object, `world_size` metres across its width,
+// turned to face the camera unless it keeps its object's own orientation.
+glm::mat4 world_canvas_to_world(const ui::Canvas& c, const View& v) {
+  const Transform& t = c.transform();
+  const float s = std::max(c.world_size, 0.001f) / ui::canvas_width;
+  const glm::vec3 right = c.face_camera ? v.right : t.right();
+  const glm::vec3 up = c.face_camera ? v.up : t.up();
+  glm::mat4 m(1.f);
+  m[0] = glm::vec4(right * s, 0.f);
+  m[1] = glm::vec4(-up * s, 0.f);
+  m[2] = glm::vec4(glm::cross(right, up), 0.f);
+  m[3] = glm::vec4(t.position() - right * s * (ui::canvas_width * 0.5f) + up * s * (ui::canvas_height * 0.5f), 1.f);
+  return m;
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : textures_(std::make_unique<TextureCache>()),
+      text_(std::make_unique<TextCache>()),
+      world_(std::make_unique<WorldRenderer>(*textures_)),
+      ui_(std::make_unique<UiRenderer>(*textures_, *text_)) {}
+
+Renderer::~Renderer() {
+  if (offscreen_.framebuffer) glDeleteFramebuffers(1, &offscreen_.framebuffer);
+  if (offscreen_.color) glDeleteTextures(1, &offscreen_.color);
+  if (offscreen_.depth) glDeleteRenderbuffers(1, &offscreen_.depth);
+}
+
+void Renderer::prepare_offscreen(int width, int height) {
+  Offscreen& o = offscreen_;
+  if (o.framebuffer && o.width == width && o.height == height) return;
+  if (!o.framebuffer) {
+    glGenFramebuffers(1, &o.framebuffer);
+    glGenTextures(1, &o.color);
+    glGenRenderbuffers(1, &o.depth);
+  }
+  o.width = width;
+  o.height = height;
+  glBindTexture(GL_TEXTURE_2D, o.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    log_error("render: the scaled world target is incomplete; drawing at full size");
+    world_scale_ = 1.f;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::render_empty(glm::ivec2 fb, const Viewport& vp) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fb.x, fb.y);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double time) {
+  stats_ = {};
+  StageClock clock(profiling_);
+  world_->collect(e);
+
+  const auto cameras = e.components<Camera>();
+  // Cameras that draw into textures: the minimap is a top-down render that an image names.
+  for (Camera* cam : cameras) {
+    if (!cam->to_texture || !cam->active_and_enabled() || cam->texture_name.empty()) continue;
+    const int size = std::clamp(cam->texture_size, 16, 2048);
+    RenderTarget& target = textures_->target(cam->texture_name, size);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(cam->clear_color.r, cam->clear_color.g, cam->clear_color.b, cam->clear_color.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    View v = WorldRenderer::view_of(*cam, 1.f, size);
+    v.point_lights = false;
+    world_->draw_opaque(v);
+    world_->draw_transparent(v);
+  }
+  clock.lap(stats_.texture_cameras_ms);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, fb.x, fb.y);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glViewport(vp.x, vp.y, vp.width, vp.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vp.x, vp.y, vp.width, vp.height);
+
+  const Camera* main = nullptr;
+  for (Camera* cam : cameras)
+    if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
+
+  const float px = float(vp.height) / ui::canvas_height;
+  if (main) {
+    Viewport wv = vp;
+    const bool scaled = world_scale_ < 0.999f;
+    if (scaled) {
+      wv = {0, 0, std::max(16, int(float(vp.width) * world_scale_)), std::max(9, int(float(vp.height) * world_scale_))};
+      prepare_offscreen(wv.width, wv.height);
+    }
+    if (scaled && world_scale_ < 0.999f) {
+      glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.framebuffer);
+      glDisable(GL_SCISSOR_TEST);
+      glViewport(0, 0, wv.width, wv.height);
+      glClearColor(main->clear_color.r, main->clear_color.g, main->clear_color.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClearColor(main->clear_color.r, main->clear_color.g, main->clear_color.b, 1.f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const View v = WorldRenderer::view_of(*main, ui::canvas_width / ui::canvas_height, wv.height);
+    world_->draw_opaque(v);
+    clock.lap(stats_.world_ms);
+
+    // Health bars and other world-space canvases: depth-tested, not depth-written.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const float focal = float(wv.height) * 0.5f / std::tan(glm::radians(std::max(main->field_of_view, 1.f)) * 0.5f);
+    for (ui::Canvas* c : e.components<ui::Canvas>()) {
+      if (!c->world_space || !c->active_and_enabled()) continue;
+      const glm::mat4 m = world_canvas_to_world(*c, v);
+      const float dist = std::max(glm::length(c->transform().position() - v.position), 0.1f);
+      const float unit_px = focal / dist * (c->world_size / ui::canvas_width);
+      ui_->draw_canvas(*c, v.view_proj * m, unit_px, time);
+      ++stats_.canvases;
+    }
+    glDepthMask(GL_TRUE);
+    clock.lap(stats_.world_canvases_ms);
+    world_->draw_transparent(v);
+    if (scaled && offscreen_.framebuffer && world_scale_ < 0.999f) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glDisable(GL_SCISSOR_TEST);
+      glBlitFramebuffer(0, 0, wv.width, wv.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(vp.x, vp.y, vp.width, vp.height);
+      glEnable(GL_SCISSOR_TEST);
+    }
+    clock.lap(stats_.world_ms);
+  } else {
+    glClearColor(0.03f, 0.05f, 0.09f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const glm::mat4 to_clip = screen_canvas_to_clip();
+  for (ui::Canvas* c : ui::UiSystem::canvases(e)) {
+    ui_->draw_canvas(*c, to_clip, px, time);
+    ++stats_.canvases;
+  }
+  ui_->begin(to_clip, px);
+  AdOverlay::draw(*ui_, time);
+  ui_->painter().end();
+  clock.lap(stats_.ui_ms);
+
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  text_->end_frame();
+  const WorldStats& ws = world_->stats();
+  stats_.items = ws.items;
+  stats_.drawn = ws.drawn;
+  stats_.draw_calls = ws.draw_calls;
+  stats_.triangles = ws.triangles;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,212 @@
+#include "platform/render/sdl_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/input.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/gl_window.h"
+
+namespace engine::render {
+namespace {
+
+constexpr float mouse_axis_per_pixel = 0.1f;
+constexpr float wheel_per_notch = 0.1f;
+constexpr float stick_dead_zone = 0.15f;
+constexpr float look_per_frame = 1.0f;
+
+float stick(SDL_GameController* c, SDL_GameControllerAxis a) {
+  float v = float(SDL_GameControllerGetAxis(c, a)) / 32767.f;
+  v = std::clamp(v, -1.f, 1.f);
+  if (std::abs(v) < stick_dead_zone) return 0.f;
+  return (v - std::copysign(stick_dead_zone, v)) / (1.f - stick_dead_zone);
+}
+
+const char* button_key(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_START: return "Escape";
+    case SDL_CONTROLLER_BUTTON_B: return "Space";
+    case SDL_CONTROLLER_BUTTON_X: return "H";
+    case SDL_CONTROLLER_BUTTON_Y: return "R";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+SdlInput::SdlInput() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_IsGameController(i))
+      if (SDL_GameController* c = SDL_GameControllerOpen(i))
+        controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+}
+
+SdlInput::~SdlInput() {
+  for (auto& [id, c] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+std::string SdlInput::key_name(int sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, char('A' + (sc - SDL_SCANCODE_A)));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return std::string("Alpha").append(std::to_string(1 + sc - SDL_SCANCODE_1));
+  if (sc == SDL_SCANCODE_0) return "Alpha0";
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return std::string("F").append(std::to_string(1 + sc - SDL_SCANCODE_F1));
+  switch (sc) {
+    case SDL_SCANCODE_UP: return "UpArrow";
+    case SDL_SCANCODE_DOWN: return "DownArrow";
+    case SDL_SCANCODE_LEFT: return "LeftArrow";
+    case SDL_SCANCODE_RIGHT: return "RightArrow";
+    case SDL_SCANCODE_SPACE: return "Space";
+    case SDL_SCANCODE_RETURN: return "Return";
+    case SDL_SCANCODE_KP_ENTER: return "KeypadEnter";
+    case SDL_SCANCODE_ESCAPE: return "Escape";
+    case SDL_SCANCODE_TAB: return "Tab";
+    case SDL_SCANCODE_BACKSPACE: return "Backspace";
+    case SDL_SCANCODE_LSHIFT: return "LeftShift";
+    case SDL_SCANCODE_RSHIFT: return "RightShift";
+    case SDL_SCANCODE_LCTRL: return "LeftControl";
+    case SDL_SCANCODE_RCTRL: return "RightControl";
+    case SDL_SCANCODE_LALT: return "LeftAlt";
+    case SDL_SCANCODE_RALT: return "RightAlt";
+    default: return {};
+  }
+}
+
+void SdlInput::pointer_button(int button, bool down, glm::vec2 p) {
+  Input::set_pointer(p);
+  if (button == 0) {
+    // A full-screen ad covers the game: its presses stay with the overlay.
+    if (down && AdOverlay::full_screen_showing()) {
+      ad_press_ = true;
+      return;
+    }
+    if (!down && ad_press_) {
+      ad_press_ = false;
+      AdOverlay::release(p);
+      return;
+    }
+  }
+  Input::set_pointer_button(button, down);
+}
+
+void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out) {
+  switch (ev.type) {
+    case SDL_QUIT: out.quit = true; break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focus_lost = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (ev.key.repeat) break;
+      const bool down = ev.type == SDL_KEYDOWN;
+      if (down && ev.key.keysym.scancode == SDL_SCANCODE_F11) out.toggle_fullscreen = true;
+      const std::string name = key_name(ev.key.keysym.scancode);
+      if (name.empty()) break;
+      if (down) held_.insert(name);
+      else held_.erase(name);
+      Input::set_key(name, down);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      Input::set_pointer(window.to_canvas({float(ev.motion.x), float(ev.motion.y)}));
+      if (ev.motion.state & SDL_BUTTON_RMASK) {
+        Input::add_axis_delta("Mouse X", float(ev.motion.xrel) * mouse_axis_per_pixel);
+        Input::add_axis_delta("Mouse Y", -float(ev.motion.yrel) * mouse_axis_per_pixel);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+      const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                  : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      if (b < 0) break;
+      pointer_button(b, ev.type == SDL_MOUSEBUTTONDOWN, window.to_canvas({float(ev.button.x), float(ev.button.y)}));
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      Input::add_axis_delta("Mouse ScrollWheel", float(ev.wheel.y) * wheel_per_notch);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // The engine has one pointer: the first finger down is it until it lifts.
+      const glm::ivec2 ws = window.window_size();
+      const glm::vec2 p = window.to_canvas({ev.tfinger.x * float(ws.x), ev.tfinger.y * float(ws.y)});
+      const long long id = (long long)ev.tfinger.fingerId;
+      if (ev.type == SDL_FINGERDOWN && !finger_active_) {
+        finger_active_ = true;
+        finger_ = id;
+        pointer_button(0, true, p);
+      } else if (finger_active_ && id == finger_) {
+        if (ev.type == SDL_FINGERMOTION) {
+          Input::set_pointer(p);
+        } else if (ev.type == SDL_FINGERUP) {
+          finger_active_ = false;
+          pointer_button(0, false, p);
+        }
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which))
+        controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = controllers_.find(ev.cdevice.which); it != controllers_.end()) {
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+        controllers_.erase(it);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+      if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+        if (down) out.confirm = true;
+      } else if (const char* k = button_key(ev.cbutton.button)) {
+        Input::set_key(k, down);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void SdlInput::end_events() {
+  auto held = [&](const char* a, const char* b) { return held_.count(a) || held_.count(b); };
+  const float kh = float(held("D", "RightArrow")) - float(held("A", "LeftArrow"));
+  const float kv = float(held("W", "UpArrow")) - float(held("S", "DownArrow"));
+  Input::set_axis("Horizontal", kh, "keyboard");
+  Input::set_axis("Vertical", kv, "keyboard");
+
+  float h = 0.f, v = 0.f, lx = 0.f, ly = 0.f;
+  for (auto& [id, p] : controllers_) {
+    auto* c = static_cast<SDL_GameController*>(p);
+    const float sh = stick(c, SDL_CONTROLLER_AXIS_LEFTX);
+    const float sv = -stick(c, SDL_CONTROLLER_AXIS_LEFTY);
+    const float trig = std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) -
+                       std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    if (std::abs(sh) > std::abs(h)) h = sh;
+    const float vv = std::abs(trig) > std::abs(sv) ? trig : sv;
+    if (std::abs(vv) > std::abs(v)) v = vv;
+    lx += stick(c, SDL_CONTROLLER_AXIS_RIGHTX);
+    ly += -stick(c, SDL_CONTROLLER_AXIS_RIGHTY);
+  }
+  Input::set_axis("Horizontal", h, "gamepad");
+  Input::set_axis("Vertical", v, "gamepad");
+  if (lx != 0.f) Input::add_axis_delta("Mouse X", lx * look_per_frame);
+  if (ly != 0.f) Input::add_axis_delta("Mouse Y", ly * look_per_frame);
+}
+
+void SdlInput::release_all() {
+  held_.clear();
+  finger_active_ = false;
+  ad_press_ = false;
+}
+
+}  // namespace engine::render

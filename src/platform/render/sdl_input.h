@@ -1,0 +1,56 @@
+#pragma once
+// SDL's events as the engine's input. Keys by their usual names ("W", "UpArrow", "Space",
+// "Escape", ...), by position so WASD works on any layout; the arrows and WASD also give the
+// "Horizontal" and "Vertical" axes (source "keyboard"). The mouse and the first finger on the
+// screen are the pointer, mapped through the letterbox into canvas coordinates; moving the mouse
+// with the right button held gives "Mouse X" and "Mouse Y" (free movement must not turn the
+// camera while the player reaches for a button); the wheel gives "Mouse ScrollWheel".
+// Game controllers: the left stick and the triggers drive and walk ("Horizontal", "Vertical",
+// source "gamepad"), the right stick looks, A confirms, Start is "Escape", B is "Space" (the
+// handbrake), X is "H" (the horn), Y is "R" (back on the wheels).
+// While a full-screen test ad shows, pointer presses go to its overlay instead of the game.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include <glm/glm.hpp>
+
+union SDL_Event;
+
+namespace engine::render {
+
+class GlWindow;
+
+class SdlInput {
+ public:
+  SdlInput();
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  struct Actions {
+    bool quit = false;
+    bool toggle_fullscreen = false;
+    bool focus_lost = false;
+    bool confirm = false;  // a controller's A
+  };
+  void handle(const SDL_Event& ev, const GlWindow& window, Actions& out);
+  // After the frame's events: the axes that come from held keys and sticks.
+  void end_events();
+  // Forget what is held (the window lost focus).
+  void release_all();
+
+  static std::string key_name(int scancode);  // "" for keys the game has no name for
+
+ private:
+  void pointer_button(int button, bool down, glm::vec2 canvas);
+
+  std::set<std::string> held_;
+  std::map<int, void*> controllers_;  // by joystick instance id
+  long long finger_ = -1;
+  bool finger_active_ = false;
+  bool ad_press_ = false;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,88 @@
+#include "platform/render/texture_cache.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/core/log.h"
+#include "platform/core/texture_library.h"
+
+namespace engine::render {
+namespace {
+
+void upload(unsigned id, const TextureImage& img) {
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void free_target(RenderTarget& t) {
+  if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = {};
+}
+
+}  // namespace
+
+TextureCache::TextureCache() {
+  glGenTextures(1, &white_);
+  TextureImage w{1, 1, {255, 255, 255, 255}, 0};
+  upload(white_, w);
+}
+
+TextureCache::~TextureCache() {
+  for (auto& [n, u] : images_) glDeleteTextures(1, &u.id);
+  for (auto& [n, t] : targets_) free_target(t);
+  glDeleteTextures(1, &white_);
+}
+
+unsigned TextureCache::find(std::string_view name) {
+  if (name.empty()) return 0;
+  if (auto t = targets_.find(name); t != targets_.end()) return t->second.color;
+  const TextureImage* img = TextureLibrary::get(name);
+  if (!img || img->width <= 0 || img->height <= 0 ||
+      img->rgba.size() < std::size_t(img->width) * std::size_t(img->height) * 4)
+    return 0;
+  auto it = images_.find(name);
+  if (it == images_.end()) {
+    Uploaded u;
+    glGenTextures(1, &u.id);
+    it = images_.emplace(std::string(name), u).first;
+  }
+  if (it->second.version != img->version) {
+    upload(it->second.id, *img);
+    it->second.version = img->version;
+  }
+  return it->second.id;
+}
+
+RenderTarget& TextureCache::target(const std::string& name, int size) {
+  RenderTarget& t = targets_[name];
+  if (t.framebuffer && t.size == size) return t;
+  free_target(t);
+  t.size = size;
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log_error("render: the texture target " + name + " is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return t;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,42 @@
+#pragma once
+// GL textures by name: the generated images of the TextureLibrary (uploaded again when their
+// version changes) and the render targets of cameras that draw into a texture (the minimap).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine::render {
+
+struct RenderTarget {
+  unsigned framebuffer = 0;
+  unsigned color = 0;
+  unsigned depth = 0;
+  int size = 0;
+};
+
+class TextureCache {
+ public:
+  TextureCache();
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // A render target of that name first, then a library image; 0 when there is neither.
+  unsigned find(std::string_view name);
+  bool is_target(std::string_view name) const { return targets_.find(name) != targets_.end(); }
+  unsigned white() const { return white_; }
+  // A square target, made (or remade at a new size) on first use.
+  RenderTarget& target(const std::string& name, int size);
+
+ private:
+  struct Uploaded {
+    unsigned id = 0;
+    std::uint64_t version = 0;
+  };
+  std::map<std::string, Uploaded, std::less<>> images_;
+  std::map<std::string, RenderTarget, std::less<>> targets_;
+  unsigned white_ = 0;
+};
+
+}  // namespace engine::render

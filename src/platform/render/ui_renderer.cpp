@@ -1,0 +1,177 @@
+#include "platform/render/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/spinner.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+
+namespace engine::render {
+namespace {
+
+const glm::vec4 accent{0x1F / 255.f, 0x6F / 255.f, 0xEB / 255.f, 1.f};
+
+struct Tint {
+  float dark = 1.f;   // rgb factor
+  float alpha = 1.f;  // opacity factor
+  float grey = 0.f;   // 0..1 towards grey
+
+  glm::vec4 apply(glm::vec4 c) const {
+    glm::vec3 rgb = glm::vec3(c) * dark;
+    const float l = glm::dot(rgb, glm::vec3(0.299f, 0.587f, 0.114f));
+    rgb = glm::mix(rgb, glm::vec3(l), grey);
+    return {rgb, c.a * alpha};
+  }
+};
+
+// The nearest button at or above `o` (inside the canvas) sets the look of its whole subtree.
+Tint tint_of(const Object& o, const ui::Canvas& c) {
+  for (const Object* p = &o; p; p = p->parent()) {
+    if (const ui::Button* b = p->get<ui::Button>(); b && b->enabled()) {
+      Tint t;
+      if (!b->interactable) {
+        t.alpha = 0.4f;
+        t.grey = 0.6f;
+      } else if (b->pressed) {
+        t.dark = 0.72f;
+      }
+      return t;
+    }
+    if (p == &c.object()) break;
+  }
+  return {};
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(TextureCache& textures, TextCache& text) : textures_(textures), text_(text) {}
+
+void UiRenderer::begin(const glm::mat4& to_clip, float px_per_unit) {
+  to_clip_ = to_clip;
+  px_ = px_per_unit;
+  painter_.begin(to_clip, px_per_unit);
+}
+
+void UiRenderer::draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time) {
+  begin(to_clip, px_per_unit);
+  std::vector<Object*> order;
+  ui::UiSystem::draw_order(c, order);
+  for (const Object* o : order) draw_object(*o, c, time);
+  painter_.end();
+}
+
+void UiRenderer::text(const std::string& s, const ui::Box& box, float size, glm::vec4 color, bool bold, int align) {
+  if (s.empty() || color.a <= 0.f) return;
+  const int px = std::max(1, int(std::lround(size * px_)));
+  const int box_px = int(box.size().x * px_);
+  int wrap = 0;
+  if (box_px > 8 && text_.measure(s, px, bold) > box_px) wrap = box_px;
+  const TextTexture* t = text_.get(s, px, bold, wrap);
+  if (!t) return;
+  const glm::vec2 sz{float(t->width) / px_, float(t->height) / px_};
+  float x = box.min.x;
+  if (align == 1) x = box.center().x - sz.x * 0.5f;
+  else if (align == 2) x = box.max.x - sz.x;
+  const float y = box.center().y - sz.y * 0.5f;
+  Paint p;
+  p.color = color;
+  p.texture = t->id;
+  painter_.draw({{x, y}, {x + sz.x, y + sz.y}}, p);
+}
+
+void UiRenderer::spinner(const ui::Box& box, glm::vec4 color, double time, float turns, float thickness, float arc) {
+  const float side = std::min(box.size().x, box.size().y);
+  if (side <= 0.f) return;
+  const glm::vec2 c = box.center();
+  const ui::Box sq{c - side * 0.5f, c + side * 0.5f};
+  Paint track;
+  track.color = glm::vec4(glm::vec3(color), color.a * 0.25f);
+  track.corner_radius = side * 0.5f;
+  track.radial = true;
+  track.radial_amount = 1.f;
+  track.ring_inner = 1.f - std::clamp(thickness, 0.02f, 1.f);
+  painter_.draw(sq, track);
+  Paint p = track;
+  p.color = color;
+  p.radial_amount = std::clamp(arc, 0.02f, 1.f);
+  p.radial_start = float(std::fmod(time * double(turns), 1.0));
+  if (p.radial_start < 0.f) p.radial_start += 1.f;
+  painter_.draw(sq, p);
+}
+
+void UiRenderer::draw_object(const Object& o, const ui::Canvas& c, double time) {
+  const ui::Rect* rect = o.get<ui::Rect>();
+  if (!rect || !rect->enabled()) return;
+  const ui::Box box = rect->box();
+  const Tint tint = tint_of(o, c);
+
+  if (const ui::Image* img = o.get<ui::Image>(); img && img->enabled()) {
+    Paint p;
+    p.color = tint.apply(img->color);
+    p.corner_radius = img->corner_radius;
+    if (!img->texture.empty()) {
+      p.texture = textures_.find(img->texture);
+      // Render targets are stored bottom row first.
+      if (p.texture && textures_.is_target(img->texture)) p.uv = {0.f, 1.f, 1.f, 0.f};
+    }
+    const float amount = std::clamp(img->fill_amount, 0.f, 1.f);
+    ui::Box clip = box;
+    switch (img->fill) {
+      case ui::Fill::none: break;
+      case ui::Fill::horizontal: clip.max.x = box.min.x + box.size().x * amount; break;
+      case ui::Fill::vertical: clip.min.y = box.max.y - box.size().y * amount; break;
+      case ui::Fill::radial:
+        p.radial = true;
+        p.radial_amount = amount;
+        break;
+    }
+    if (!(img->fill == ui::Fill::radial && amount <= 0.f)) painter_.draw(box, clip, p);
+  }
+
+  if (const ui::Slider* s = o.get<ui::Slider>(); s && s->enabled()) {
+    Tint t = tint;
+    if (!s->interactable) {
+      t.alpha *= 0.4f;
+      t.grey = 0.6f;
+    }
+    const float h = box.size().y;
+    const float bar = std::max(6.f, h * 0.3f);
+    const float handle = std::max(bar * 1.8f, h * 0.8f);
+    const float inset = handle * 0.5f;
+    const float cy = box.center().y;
+    const float x0 = box.min.x + inset, x1 = box.max.x - inset;
+    const ui::Box track{{x0 - bar * 0.5f, cy - bar * 0.5f}, {x1 + bar * 0.5f, cy + bar * 0.5f}};
+    Paint back;
+    back.color = t.apply({0.f, 0.f, 0.f, 0.45f});
+    back.corner_radius = bar * 0.5f;
+    painter_.draw(track, back);
+    const float hx = x0 + (x1 - x0) * std::clamp(s->normalized(), 0.f, 1.f);
+    Paint fill = back;
+    fill.color = t.apply(accent);
+    painter_.draw(track, {track.min, {hx, track.max.y}}, fill);
+    Paint knob;
+    knob.color = t.apply({1.f, 1.f, 1.f, 1.f});
+    knob.corner_radius = handle * 0.5f;
+    painter_.draw({{hx - handle * 0.5f, cy - handle * 0.5f}, {hx + handle * 0.5f, cy + handle * 0.5f}}, knob);
+  }
+
+  if (const ui::Spinner* sp = o.get<ui::Spinner>(); sp && sp->enabled())
+    spinner(box, tint.apply(sp->color), time, sp->turns_per_second, sp->thickness, sp->arc);
+
+  if (const ui::Text* t = o.get<ui::Text>(); t && t->enabled()) {
+    const int align = t->align == ui::Align::left ? 0 : t->align == ui::Align::center ? 1 : 2;
+    text(t->text, box, t->font_size, tint.apply(t->color), t->bold, align);
+  }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,45 @@
+#pragma once
+// The widget pass: one canvas's active objects in drawing order. Images (flat, rounded, textured,
+// filled), text, sliders, spinners; a button's subtree is drawn darker while pressed and greyed
+// at 40 % opacity while it cannot be pressed.
+#include <glm/glm.hpp>
+
+#include "platform/render/text_cache.h"
+#include "platform/render/ui_painter.h"
+
+namespace engine {
+class Object;
+}
+namespace engine::ui {
+class Canvas;
+}
+
+namespace engine::render {
+
+class TextureCache;
+
+class UiRenderer {
+ public:
+  UiRenderer(TextureCache& textures, TextCache& text);
+
+  // `px_per_unit`: screen pixels per canvas unit (text is rendered at that size, so it stays
+  // sharp at any window size). `time`: real seconds, for the spinners.
+  void draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time);
+
+  // Shared with the ad overlay.
+  UiPainter& painter() { return painter_; }
+  void begin(const glm::mat4& to_clip, float px_per_unit);
+  void text(const std::string& s, const ui::Box& box, float size, glm::vec4 color, bool bold, int align = 0);
+  void spinner(const ui::Box& box, glm::vec4 color, double time, float turns, float thickness, float arc);
+
+ private:
+  void draw_object(const Object& o, const ui::Canvas& c, double time);
+
+  TextureCache& textures_;
+  TextCache& text_;
+  UiPainter painter_;
+  glm::mat4 to_clip_{1.f};
+  float px_ = 1.f;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,132 @@
+// The renderer's pieces that need no display: the generated shapes, the letterbox, key names,
+// and the test-ad overlay's routing of the player's presses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "app/Session.h"
+#include "platform/ads_sdk/full_screen_ad.h"
+#include "platform/ads_sdk/test_network.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/gl_window.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/sdl_input.h"
+
+namespace {
+
+using engine::Shape;
+using engine::render::MeshLibrary;
+
+struct ShapeCase {
+  Shape shape;
+  const char* name;
+  std::size_t parts;
+};
+
+TEST(MeshLibrary, EveryShapeIsClosedOutwardAndFitsTheUnitCube) {
+  const ShapeCase cases[] = {{Shape::box, "box", 1},       {Shape::cylinder, "cylinder", 1}, {Shape::sphere, "sphere", 1},
+                             {Shape::plane, "plane", 1},   {Shape::wheel, "wheel", 2},       {Shape::cone, "cone", 1},
+                             {Shape::torus, "torus", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto m = MeshLibrary::build(c.shape);
+    ASSERT_EQ(m.parts.size(), c.parts);
+    ASSERT_FALSE(m.indices.empty());
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    std::size_t covered = 0;
+    for (auto& p : m.parts) covered += p.index_count;
+    EXPECT_EQ(covered, m.indices.size());
+    for (auto& v : m.vertices) {
+      EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-3f);
+      for (int a = 0; a < 3; ++a) EXPECT_LE(std::abs(v.position[a]), 0.5f + 1e-4f);
+    }
+    int wrong = 0;
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+      ASSERT_LT(m.indices[i + 2], m.vertices.size());
+      const auto& a = m.vertices[m.indices[i]];
+      const auto& b = m.vertices[m.indices[i + 1]];
+      const auto& d = m.vertices[m.indices[i + 2]];
+      const glm::vec3 face = glm::cross(b.position - a.position, d.position - a.position);
+      if (glm::length(face) < 1e-7f) continue;  // the cone's apex
+      // Counter-clockwise seen from outside: the winding agrees with the normals.
+      if (glm::dot(face, a.normal + b.normal + d.normal) <= 0.f) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(m.bounding_radius, 0.4f);
+    EXPECT_LE(m.bounding_radius, 0.8661f);
+  }
+}
+
+TEST(Letterbox, KeepsTheCanvasSixteenByNineAndCentred) {
+  struct Case {
+    glm::ivec2 window;
+    int x, y, w, h;
+  } cases[] = {{{1280, 720}, 0, 0, 1280, 720},   {{1920, 1080}, 0, 0, 1920, 1080}, {{1000, 1000}, 0, 218, 1000, 563},
+               {{2000, 720}, 360, 0, 1280, 720}, {{640, 720}, 0, 180, 640, 360}};
+  for (const auto& c : cases) {
+    const auto v = engine::render::letterbox(c.window);
+    EXPECT_EQ(v.x, c.x) << c.window.x << "x" << c.window.y;
+    EXPECT_EQ(v.y, c.y) << c.window.x << "x" << c.window.y;
+    EXPECT_EQ(v.width, c.w);
+    EXPECT_EQ(v.height, c.h);
+  }
+}
+
+TEST(SdlInput, NamesKeysAsTheGameReadsThem) {
+  // SDL's scancodes are the USB usage ids of the keys.
+  struct Case {
+    int scancode;
+    const char* name;
+  } cases[] = {{4, "A"},       {26, "W"},      {11, "H"},         {21, "R"},           {82, "UpArrow"},
+               {80, "LeftArrow"}, {44, "Space"}, {41, "Escape"},   {40, "Return"},      {68, "F11"},
+               {226, "LeftAlt"}, {224, "LeftControl"}, {30, "Alpha1"}, {39, "Alpha0"}, {57, ""}};
+  for (const auto& c : cases) EXPECT_EQ(engine::render::SdlInput::key_name(c.scancode), c.name) << c.scancode;
+}
+
+TEST(AdOverlay, ClosePressesGoToTheShowingAdAndNothingElseTakesThem) {
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session s(so);
+  auto& net = engine::ads::TestNetwork::settings();
+  net.auto_close = false;
+  net.load_latency = 0.0;
+  net.fill_rate = 1.0;
+  net.ad_length = 5.0;
+  std::shared_ptr<engine::ads::InterstitialAd> ad;
+  engine::ads::InterstitialAd::load("unit", {}, [&](auto a, auto err) {
+    if (!err) ad = a;
+  });
+  s.frames(3);
+  ASSERT_TRUE(ad);
+  EXPECT_FALSE(engine::render::AdOverlay::release({640.f, 360.f}));  // nothing shows yet
+  ad->show();
+  s.frames(3);
+  ASSERT_TRUE(engine::render::AdOverlay::full_screen_showing());
+  // A press on the ad but off its close button is taken and keeps it up.
+  EXPECT_TRUE(engine::render::AdOverlay::release({300.f, 300.f}));
+  s.frames(1);
+  EXPECT_TRUE(engine::render::AdOverlay::full_screen_showing());
+  EXPECT_TRUE(engine::render::AdOverlay::release(engine::render::AdOverlay::close_box().center()));
+  s.frames(1);
+  EXPECT_FALSE(engine::render::AdOverlay::full_screen_showing());
+}
+
+TEST(AdOverlay, BannersSitInTheirCorners) {
+  using engine::ads::AdPosition;
+  const glm::vec2 size{320.f, 50.f};
+  struct Case {
+    AdPosition pos;
+    glm::vec2 min;
+  } cases[] = {{AdPosition::top_left, {0, 0}},
+               {AdPosition::top_right, {960, 0}},
+               {AdPosition::bottom_left, {0, 670}},
+               {AdPosition::bottom_right, {960, 670}}};
+  for (const auto& c : cases) {
+    const auto b = engine::render::AdOverlay::banner_box(int(c.pos), size);
+    EXPECT_EQ(b.min, c.min);
+    EXPECT_EQ(b.size(), size);
+  }
+}
+
+}  // namespace
