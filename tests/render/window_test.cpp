@@ -122,12 +122,16 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path dir = out_dir();
 
-  std::vector<Shot> shots = {{engine::render::demo_scene_name, 1280, 720}, {engine::render::demo_scene_name, 1920, 1080}};
+  const std::string demo = engine::render::demo_scene_name, ads = engine::render::demo_ads_scene_name;
+  std::vector<Shot> shots = {{demo, 1280, 720}, {demo, 1920, 1080}, {ads, 1280, 720}};
   {
     siren::SessionOptions so;
     siren::Session game(so);
     for (const char* name : {"Splash", "PCMainMenu", "PCGamePlay", "PCLevelEnd"})
-      if (game.engine().has_scene(name)) shots.push_back({name, 1280, 720});
+      if (game.engine().has_scene(name)) {
+        shots.push_back({name, 1280, 720});
+        shots.push_back({name, 1920, 1080});
+      }
   }
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.scene + " at " + std::to_string(s.width));
@@ -145,6 +149,14 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
       EXPECT_NEAR(c[0], 0x14, 30);
       EXPECT_NEAR(c[1], 0x21, 30);
       EXPECT_NEAR(c[2], 0x3D, 30);
+    }
+    if (s.scene == ads) {
+      // The interstitial covers the game with its title and close button; the banners are
+      // covered by it too, so only the full-screen ad is looked for.
+      EXPECT_GT(bright_pixels(p, 400, 160, 880, 230), 300) << "no Test Ad title";
+      EXPECT_GT(bright_pixels(p, 1170, 30, 1250, 110), 2000) << "no close button";
+      const unsigned char* c = p.at(100, 400);
+      EXPECT_LT(c[0] + c[1] + c[2], 120) << "the ad does not cover the game";
     }
   }
   std::printf("screenshots in %s\n", dir.c_str());

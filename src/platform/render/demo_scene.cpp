@@ -1,10 +1,15 @@
 #include "platform/render/demo_scene.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/ads_sdk/banner_view.h"
+#include "platform/ads_sdk/full_screen_ad.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
@@ -91,6 +96,32 @@ class DemoDrive : public Behaviour {
 
  private:
   float distance_ = 30.f;
+};
+
+// Keeps the demo's test ads alive and opens the interstitial once it has loaded.
+class DemoAds : public Behaviour {
+ public:
+  void on_start() override {
+    using namespace engine::ads;
+    const std::pair<AdSize, AdPosition> spots[] = {{AdSize::banner(), AdPosition::top_left},
+                                                   {AdSize::banner(), AdPosition::top_right},
+                                                   {AdSize::medium_rectangle(), AdPosition::bottom_left}};
+    for (auto [size, pos] : spots) {
+      auto b = BannerView::create("demo-banner", size, pos);
+      b->load({});
+      banners_.push_back(b);
+    }
+    Ref<Behaviour> self(this);
+    InterstitialAd::load("demo-interstitial", {}, [this, self](std::shared_ptr<InterstitialAd> ad, auto error) {
+      if (!self || error || !ad) return;
+      interstitial_ = ad;
+      ad->show();
+    });
+  }
+
+ private:
+  std::vector<std::shared_ptr<engine::ads::BannerView>> banners_;
+  std::shared_ptr<engine::ads::InterstitialAd> interstitial_;
 };
 
 Object& ui_object(Engine& e, const std::string& name, Object& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
@@ -283,10 +314,22 @@ void build_hud(Engine& e) {
   spin.add<ui::Spinner>().color = glm::vec4(1.f);
 }
 
+void build_demo(Engine& eng, const DemoOptions& options);
+
 }  // namespace
 
 void register_demo_scene(Engine& e, DemoOptions options) {
-  e.register_scene(demo_scene_name, [options](Engine& eng) {
+  e.register_scene(demo_scene_name, [options](Engine& eng) { build_demo(eng, options); });
+  e.register_scene(demo_ads_scene_name, [options](Engine& eng) {
+    build_demo(eng, options);
+    eng.create("DemoAds").add<DemoAds>();
+  });
+}
+
+namespace {
+
+void build_demo(Engine& eng, const DemoOptions& options) {
+  {
     const int blocks = options.blocks < 1 ? 1 : options.blocks;
     build_city(eng, blocks);
     Object& car = build_car(eng);
@@ -318,7 +361,9 @@ void register_demo_scene(Engine& e, DemoOptions options) {
     d.loop = spacing * float(blocks);
 
     if (options.hud) build_hud(eng);
-  });
+  }
 }
+
+}  // namespace
 
 }  // namespace engine::render
