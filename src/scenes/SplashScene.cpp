@@ -2,6 +2,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/text.h"
 #include "scenes/CrossSceneManagers.h"
 #include "scenes/FrontEndScenes.h"
@@ -24,6 +25,9 @@ void build_splash(engine::Engine& e) {
              kit::colour::gold);
   auto& loading = kit::loading_overlay(e, bg, "SplashLoading");
   loading.get<engine::ui::Image>()->color.a = 0.f;  // only the indicator and its text over the title screen
+  // Under the title and its "Loading..." line, not across them.
+  if (auto* ring = loading.find_child("SplashLoading Indicator"))
+    if (auto* r = ring->get<engine::ui::Rect>()) r->position = {0.f, 190.f};
   loading.set_active(true);
 }
 
