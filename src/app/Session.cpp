@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "app/Autopilot.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -53,6 +55,7 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     }
   });
   if (o.register_game) scenes::register_game(*e);
+  register_autopilot_commands();  // the runner's drive and autopilot commands
 }
 
 Session::~Session() {

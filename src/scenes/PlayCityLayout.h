@@ -62,6 +62,9 @@ class RoadGraph {
   int nearest(glm::vec3 p) const;
   // Shortest path between two nodes, both included; empty when there is none.
   std::vector<int> path(int from, int to) const;
+  // Shortest path that also counts each turn as `turn_cost` metres (and turning back as five),
+  // starting out along `heading`: drivers keep to one road rather than zigzag.
+  std::vector<int> route(int from, int to, glm::vec3 heading, float turn_cost = 60.f) const;
   // True when a and b are joined by a road.
   bool joined(int a, int b) const;
   // How far p lies from the nearest road's centre line.

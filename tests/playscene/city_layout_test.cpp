@@ -35,6 +35,30 @@ TEST(CityLayout, ShortestPathFollowsRoads) {
   EXPECT_TRUE(g.path(-1, a).empty());
 }
 
+TEST(CityLayout, DriversRouteWithFewTurnsAndNoTurningBack) {
+  const auto& g = c::RoadGraph::get();
+  auto turns = [&](const std::vector<int>& r) {
+    int n = 0;
+    for (std::size_t k = 1; k + 1 < r.size(); ++k) {
+      const glm::vec3 a = g.nodes()[std::size_t(r[k])].position - g.nodes()[std::size_t(r[k - 1])].position;
+      const glm::vec3 b = g.nodes()[std::size_t(r[k + 1])].position - g.nodes()[std::size_t(r[k])].position;
+      if (glm::dot(glm::normalize(a), glm::normalize(b)) < 0.9f) ++n;
+    }
+    return n;
+  };
+  const int from = c::RoadGraph::grid(0, 0), to = c::RoadGraph::grid(5, 5);
+  auto r = g.route(from, to, {1.f, 0.f, 0.f});
+  ASSERT_FALSE(r.empty());
+  for (std::size_t k = 0; k + 1 < r.size(); ++k) EXPECT_TRUE(g.joined(r[k], r[k + 1]));
+  EXPECT_EQ(turns(r), 1);
+  EXPECT_NEAR(g.length(r), 10.f * c::spacing, 0.5f);
+  EXPECT_EQ(r[1], c::RoadGraph::grid(1, 0));  // east first, the way it faces
+  // Facing away from the goal it still gets there, turning round only once.
+  auto back = g.route(c::RoadGraph::grid(5, 0), c::RoadGraph::grid(2, 0), {1.f, 0.f, 0.f});
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(back.back(), c::RoadGraph::grid(2, 0));
+}
+
 TEST(CityLayout, LanePointsKeepToTheRightOfEachRoad) {
   // A square loop: every point sits at a corner, one lane in from both roads.
   auto loop = c::rectangle_loop(2, 2, 4, 4);

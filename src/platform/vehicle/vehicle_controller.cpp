@@ -363,7 +363,10 @@ void VehicleController::on_late_frame() {
   for (int i = 0; i < 4; ++i) {
     Object* o = wheel_visuals[i].get();
     if (!o) continue;
+    // Bullet's wheel update also clears the wheel's ground contact, which the next step reads.
+    const btWheelInfo::RaycastInfo contact = im.vehicle->getWheelInfo(i).m_raycastInfo;
     im.vehicle->updateWheelTransform(i, true);
+    im.vehicle->getWheelInfo(i).m_raycastInfo = contact;
     const btTransform& t = im.vehicle->getWheelInfo(i).m_worldTransform;
     o->transform.set_position(gl(t.getOrigin()));
     o->transform.set_rotation(gl(t.getRotation()));

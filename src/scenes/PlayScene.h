@@ -1,0 +1,79 @@
+#pragma once
+// The play scene "PCGamePlay": the city, the police cars, the policeman, the cameras, the HUD,
+// the career levels, the open-world missions and the gifts of free roam. Each part has its own
+// builder file; this header is what they share.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/material.h"
+#include "platform/core/mesh_renderer.h"
+
+namespace engine {
+class Engine;
+class Object;
+namespace ui {
+class Slider;
+class Text;
+}  // namespace ui
+}  // namespace engine
+class GameManager;
+class PCPlayUI;
+
+namespace scenes {
+
+// Registers the scene and the open-world mission templates.
+void register_play_scene(engine::Engine& e);
+void build_play_scene(engine::Engine& e);
+
+namespace play {
+
+// What the part builders fill in: the two controllers whose fields name the scene's objects.
+struct Build {
+  engine::Engine& e;
+  GameManager& gm;
+  PCPlayUI& ui;
+};
+
+// The generated textures (road markings, windows, ...), made once per process.
+void make_textures();
+
+void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp
+void build_traffic(Build& b, engine::Object& traffic);      // PlaySceneTraffic.cpp
+void build_police_cars(Build& b, engine::Object& parent);   // PlaySceneCars.cpp
+void build_policeman(Build& b);                             // PlaySceneCars.cpp
+void build_hud(Build& b);                                   // PlaySceneHud.cpp
+void build_career_levels(Build& b, engine::Object& parent); // PlaySceneLevels.cpp
+void build_open_world(Build& b, engine::Object& parent);    // PlaySceneMissions.cpp
+void build_gifts(Build& b, engine::Object& parent);         // PlaySceneMissions.cpp
+void register_mission_templates(engine::Engine& e);         // PlaySceneMissions.cpp
+
+// A visible primitive: a child object with a mesh, placed in its parent's frame.
+engine::Object& shape(engine::Engine& e, engine::Object& parent, const std::string& name, engine::Shape s,
+                      glm::vec3 pos, glm::vec3 size, glm::vec4 colour, glm::vec3 euler = glm::vec3(0.f));
+engine::Material paint(glm::vec4 colour, glm::vec3 emission = glm::vec3(0.f));
+// A civilian or criminal car body (no physics): box body, cabin, four wheels.
+void car_body(engine::Engine& e, engine::Object& car, const std::string& name, glm::vec4 colour, glm::vec3 size);
+// Places an object on the ground at `p`, heading `yaw` degrees.
+void place(engine::Object& o, glm::vec3 p, float yaw);
+
+// A health bar hanging over a car (a world-space canvas): 100 down to 0.
+struct HealthBar {
+  engine::ui::Slider& slider;
+  engine::ui::Text& text;
+};
+HealthBar health_bar(engine::Engine& e, engine::Object& car, const std::string& slider_name, const std::string& text_name);
+
+// A criminal's car tagged "EnemyCar": a body in its own colours, a vehicle controller and an
+// AI driver that cruises the looped lane points at `kmh`, starting at point `start`.
+struct CriminalLook {
+  glm::vec4 body, stripe;
+  glm::vec3 size;
+  bool tall;
+};
+engine::Object& criminal_car(engine::Engine& e, engine::Object& parent, const std::string& name, const CriminalLook& look,
+                             const std::vector<glm::vec3>& loop, int start, float kmh);
+
+}  // namespace play
+}  // namespace scenes

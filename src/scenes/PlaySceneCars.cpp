@@ -1,0 +1,172 @@
+// The ten police cars in garage order, and the walking policeman with his camera rig.
+#include <string>
+
+#include "gameplay/CPPloliceMan.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/PCPoliceCar.h"
+#include "gameplay/SC_CameraCollision.h"
+#include "gameplay/TPSMovement.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/nav/animator.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/vehicle/vehicle.h"
+#include "scenes/FrontEndScenes.h"
+#include "scenes/PlayCityLayout.h"
+#include "scenes/PlayScene.h"
+#include "scenes/PoliceChaseCamera.h"
+#include "scenes/PoliceLightBar.h"
+
+namespace scenes::play {
+namespace {
+
+using engine::Object;
+using engine::Shape;
+
+// How each garage vehicle looks and handles. Handling rises with the price: more power, more
+// grip, quicker steering; every one of them can pass 235 km/h once a call lifts its limit to 250.
+struct Look {
+  glm::vec4 body, accent;
+  glm::vec3 size;  // width, height of the body, length
+  float mass;
+  float force, power, drag;
+  float grip, side_grip, steer;
+  bool tall_cabin;
+};
+const Look looks[10] = {
+    {{0.95f, 0.95f, 0.95f, 1}, {0.10f, 0.25f, 0.70f, 1}, {2.0f, 1.1f, 5.2f}, 2100, 10000, 250000, 0.44f, 1.0f, 1.25f, 30, true},
+    {{0.96f, 0.96f, 0.92f, 1}, {0.10f, 0.30f, 0.80f, 1}, {2.1f, 1.6f, 5.4f}, 2400, 11000, 280000, 0.48f, 1.0f, 1.2f, 28, true},
+    {{0.08f, 0.08f, 0.10f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.9f, 0.9f, 4.7f}, 1600, 9000, 220000, 0.38f, 1.05f, 1.3f, 32, false},
+    {{0.10f, 0.16f, 0.35f, 1}, {0.90f, 0.90f, 0.95f, 1}, {1.9f, 0.9f, 4.8f}, 1650, 9800, 240000, 0.36f, 1.08f, 1.35f, 32, false},
+    {{0.12f, 0.12f, 0.14f, 1}, {0.85f, 0.85f, 0.85f, 1}, {2.0f, 1.3f, 4.9f}, 2100, 10500, 260000, 0.42f, 1.06f, 1.28f, 30, true},
+    {{0.08f, 0.12f, 0.30f, 1}, {0.98f, 0.98f, 0.98f, 1}, {1.95f, 0.85f, 4.9f}, 1700, 11500, 290000, 0.36f, 1.1f, 1.36f, 32, false},
+    {{0.95f, 0.95f, 0.97f, 1}, {0.12f, 0.40f, 0.90f, 1}, {1.9f, 0.75f, 4.5f}, 1400, 10500, 290000, 0.32f, 1.2f, 1.48f, 34, false},
+    {{0.42f, 0.44f, 0.46f, 1}, {0.30f, 0.31f, 0.33f, 1}, {1.9f, 0.9f, 4.8f}, 1600, 10200, 270000, 0.34f, 1.12f, 1.4f, 33, false},
+    {{0.78f, 0.80f, 0.84f, 1}, {0.05f, 0.22f, 0.65f, 1}, {1.95f, 0.8f, 4.9f}, 1550, 11500, 330000, 0.32f, 1.15f, 1.44f, 33, false},
+    {{0.06f, 0.06f, 0.07f, 1}, {0.99f, 0.64f, 0.07f, 1}, {2.0f, 0.7f, 4.6f}, 1350, 12500, 400000, 0.30f, 1.25f, 1.55f, 35, false},
+};
+
+Object& police_car(Build& b, Object& parent, int i) {
+  engine::Engine& e = b.e;
+  const Look& L = looks[i];
+  const auto& garage = garage_vehicles();
+  const std::string name = "PCPoliceCar[" + std::to_string(i) + "]";
+  Object& car = e.create(name, &parent);
+  if (std::size_t(i) < garage.size()) car.add_alias(garage[std::size_t(i)].name);
+  car.tag = "Player";  // the traffic zones show their cars to it
+  car.transform.local_position = {float(i) * 6.f - 27.f, 0.6f, scenes::city::line(0) - 40.f};
+
+  auto& v = engine::VehicleController::equip(car, L.mass, {L.size.x, L.size.y, L.size.z});
+  v.max_speed_kmh = std::size_t(i) < garage.size() ? float(garage[std::size_t(i)].top_speed_kmh) : 180.f;
+  v.engine_force = L.force;
+  v.engine_power = L.power;
+  v.drag = L.drag;
+  v.grip = L.grip;
+  v.side_grip = L.side_grip;
+  v.max_steer_angle = L.steer;
+  v.drive = i >= 8 ? engine::VehicleController::Drive::all : engine::VehicleController::Drive::rear;
+  car.add<PCPoliceCar>();
+
+  // The body: lower box, cabin, bumpers, the police stripe, the light bar, four wheels.
+  const float base = 0.35f;
+  const float w = L.size.x, h = L.size.y, l = L.size.z;
+  shape(e, car, name + " Body", Shape::box, {0.f, base + h * 0.5f, 0.f}, {w, h, l}, L.body);
+  const float cabin_h = L.tall_cabin ? 0.9f : 0.6f;
+  const float cabin_l = L.tall_cabin ? l * 0.42f : l * 0.48f;
+  const float cabin_z = L.tall_cabin ? l * 0.12f : -l * 0.05f;
+  shape(e, car, name + " Cabin", Shape::box, {0.f, base + h + cabin_h * 0.5f, cabin_z}, {w * 0.88f, cabin_h, cabin_l},
+        {0.15f, 0.20f, 0.28f, 1.f});
+  shape(e, car, name + " Stripe", Shape::box, {0.f, base + h * 0.55f, 0.f}, {w + 0.02f, h * 0.22f, l * 0.9f}, L.accent);
+  shape(e, car, name + " Bumper Front", Shape::box, {0.f, base + 0.2f, l * 0.5f + 0.08f}, {w * 0.96f, 0.3f, 0.16f},
+        {0.1f, 0.1f, 0.1f, 1.f});
+  shape(e, car, name + " Bumper Rear", Shape::box, {0.f, base + 0.2f, -l * 0.5f - 0.08f}, {w * 0.96f, 0.3f, 0.16f},
+        {0.1f, 0.1f, 0.1f, 1.f});
+  Object& lamp_f = shape(e, car, name + " Headlights", Shape::box, {0.f, base + h * 0.75f, l * 0.5f + 0.01f},
+                         {w * 0.8f, 0.14f, 0.04f}, {1.f, 1.f, 0.9f, 1.f});
+  lamp_f.get<engine::MeshRenderer>()->material().emission = {0.9f, 0.9f, 0.8f};
+  const float roof = base + h + cabin_h;
+  auto& bar = car.add<PoliceLightBar>();
+  Object& red = shape(e, car, name + " Light Bar Red", Shape::box, {-w * 0.22f, roof + 0.1f, cabin_z}, {w * 0.4f, 0.18f, 0.3f},
+                      {0.8f, 0.1f, 0.1f, 1.f});
+  Object& blue = shape(e, car, name + " Light Bar Blue", Shape::box, {w * 0.22f, roof + 0.1f, cabin_z},
+                       {w * 0.4f, 0.18f, 0.3f}, {0.1f, 0.2f, 0.9f, 1.f});
+  bar.red = engine::Ref<engine::MeshRenderer>(red.get<engine::MeshRenderer>());
+  bar.blue = engine::Ref<engine::MeshRenderer>(blue.get<engine::MeshRenderer>());
+  const glm::vec3 wheel_at[4] = {{-v.track_half_width, v.wheel_mount_height, v.front_axle},
+                                 {v.track_half_width, v.wheel_mount_height, v.front_axle},
+                                 {-v.track_half_width, v.wheel_mount_height, v.rear_axle},
+                                 {v.track_half_width, v.wheel_mount_height, v.rear_axle}};
+  const char* wheel_names[4] = {" Wheel Front Left", " Wheel Front Right", " Wheel Rear Left", " Wheel Rear Right"};
+  for (int k = 0; k < 4; ++k) {
+    Object& wh = shape(e, car, name + wheel_names[k], Shape::wheel, wheel_at[k] - glm::vec3(0.f, v.suspension_rest, 0.f),
+                       glm::vec3(0.3f, v.wheel_radius * 2.f, v.wheel_radius * 2.f), {0.08f, 0.08f, 0.08f, 1.f});
+    v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(wh);
+  }
+
+  // The door the policeman walks into: a trigger at the car's kerb side, used once.
+  Object& door = e.create(name + " Entry", &car);
+  door.add_alias("check_point " + std::to_string(i));
+  door.tag = "check_point";
+  door.transform.local_position = {w * 0.5f + 0.9f, 1.f, 0.3f};
+  auto& box = door.add<engine::BoxCollider>(glm::vec3(1.8f, 2.f, 2.4f));
+  box.is_trigger = true;
+  return car;
+}
+
+}  // namespace
+
+void build_police_cars(Build& b, Object& parent) {
+  GameManager& gm = b.gm;
+  for (int i = 0; i < 10; ++i) gm.PCPoliceCar.emplace_back(police_car(b, parent, i));
+
+  Object& cam = b.e.create("PCPoliceCarCamera", &parent);
+  cam.transform.local_position = {0.f, 6.f, -20.f};
+  auto& c = cam.add<engine::Camera>();
+  c.depth = 2.f;
+  c.far_plane = 1800.f;
+  c.set_enabled(false);  // the hand-over switches it on
+  cam.add<PoliceChaseCamera>();
+  gm.PCPoliceCarCamera = engine::Ref<Object>(cam);
+}
+
+void build_policeman(Build& b) {
+  engine::Engine& e = b.e;
+  GameManager& gm = b.gm;
+  Object& man = e.create("PCPoliceman");
+  man.tag = "Player";
+  man.transform.local_position = scenes::city::career_levels()[0].policeman_start + glm::vec3(0.f, 0.1f, 0.f);
+  auto& cc = man.add<engine::CharacterController>();
+  cc.radius = 0.35f;
+  cc.height = 1.8f;
+  auto& anim = man.add<engine::Animator>();
+  auto& tps = man.add<TPSMovement>();
+  tps.speed = 5.f;
+  tps.anim = engine::Ref<engine::Animator>(anim);
+  man.add<CPPloliceMan>();
+
+  // A figure in uniform: legs, body, head and cap.
+  const glm::vec4 navy{0.10f, 0.14f, 0.30f, 1.f}, skin{0.86f, 0.68f, 0.55f, 1.f};
+  shape(e, man, "Policeman Legs", Shape::box, {0.f, 0.45f, 0.f}, {0.45f, 0.9f, 0.28f}, {0.08f, 0.08f, 0.12f, 1.f});
+  shape(e, man, "Policeman Body", Shape::box, {0.f, 1.2f, 0.f}, {0.6f, 0.65f, 0.32f}, navy);
+  shape(e, man, "Policeman Badge", Shape::box, {0.15f, 1.35f, 0.17f}, {0.1f, 0.1f, 0.02f}, {0.99f, 0.64f, 0.07f, 1.f});
+  shape(e, man, "Policeman Head", Shape::sphere, {0.f, 1.68f, 0.f}, {0.3f, 0.32f, 0.3f}, skin);
+  shape(e, man, "Policeman Cap", Shape::cylinder, {0.f, 1.86f, 0.02f}, {0.33f, 0.1f, 0.36f}, navy);
+
+  // The camera rig: a mount at the shoulders that pitches, the camera hung behind it.
+  Object& mount = e.create("PolicemanCameraMount", &man);
+  mount.transform.local_position = {0.f, 1.6f, 0.f};
+  tps.playerCameraParent = engine::Ref<Object>(mount);
+  Object& cam = e.create("PCPolicemanCamera", &mount);
+  cam.transform.local_position = {0.7f, 0.6f, -3.6f};
+  cam.transform.set_local_euler_angles({8.f, 0.f, 0.f});
+  auto& c = cam.add<engine::Camera>();
+  c.depth = 1.f;
+  auto& coll = cam.add<SC_CameraCollision>();
+  coll.referenceTransform = engine::Ref<Object>(mount);
+  gm.PCPoliceman = engine::Ref<Object>(man);
+  gm.PCPolicemanCamera = engine::Ref<Object>(cam);
+}
+
+}  // namespace scenes::play

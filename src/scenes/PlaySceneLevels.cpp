@@ -1,0 +1,154 @@
+// The ten career levels: each a criminal's car fleeing round its own loop, its health bar, the
+// arrest camera that watches it from the side and the wreck it becomes; and the start points of
+// the policeman and his car (entry 4 is also the start of free roam).
+#include <string>
+
+#include "gameplay/GameManager.h"
+#include "gameplay/camera_follow.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/vehicle.h"
+#include "scenes/PlayCityLayout.h"
+#include "scenes/PlayScene.h"
+
+namespace scenes::play {
+namespace {
+
+using engine::Object;
+using engine::Shape;
+namespace c = scenes::city;
+
+// What each level's criminal drives, after its mission text.
+const CriminalLook level_looks[10] = {
+    {{0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}, true},   // 1 the ambulance
+    {{0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}, false},  // 2 the gangsters' sedan
+    {{0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}, false},  // 3 a red coupe
+    {{0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}, false},  // 4 leaving town
+    {{0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.8f, 0.9f, 4.2f}, false},  // 5 the hijacked hatchback
+    {{0.25f, 0.22f, 0.30f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}, true},   // 6 the kidnappers' van
+    {{0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}, true},   // 7 a black SUV
+    {{0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}, true},   // 8 the gold van
+    {{0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}, false},  // 9 a brown pickup
+    {{0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}, true},   // 10 the ambulance
+};
+
+// Smoke and flames over the caught car.
+Object& wreck(engine::Engine& e, Object& car, const std::string& name) {
+  Object& w = e.create(name, &car);
+  w.transform.local_position = {0.f, 1.6f, 1.2f};
+  for (int k = 0; k < 3; ++k) {
+    Object& smoke = shape(e, w, name + " Smoke " + std::to_string(k), Shape::sphere, {0.3f * float(k - 1), 1.2f + 1.1f * float(k), -0.4f * float(k)},
+                          glm::vec3(1.4f + 0.5f * float(k)), {0.18f, 0.18f, 0.18f, 0.8f});
+    smoke.get<engine::MeshRenderer>()->cast_shadow = false;
+  }
+  for (int k = 0; k < 2; ++k) {
+    Object& fire = shape(e, w, name + " Flame " + std::to_string(k), Shape::cone, {0.5f * float(k * 2 - 1), 0.4f, 0.f},
+                         {0.7f, 1.2f, 0.7f}, {1.f, 0.45f, 0.05f, 1.f});
+    fire.get<engine::MeshRenderer>()->material().emission = {1.4f, 0.6f, 0.1f};
+  }
+  w.set_active(false);
+  return w;
+}
+
+}  // namespace
+
+HealthBar health_bar(engine::Engine& e, Object& car, const std::string& slider_name, const std::string& text_name) {
+  Object& holder = e.create(car.name + " Health Bar", &car);
+  holder.transform.local_position = {0.f, 3.6f, 0.f};
+  auto& canvas = holder.add<engine::ui::Canvas>();
+  canvas.world_space = true;
+  canvas.world_size = 3.f;
+  holder.add<engine::ui::Rect>(glm::vec2(0.5f), glm::vec2(0.f), glm::vec2(1280.f, 300.f));
+  Object& bar = e.create(slider_name, &holder);
+  bar.add<engine::ui::Rect>(glm::vec2(0.5f), glm::vec2(0.f, 40.f), glm::vec2(1100.f, 140.f));
+  bar.add<engine::ui::Image>(glm::vec4(0.1f, 0.1f, 0.1f, 0.8f)).blocks_pointer = false;
+  auto& slider = bar.add<engine::ui::Slider>();
+  slider.min_value = 0.f;
+  slider.max_value = 100.f;
+  slider.whole_numbers = true;
+  slider.interactable = false;
+  slider.set_value_silently(100.f);
+  Object& label = e.create(text_name, &holder);
+  label.add<engine::ui::Rect>(glm::vec2(0.5f), glm::vec2(0.f, -100.f), glm::vec2(600.f, 120.f));
+  auto& text = label.add<engine::ui::Text>("100", 110.f);
+  text.bold = true;
+  return {slider, text};
+}
+
+Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name, const CriminalLook& look,
+                     const std::vector<glm::vec3>& loop, int start, float kmh) {
+  const int n = int(loop.size());
+  start = n > 0 ? ((start % n) + n) % n : 0;
+  Object& route = e.create(name + " Route", &parent);
+  std::vector<engine::Ref<Object>> points;
+  for (int k = 0; k < n; ++k) {
+    Object& p = e.create(name + " Route " + std::to_string(k), &route);
+    p.transform.local_position = loop[std::size_t(k)];
+    points.emplace_back(p);
+  }
+  Object& car = e.create(name, &parent);
+  car.tag = "EnemyCar";
+  const glm::vec3 from = n > 0 ? loop[std::size_t(start)] : glm::vec3(0.f);
+  const glm::vec3 to = n > 1 ? loop[std::size_t((start + 1) % n)] : from + glm::vec3(0, 0, 1);
+  car.transform.local_position = from + glm::vec3(0.f, 0.6f, 0.f);
+  car.transform.set_local_euler_angles({0.f, c::heading(from, to), 0.f});
+  auto& v = engine::VehicleController::equip(car, 1700.f, look.size);
+  v.max_speed_kmh = kmh + 25.f;
+  v.engine_power = 200000.f;
+  car_body(e, car, name, look.body, look.size);
+  shape(e, car, name + " Stripe", Shape::box, {0.f, 0.35f + look.size.y * 0.5f, 0.f},
+        {look.size.x + 0.02f, look.size.y * 0.2f, look.size.z * 0.92f}, look.stripe);
+  auto& ai = car.add<engine::AiDriver>();
+  ai.waypoints = points;
+  ai.target_speed_kmh = kmh;
+  ai.current = n > 1 ? (start + 1) % n : 0;
+  return car;
+}
+
+void build_career_levels(Build& b, Object& parent) {
+  engine::Engine& e = b.e;
+  GameManager& gm = b.gm;
+  const auto& levels = c::career_levels();
+  Object& starts = e.create("Start Points");
+  for (int l = 0; l < 10; ++l) {
+    const c::CareerLevel& L = levels[std::size_t(l)];
+    const std::string idx = "[" + std::to_string(l) + "]";
+    Object& level = e.create("PCGameLevel" + idx, &parent);
+    level.add_alias("Career Level " + std::to_string(l + 1));
+    const std::string car_name = "Criminal Car " + std::to_string(l + 1);
+    Object& car = criminal_car(e, level, car_name, level_looks[l], c::lane_points(L.loop, c::lane_offset, true), L.start_index,
+                               L.flee_kmh);
+    HealthBar hb = health_bar(e, car, "Slider" + idx, "SliderValueText" + idx);
+    gm.PCLevelEndCarDamage.emplace_back(wreck(e, car, "PCLevelEndCarDamage" + idx));
+
+    // The arrest camera watches the caught car from its side and a little above.
+    Object& cam = e.create("PCLevelEndCamera" + idx, &level);
+    cam.transform.local_position = car.transform.position() + glm::vec3(9.f, 4.f, 0.f);
+    auto& camera = cam.add<engine::Camera>();
+    camera.depth = 5.f;
+    auto& follow = cam.add<camera_follow>();
+    follow.target = engine::Ref<Object>(car);
+    follow.offset = {9.f, 4.f, 3.f};
+    follow.smoot_speed = 0.08f;
+    cam.set_active(false);
+    gm.PCLevelEndCamera.emplace_back(cam);
+    gm.Slider.emplace_back(hb.slider);
+    gm.SliderValueText.emplace_back(hb.text);
+    gm.PCGameLevel.emplace_back(level);
+
+    Object& man_at = e.create("PCPolicemanPosition" + idx, &starts);
+    place(man_at, L.policeman_start + glm::vec3(0.f, 0.05f, 0.f), L.policeman_yaw);
+    Object& car_at = e.create("PCPoliceCarPosition" + idx, &starts);
+    place(car_at, L.car_start + glm::vec3(0.f, 0.6f, 0.f), L.car_yaw);
+    gm.PCPolicemanPosition.emplace_back(man_at);
+    gm.PCPoliceCarPosition.emplace_back(car_at);
+  }
+}
+
+}  // namespace scenes::play

@@ -1,0 +1,122 @@
+// The city's traffic: four districts, each a group of civilian cars on two loops (one each way
+// round) that shows only while the player is inside the district's zone, and a few pedestrians
+// walking the pavements. Traffic cars are kinematic: they push, nothing pushes them.
+#include <algorithm>
+#include <string>
+
+#include "gameplay/NMpathFollower.h"
+#include "gameplay/TrafficTrigger.h"
+#include "gameplay/pathFollower.h"
+#include "platform/core/engine.h"
+#include "platform/nav/animator.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "scenes/PlayCityLayout.h"
+#include "scenes/PlayScene.h"
+
+namespace scenes::play {
+namespace {
+
+using engine::Object;
+using engine::Shape;
+namespace c = scenes::city;
+
+const glm::vec4 civilian_colours[] = {
+    {0.75f, 0.15f, 0.12f, 1}, {0.15f, 0.35f, 0.70f, 1}, {0.92f, 0.92f, 0.90f, 1}, {0.20f, 0.20f, 0.22f, 1},
+    {0.85f, 0.70f, 0.15f, 1}, {0.25f, 0.55f, 0.30f, 1}, {0.55f, 0.55f, 0.58f, 1}, {0.60f, 0.35f, 0.20f, 1},
+};
+
+// Length of a closed loop, and the point and next index at a distance along it.
+float loop_length(const std::vector<glm::vec3>& pts) {
+  float len = 0.f;
+  for (std::size_t k = 0; k < pts.size(); ++k) len += glm::length(pts[(k + 1) % pts.size()] - pts[k]);
+  return len;
+}
+glm::vec3 along(const std::vector<glm::vec3>& pts, float d, int& next) {
+  for (std::size_t k = 0; k < pts.size(); ++k) {
+    const glm::vec3 a = pts[k], b = pts[(k + 1) % pts.size()];
+    const float seg = glm::length(b - a);
+    if (d <= seg) {
+      next = int((k + 1) % pts.size());
+      return a + (b - a) * (seg > 0.f ? d / seg : 0.f);
+    }
+    d -= seg;
+  }
+  next = 0;
+  return pts.front();
+}
+
+}  // namespace
+
+void build_traffic(Build& b, Object& traffic) {
+  engine::Engine& e = b.e;
+  int car_no = 0;
+  const auto& districts = c::districts();
+  for (std::size_t d = 0; d < districts.size(); ++d) {
+    const c::District& dist = districts[d];
+    const std::string dn = "Traffic District " + std::to_string(d + 1);
+    Object& group = e.create(dn + " Cars", &traffic);
+    Object& zone = e.create(dn + " Zone", &traffic);
+    zone.transform.local_position = dist.centre;
+    auto& box = zone.add<engine::BoxCollider>(dist.size);
+    box.is_trigger = true;
+    zone.add<TrafficTrigger>().Traffic = engine::Ref<Object>(group);
+
+    for (std::size_t l = 0; l < dist.loops.size(); ++l) {
+      const c::TrafficLoop& loop = dist.loops[l];
+      const std::string ln = dn + " Loop " + std::to_string(l + 1);
+      Object& route = e.create(ln, &group);
+      std::vector<engine::Ref<Object>> path;
+      for (std::size_t k = 0; k < loop.points.size(); ++k) {
+        Object& p = e.create(ln + " Point " + std::to_string(k), &route);
+        p.transform.local_position = loop.points[k] + glm::vec3(0.f, 0.05f, 0.f);
+        path.emplace_back(p);
+      }
+      const float len = loop_length(loop.points);
+      for (int k = 0; k < loop.cars; ++k) {
+        const std::string name = "Traffic Car " + std::to_string(++car_no);
+        int next = 0;
+        const glm::vec3 at = along(loop.points, len * float(k) / float(loop.cars) + 20.f, next);
+        Object& car = e.create(name, &group);
+        place(car, at + glm::vec3(0.f, 0.05f, 0.f), c::heading(at, loop.points[std::size_t(next)]));
+        auto& rb = car.add<engine::RigidBody>(1300.f);
+        rb.set_kinematic(true);
+        car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
+        car_body(e, car, name, civilian_colours[std::size_t(car_no) % 8], {1.9f, 1.f, 4.5f});
+        auto& f = car.add<pathFollower>();
+        f.path = path;
+        f.speed = loop.speed;
+        f.reachDistance = 1.f;
+        f.currentPoint = next;
+      }
+    }
+  }
+
+  // Pedestrians walking round their blocks on the pavement.
+  const auto walks = c::pedestrian_walks();
+  for (std::size_t p = 0; p < walks.size(); ++p) {
+    const std::string name = "Pedestrian " + std::to_string(p + 1);
+    Object& route = e.create(name + " Walk", &traffic);
+    std::vector<engine::Ref<Object>> path;
+    for (std::size_t k = 0; k < walks[p].size(); ++k) {
+      Object& pt = e.create(name + " Walk " + std::to_string(k), &route);
+      pt.transform.local_position = walks[p][k] + glm::vec3(0.f, 0.12f, 0.f);
+      path.emplace_back(pt);
+    }
+    Object& man = e.create(name, &traffic);
+    place(man, walks[p][0] + glm::vec3(0.f, 0.12f, 0.f), c::heading(walks[p][0], walks[p][1]));
+    auto& agent = man.add<engine::NavAgent>();
+    agent.speed = 1.3f + 0.1f * float(p);
+    man.add<engine::Animator>().set_bool("Walking", true);
+    auto& f = man.add<NMpathFollower>();
+    f.path = path;
+    f.reachDistance = 1.f;
+    const glm::vec4 shirt = civilian_colours[(p * 3) % 8];
+    shape(e, man, name + " Legs", Shape::box, {0.f, 0.45f, 0.f}, {0.4f, 0.9f, 0.25f}, {0.2f, 0.2f, 0.3f, 1.f});
+    shape(e, man, name + " Body", Shape::box, {0.f, 1.2f, 0.f}, {0.55f, 0.6f, 0.3f}, shirt);
+    shape(e, man, name + " Head", Shape::sphere, {0.f, 1.65f, 0.f}, glm::vec3(0.3f), {0.85f, 0.68f, 0.55f, 1.f});
+  }
+}
+
+}  // namespace scenes::play
