@@ -4,6 +4,7 @@
 
 #include "actors_fixture.h"
 #include "gameplay/TPSMovement.h"
+#include "platform/input/look_pad.h"
 #include "platform/input/touch_button.h"
 #include "platform/nav/animator.h"
 #include "platform/physics/character_controller.h"
@@ -177,6 +178,31 @@ TEST_F(OnFoot, TheOnScreenForwardButtonWalksHimWhileHeld) {
   steps(10);
   expect_near(pos(), stopped, 1e-4f);
   EXPECT_FALSE(anim.get_bool("Walking"));
+}
+
+TEST_F(OnFoot, DraggingTheLookPadTurnsHimAndTiltsTheMountPerFrame) {
+  engine::Object& hud = make("hud");
+  hud.add<engine::ui::Canvas>();
+  engine::Object& pad = make("look pad", {}, &hud);
+  pad.add<engine::ui::Rect>(glm::vec2(1.f, 0.5f), glm::vec2(-320.f, 0.f), glm::vec2(640.f, 720.f));
+  pad.add<engine::ui::Button>();
+  pad.add<engine::LookPad>().sensitivity = 0.1f;
+  glm::vec2 at{900.f, 360.f};
+  Input::set_pointer(at);
+  Input::set_pointer_button(0, true);
+  steps(2);
+  const float yaw0 = tps.look_rotation().y;
+  for (int i = 0; i < 5; ++i) {
+    at += glm::vec2(10.f, -5.f);  // right and up the screen: 1 and 0.5 of the look axes
+    Input::set_pointer(at);
+    steps(1);
+  }
+  EXPECT_NEAR(tps.look_rotation().y - yaw0, 5 * 1.f * 2.f, 1e-3f);
+  EXPECT_NEAR(tps.look_rotation().x, -5 * 0.5f * 2.f, 1e-3f);
+  EXPECT_NEAR(man.transform.euler_angles().y, yaw0 + 10.f, 1e-3f);
+  const glm::vec2 still = tps.look_rotation();
+  steps(5);  // held but not moved: no turn
+  EXPECT_EQ(tps.look_rotation(), still);
 }
 
 }  // namespace
