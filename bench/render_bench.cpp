@@ -6,7 +6,7 @@
 // Without a display it starts itself again under `taskset -c 0,1 xvfb-run` with LP_NUM_THREADS=2.
 // The default scene is the renderer's own demo city (a few thousand boxes, a car driving a loop
 // with the chase camera, a minimap render, a HUD); a game scene can be named instead, and then
-// the player's car is driven full throttle.
+// the built-in autopilot drives the player's car.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/Autopilot.h"
 #include "app/Session.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -66,11 +67,15 @@ int main(int argc, char** argv) {
   std::string scene = engine::render::demo_scene_name;
   int frames = 600, blocks = 10, width = 1280, height = 720;
   float world_scale = 0.f;
+  double lead_in = 30.0;
+  std::string shot;
   app.add_option("--scene", scene, "scene to draw");
   app.add_option("--frames", frames, "frames measured per case");
   app.add_option("--blocks", blocks, "demo city size (blocks each way)");
   app.add_option("--width", width);
   app.add_option("--height", height);
+  app.add_option("--lead-in", lead_in, "game scenes: seconds played undrawn first, so the autopilot is driving");
+  app.add_option("--screenshot", shot, "write the last measured picture to this PNG");
   app.add_option("--world-scale", world_scale, "resolution of the 3D pass, 0.25..1 (default: the window's own)");
   CLI11_PARSE(app, argc, argv);
 
@@ -105,12 +110,17 @@ int main(int argc, char** argv) {
   }
   if (world_scale > 0.f) win->renderer().set_world_scale(world_scale);
   e.load_scene(scene);
-  const bool driving = scene != engine::render::demo_scene_name;
+  // A game scene is measured while driving: the built-in autopilot walks the policeman to his
+  // car and drives it; its lead-in is played undrawn.
+  const bool driving = scene != engine::render::demo_scene_name && scene != engine::render::demo_ads_scene_name;
+  if (driving) {
+    siren::Autopilot::of(e).on = true;
+    session.advance(lead_in);
+  }
 
   // Warm up: the scene builds, shaders compile, strings and textures upload.
   for (int i = 0; i < 60; ++i) {
     win->pump(e);
-    if (driving) engine::Input::set_axis("Vertical", 1.f, "bench");
     session.frame();
     win->draw(e);
     win->present();
@@ -131,7 +141,6 @@ int main(int argc, char** argv) {
   c0 = cpu_seconds();
   for (int i = 0; i < frames; ++i) {
     win->pump(e);
-    if (driving) engine::Input::set_axis("Vertical", 1.f, "bench");
     auto t = clock_type::now();
     session.frame();
     logic += seconds_since(t);
@@ -149,10 +158,10 @@ int main(int argc, char** argv) {
   const int profiled = std::max(frames / 4, 1);
   for (int i = 0; i < profiled; ++i) {
     win->pump(e);
-    if (driving) engine::Input::set_axis("Vertical", 1.f, "bench");
     session.frame();
     win->draw(e);
     prof.add(win->renderer().stats());
+    if (i + 1 == profiled && !shot.empty()) win->screenshot(shot);
     win->present();
   }
   win->renderer().set_profiling(false);
@@ -160,6 +169,7 @@ int main(int argc, char** argv) {
   const auto& st = win->renderer().stats();
   const double empty_fps = frames / empty, scene_fps = frames / full;
   std::printf("renderer        %s\n", win->window().gl_renderer().c_str());
+  if (driving) std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
   std::printf("scene           %s at %dx%d (3D pass at %.2f of it), %d frames each\n", scene.c_str(), width, height,
               win->renderer().world_scale(), frames);
   std::printf("mesh parts      %d gathered, %d in view, %d instanced draws, %ld triangles, %d canvases\n", st.items,

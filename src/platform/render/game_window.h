@@ -35,7 +35,7 @@ class GameWindow {
 
   // The 3D pass's resolution: 1 on a graphics card; on a software renderer (Mesa's llvmpipe)
   // a fraction, so the window keeps its frame rate; SIREN_WORLD_SCALE overrides both.
-  static constexpr float software_world_scale = 0.7f;
+  static constexpr float software_world_scale = 0.6f;
   static float default_world_scale(const std::string& gl_renderer);
 
   GlWindow& window() { return *window_; }

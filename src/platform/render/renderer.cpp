@@ -179,7 +179,9 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
       if (!c->world_space || !c->active_and_enabled()) continue;
       const glm::mat4 m = world_canvas_to_world(*c, v);
       const float dist = std::max(glm::length(c->transform().position() - v.position), 0.1f);
-      const float unit_px = focal / dist * (c->world_size / ui::canvas_width);
+      // In steps of a fifth of an octave, so text over a moving car is not rasterized anew
+      // every frame at a slightly different size.
+      const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) / 5.f);
       ui_->draw_canvas(*c, v.view_proj * m, unit_px, time);
       ++stats_.canvases;
     }
