@@ -130,3 +130,30 @@ TEST(AdOverlay, BannersSitInTheirCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlInput, ControllerSticksAndTriggersHoldTheDrivingKeys) {
+  using engine::render::SdlInput;
+  struct Case {
+    float x, y, lt, rt;
+    bool w, a, s, d;
+  } cases[] = {
+      {0.f, 0.f, 0.f, 0.f, false, false, false, false},  // at rest
+      {0.3f, 0.3f, 0.3f, 0.3f, false, false, false, false},  // inside the dead band
+      {0.f, 1.f, 0.f, 0.f, true, false, false, false},   // stick forward
+      {0.f, -1.f, 0.f, 0.f, false, false, true, false},  // stick back
+      {-0.9f, 0.f, 0.f, 0.f, false, true, false, false}, // steer left
+      {0.9f, 0.f, 0.f, 1.f, true, false, false, true},   // right trigger and steer right
+      {0.f, 0.f, 1.f, 0.f, false, false, true, false},   // left trigger brakes
+  };
+  for (const auto& c : cases) {
+    const auto k = SdlInput::stick_keys(c.x, c.y, c.lt, c.rt);
+    EXPECT_EQ(k.w, c.w) << c.x << "," << c.y << "," << c.lt << "," << c.rt;
+    EXPECT_EQ(k.a, c.a) << c.x << "," << c.y;
+    EXPECT_EQ(k.s, c.s) << c.x << "," << c.y;
+    EXPECT_EQ(k.d, c.d) << c.x << "," << c.y;
+  }
+}
+
+}  // namespace

@@ -109,7 +109,7 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
       if (name.empty()) break;
       if (down) held_.insert(name);
       else held_.erase(name);
-      Input::set_key(name, down);
+      if (down || !pad_held_.count(name)) Input::set_key(name, down);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -169,7 +169,7 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
       if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
         if (down) out.confirm = true;
       } else if (const char* k = button_key(ev.cbutton.button)) {
-        Input::set_key(k, down);
+        pad_key(k, down);
       }
       break;
     }
@@ -177,34 +177,51 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
   }
 }
 
-void SdlInput::end_events() {
-  auto held = [&](const char* a, const char* b) { return held_.count(a) || held_.count(b); };
-  const float kh = float(held("D", "RightArrow")) - float(held("A", "LeftArrow"));
-  const float kv = float(held("W", "UpArrow")) - float(held("S", "DownArrow"));
-  Input::set_axis("Horizontal", kh, "keyboard");
-  Input::set_axis("Vertical", kv, "keyboard");
+SdlInput::StickKeys SdlInput::stick_keys(float x, float y, float lt, float rt) {
+  constexpr float press = 0.4f;
+  StickKeys k;
+  k.w = y > press || rt > press;
+  k.s = y < -press || lt > press;
+  k.d = x > press;
+  k.a = x < -press;
+  return k;
+}
 
-  float h = 0.f, v = 0.f, lx = 0.f, ly = 0.f;
+void SdlInput::pad_key(const char* name, bool down) {
+  const bool had = pad_held_.count(name) > 0;
+  if (down == had) return;
+  if (down) pad_held_.insert(name);
+  else pad_held_.erase(name);
+  // The keyboard may hold the same key: it keeps it held.
+  if (down || !held_.count(name)) Input::set_key(name, down);
+}
+
+void SdlInput::end_events() {
+  StickKeys k;
+  float lx = 0.f, ly = 0.f;
   for (auto& [id, p] : controllers_) {
     auto* c = static_cast<SDL_GameController*>(p);
-    const float sh = stick(c, SDL_CONTROLLER_AXIS_LEFTX);
-    const float sv = -stick(c, SDL_CONTROLLER_AXIS_LEFTY);
-    const float trig = std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) -
-                       std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-    if (std::abs(sh) > std::abs(h)) h = sh;
-    const float vv = std::abs(trig) > std::abs(sv) ? trig : sv;
-    if (std::abs(vv) > std::abs(v)) v = vv;
+    const StickKeys one = stick_keys(stick(c, SDL_CONTROLLER_AXIS_LEFTX), -stick(c, SDL_CONTROLLER_AXIS_LEFTY),
+                                     std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)),
+                                     std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+    k.w |= one.w;
+    k.a |= one.a;
+    k.s |= one.s;
+    k.d |= one.d;
     lx += stick(c, SDL_CONTROLLER_AXIS_RIGHTX);
     ly += -stick(c, SDL_CONTROLLER_AXIS_RIGHTY);
   }
-  Input::set_axis("Horizontal", h, "gamepad");
-  Input::set_axis("Vertical", v, "gamepad");
+  pad_key("W", k.w);
+  pad_key("A", k.a);
+  pad_key("S", k.s);
+  pad_key("D", k.d);
   if (lx != 0.f) Input::add_axis_delta("Mouse X", lx * look_per_frame);
   if (ly != 0.f) Input::add_axis_delta("Mouse Y", ly * look_per_frame);
 }
 
 void SdlInput::release_all() {
   held_.clear();
+  pad_held_.clear();
   finger_active_ = false;
   ad_press_ = false;
 }

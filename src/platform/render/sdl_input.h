@@ -1,12 +1,14 @@
 #pragma once
 // SDL's events as the engine's input. Keys by their usual names ("W", "UpArrow", "Space",
-// "Escape", ...), by position so WASD works on any layout; the arrows and WASD also give the
-// "Horizontal" and "Vertical" axes (source "keyboard"). The mouse and the first finger on the
-// screen are the pointer, mapped through the letterbox into canvas coordinates; moving the mouse
-// with the right button held gives "Mouse X" and "Mouse Y" (free movement must not turn the
-// camera while the player reaches for a button); the wheel gives "Mouse ScrollWheel".
-// Game controllers: the left stick and the triggers drive and walk ("Horizontal", "Vertical",
-// source "gamepad"), the right stick looks, A confirms, Start is "Escape", B is "Space" (the
+// "Escape", ...), by position so WASD works on any layout; the game's packages read the keys
+// themselves (the vehicle drives on WASD and the arrows, the touch-input package walks on them).
+// The mouse and the first finger on the screen are the pointer, mapped through the letterbox
+// into canvas coordinates; moving the mouse with the right button held gives "Mouse X" and
+// "Mouse Y" (free movement must not turn the camera while the player reaches for a button); the
+// wheel gives "Mouse ScrollWheel".
+// Game controllers act through the same keys, so they drive and walk wherever the keyboard does:
+// the left stick and the triggers hold W, A, S, D (throttle on the right trigger, brake and
+// reverse on the left), the right stick looks, A confirms, Start is "Escape", B is "Space" (the
 // handbrake), X is "H" (the horn), Y is "R" (back on the wheels).
 // While a full-screen test ad shows, pointer presses go to its overlay instead of the game.
 #include <functional>
@@ -43,10 +45,19 @@ class SdlInput {
 
   static std::string key_name(int scancode);  // "" for keys the game has no name for
 
+  // The keys a controller's left stick (x right, y up, -1..1) and triggers (0..1) hold.
+  struct StickKeys {
+    bool w = false, a = false, s = false, d = false;
+  };
+  static StickKeys stick_keys(float x, float y, float left_trigger, float right_trigger);
+
  private:
   void pointer_button(int button, bool down, glm::vec2 canvas);
 
-  std::set<std::string> held_;
+  void pad_key(const char* name, bool down);
+
+  std::set<std::string> held_;      // by the keyboard
+  std::set<std::string> pad_held_;  // by a controller
   std::map<int, void*> controllers_;  // by joystick instance id
   long long finger_ = -1;
   bool finger_active_ = false;
