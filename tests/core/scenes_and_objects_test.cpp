@@ -141,6 +141,28 @@ TEST(Transforms, EulerAnglesRoundTripInTheGamesConvention) {
   EXPECT_NEAR(f.z, 0.f, 1e-5);
 }
 
+TEST(Transforms, ChildPointsAgreeWithTheWorldMatrix) {
+  Engine e;
+  auto& a = e.create("a");
+  auto& b = e.create("b", &a);
+  auto& c = e.create("c", &b);
+  a.transform.local_position = {10, 0, -5};
+  a.transform.set_local_euler_angles({0, 30, 0});
+  a.transform.local_scale = {2, 2, 2};
+  b.transform.local_position = {1, 2, 3};
+  b.transform.set_local_euler_angles({15, 0, 40});
+  b.transform.local_scale = {1, 3, 0.5f};
+  c.transform.local_position = {-2, 1, 4};
+  const glm::vec3 via_matrix = glm::vec3(c.transform.world_matrix() * glm::vec4(0, 0, 0, 1));
+  const glm::vec3 p = c.transform.position();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], via_matrix[i], 1e-4);
+  const glm::vec3 back = b.transform.inverse_transform_point(p);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], c.transform.local_position[i], 1e-4);
+  c.transform.set_position({3, 4, 5});
+  const glm::vec3 q = c.transform.position();
+  EXPECT_NEAR(glm::length(q - glm::vec3(3, 4, 5)), 0.f, 1e-4);
+}
+
 TEST(Random, SeededRangesAreInclusiveAndRepeatable) {
   Engine a, b;
   a.seed(7);

@@ -52,6 +52,8 @@ glm::mat4 Transform::world_matrix() const {
   return p ? p->transform.world_matrix() * local_matrix() : local_matrix();
 }
 
+// Points and rotations walk up the parents with quaternions: far cheaper than building and
+// multiplying a matrix per level, and exact for chains of translate-rotate-scale.
 glm::vec3 Transform::position() const {
   const Object* p = owner_.parent();
   return p ? p->transform.transform_point(local_position) : local_position;
@@ -63,8 +65,9 @@ void Transform::set_position(const glm::vec3& world) {
 }
 
 glm::quat Transform::rotation() const {
-  const Object* p = owner_.parent();
-  return p ? p->transform.rotation() * local_rotation : local_rotation;
+  glm::quat q = local_rotation;
+  for (const Object* p = owner_.parent(); p; p = p->parent()) q = p->transform.local_rotation * q;
+  return q;
 }
 
 void Transform::set_rotation(const glm::quat& world) {
@@ -80,11 +83,20 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 glm::vec3 Transform::transform_point(const glm::vec3& local) const {
-  return glm::vec3(world_matrix() * glm::vec4(local, 1.f));
+  glm::vec3 at = local_position + local_rotation * (local_scale * local);
+  for (const Object* p = owner_.parent(); p; p = p->parent()) {
+    const Transform& t = p->transform;
+    at = t.local_position + t.local_rotation * (t.local_scale * at);
+  }
+  return at;
 }
 
 glm::vec3 Transform::inverse_transform_point(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(world_matrix()) * glm::vec4(world, 1.f));
+  const Object* p = owner_.parent();
+  const glm::vec3 in_parent = p ? p->transform.inverse_transform_point(world) : world;
+  glm::vec3 v = glm::inverse(local_rotation) * (in_parent - local_position);
+  for (int i = 0; i < 3; ++i) v[i] = local_scale[i] != 0.f ? v[i] / local_scale[i] : 0.f;
+  return v;
 }
 
 void Transform::rotate_euler(const glm::vec3& degrees) {

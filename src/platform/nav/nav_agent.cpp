@@ -39,10 +39,19 @@ void NavAgent::on_frame() {
   current_speed_ = std::min({current_speed_ + acceleration * dt, speed, std::max(brake_speed, 0.2f)});
   const float step = std::min(current_speed_ * dt, left);
   pos += dir * step;
-  if (follow_ground)
-    if (PhysicsWorld* w = PhysicsWorld::of(engine()))
-      if (auto hit = w->raycast(pos + glm::vec3(0.f, 1.5f, 0.f), {0.f, -1.f, 0.f}, 4.f, {&object(), false}))
-        pos.y = hit->point.y + base_offset;
+  if (follow_ground) {
+    // Pavements are flat for metres on end: probe again only after half a metre of walking.
+    const glm::vec2 moved(pos.x - probe_at_.x, pos.z - probe_at_.z);
+    if (!probed_ || glm::dot(moved, moved) > 0.25f) {
+      if (PhysicsWorld* w = PhysicsWorld::of(engine()))
+        if (auto hit = w->raycast(pos + glm::vec3(0.f, 1.5f, 0.f), {0.f, -1.f, 0.f}, 4.f, {&object(), false})) {
+          ground_y_ = hit->point.y;
+          probed_ = true;
+          probe_at_ = pos;
+        }
+    }
+    if (probed_) pos.y = ground_y_ + base_offset;
+  }
   velocity_ = (pos - t.position()) / dt;
   t.set_position(pos);
 

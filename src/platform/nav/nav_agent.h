@@ -1,7 +1,7 @@
 #pragma once
 // Walks its object toward a destination over the ground at its own speed: it speeds up at
 // `acceleration`, turns to face where it goes at `angular_speed`, stops `stopping_distance`
-// short, and keeps its feet on whatever collider lies below (a downward ray each frame).
+// short, and keeps its feet on whatever collider lies below (a downward ray each half metre).
 #include <glm/glm.hpp>
 
 #include "platform/core/behaviour.h"
@@ -31,6 +31,9 @@ class NavAgent : public Behaviour {
   bool has_destination_ = false;
   float current_speed_ = 0.f;
   glm::vec3 velocity_{0.f};
+  bool probed_ = false;
+  glm::vec3 probe_at_{0.f};
+  float ground_y_ = 0.f;
 };
 
 }  // namespace engine
