@@ -63,8 +63,8 @@ void AdOverlay::draw(UiRenderer& ui, double time) {
     Paint edge;
     edge.color = accent;
     paint.draw(box, {box.min, {box.max.x, box.min.y + 3.f}}, edge);
-    const float tag_w = 90.f, tag_h = 24.f;
-    const ui::Box tag{box.min + glm::vec2(4.f, 6.f), box.min + glm::vec2(4.f + tag_w, 6.f + tag_h)};
+    const float tag_w = 104.f, tag_h = 28.f;
+    const ui::Box tag{box.min + glm::vec2(6.f, 11.f), box.min + glm::vec2(6.f + tag_w, 11.f + tag_h)};
     Paint tagp;
     tagp.color = gold;
     tagp.corner_radius = 4.f;
