@@ -10,6 +10,7 @@
 #include "frontend/VehicheUpgarde.h"
 #include "frontend/item_selection.h"
 #include "frontend/level_selection.h"
+#include "gameplay/CameraRotate.h"
 #include "platform/core/camera.h"
 #include "platform/core/config.h"
 #include "platform/core/engine.h"
@@ -119,6 +120,17 @@ void build_backdrop(engine::Engine& e) {
   cam.add<engine::Camera>().clear_color = {0.05f, 0.08f, 0.16f, 1.f};
   cam.transform.local_position = {0.f, 2.6f, -8.5f};
   cam.transform.look_at({0.f, 1.0f, 0.f});
+  // The showcase: drag to swing round the car on the stage, scroll to zoom, and left alone the
+  // camera circles it by itself.
+  Object& target = e.create("GarageShowcaseTarget");
+  target.transform.local_position = {0.f, 1.0f, 0.f};
+  auto& orbit = cam.add<CameraRotate>();
+  orbit.targetObject = &target;
+  orbit.averageDistance = glm::length(cam.transform.local_position - target.transform.local_position);
+  orbit.minDistance = 4.5f;
+  orbit.maxDistance = 14.f;
+  orbit.yMinLimit = 2;
+  orbit.yMaxLimit = 40;
   Object& sun = e.create("MenuSun");
   auto& light = sun.add<engine::Light>();
   light.kind = engine::LightKind::directional;
