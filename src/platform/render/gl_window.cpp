@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/render/shader.h"
@@ -36,7 +38,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
     int profile, major, minor;
     bool gles;
   };
-  for (Attempt a : {Attempt{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, Attempt{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}}) {
+  std::vector<Attempt> attempts{{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  // SIREN_GLES=1 tries GLES 3.0 first: the phones' path, checked on the desktop.
+  if (const char* es = std::getenv("SIREN_GLES"); es && std::string(es) == "1") std::swap(attempts[0], attempts[1]);
+  for (Attempt a : attempts) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -68,6 +73,7 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   // Under Xvfb a swap interval cannot be set; that is fine.
   SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
   if (const GLubyte* r = glGetString(GL_RENDERER)) w->renderer_name_ = reinterpret_cast<const char*>(r);
+  if (const GLubyte* v = glGetString(GL_VERSION)) w->renderer_name_ += std::string(", ") + reinterpret_cast<const char*>(v);
   int samples = 0, depth = 0, stencil = 0;
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
