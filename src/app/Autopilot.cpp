@@ -26,7 +26,6 @@ namespace city = scenes::city;
 using engine::Object;
 
 constexpr const char* source = "autopilot";
-constexpr float lane = 3.5f;         // metres right of the road's centre line
 constexpr float brake_rate = 6.f;    // m/s^2 the driver plans to brake at
 constexpr float press_delay = 0.6f;  // real seconds a player takes to press a button that shows
 
@@ -55,17 +54,47 @@ std::optional<float> parse(const std::string& s) {
   return v;
 }
 
-// The lowest-numbered child tagged `tag` ("... Checkpoint 3" before "... Checkpoint 4").
-Object* first_tagged(Object& root, const char* tag) {
-  Object* best = nullptr;
-  int best_n = std::numeric_limits<int>::max();
+// The children tagged `tag` in their numbered order ("... Checkpoint 3" before "... Checkpoint 4").
+std::vector<Object*> tagged_in_order(Object& root, const char* tag) {
+  std::vector<std::pair<int, Object*>> found;
   for (Object* c : root.children()) {
     if (c->destroying() || !c->active() || c->tag != tag) continue;
     const auto sp = c->name.rfind(' ');
-    const int n = sp == std::string::npos ? 0 : std::atoi(c->name.c_str() + sp + 1);
-    if (n < best_n) {
-      best_n = n;
-      best = c;
+    found.emplace_back(sp == std::string::npos ? 0 : std::atoi(c->name.c_str() + sp + 1), c);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Object*> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+float segment_distance(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+  p = flat(p);
+  a = flat(a);
+  b = flat(b);
+  const glm::vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+  return glm::length(p - (a + ab * t));
+}
+
+// The road the car is on: the nearest one, but in a crossing, where two roads are about as near,
+// the one it points along.
+int edge_along(glm::vec3 p, glm::vec3 heading) {
+  const auto& g = city::RoadGraph::get();
+  heading = flat(heading);
+  const float hl = glm::length(heading);
+  int best = 0;
+  float best_score = std::numeric_limits<float>::max();
+  for (std::size_t k = 0; k < g.edges().size(); ++k) {
+    const glm::vec3 a = g.nodes()[std::size_t(g.edges()[k].a)].position;
+    const glm::vec3 b = g.nodes()[std::size_t(g.edges()[k].b)].position;
+    float score = segment_distance(p, a, b);
+    const glm::vec3 d = flat(b - a);
+    if (hl > 1e-4f && glm::length(d) > 1e-4f) score += 6.f * (1.f - std::abs(glm::dot(d, heading)) / (glm::length(d) * hl));
+    if (score < best_score) {
+      best_score = score;
+      best = int(k);
     }
   }
   return best;
@@ -252,10 +281,11 @@ void Autopilot::walk_to_car() {
   else engine::Input::clear_axis("Vertical", source);
 }
 
-bool Autopilot::objective(glm::vec3& where, Object*& chase, bool& full_speed) {
+bool Autopilot::objective(glm::vec3& where, Object*& chase, bool& full_speed, std::optional<glm::vec3>& then) {
   GameManager* gm = GameManager::Instance.get();
   chase = nullptr;
   full_speed = false;
+  then.reset();
   auto* police = car_ ? car_->get<PCPoliceCar>() : nullptr;
   switch (gm->PCCurrentMode) {
     case 1: {
@@ -300,23 +330,23 @@ bool Autopilot::objective(glm::vec3& where, Object*& chase, bool& full_speed) {
         return true;
       }
       const bool to_end = n == 2 || n == 5 || n == 6 || n == 9;
-      Object* o = first_tagged(*go, to_end ? "EndPoint" : "CheckPoint");
-      if (!o) return false;
-      where = o->transform.position();
+      const auto ahead = tagged_in_order(*go, to_end ? "EndPoint" : "CheckPoint");
+      if (ahead.empty()) return false;
+      where = ahead[0]->transform.position();
+      // A ring trail is driven through: knowing the ring after, the car keeps its speed.
+      if (!to_end && ahead.size() > 1) then = ahead[1]->transform.position();
       return true;
     }
     default: return false;
   }
 }
 
-void Autopilot::plan_route(glm::vec3 from, glm::vec3 heading, glm::vec3 to) {
+std::vector<glm::vec3> Autopilot::leg(glm::vec3 from, glm::vec3 heading, glm::vec3 to) const {
   const auto& g = city::RoadGraph::get();
-  const auto& from_edge = g.edges()[std::size_t(g.nearest_edge(from))];
+  const auto& from_edge = g.edges()[std::size_t(edge_along(from, heading))];
   const auto& to_edge = g.edges()[std::size_t(g.nearest_edge(to))];
   auto pos = [&](int n) { return g.nodes()[std::size_t(n)].position; };
-  plan_.points.clear();
-  plan_.target = to;
-  plan_.replanned_at = float(engine().game_time());
+  std::vector<glm::vec3> points;
   // On the objective's own road and heading for it: straight there.
   const bool same = (from_edge.a == to_edge.a && from_edge.b == to_edge.b);
   if (same && glm::dot(flat(to - from), flat(heading)) > 0.f) {
@@ -326,8 +356,8 @@ void Autopilot::plan_route(glm::vec3 from, glm::vec3 heading, glm::vec3 to) {
     d = glm::normalize(d);
     const glm::vec3 right{d.z, 0.f, -d.x};
     const glm::vec3 on_road = pos(to_edge.a) + d * glm::dot(flat(to - pos(to_edge.a)), d);
-    plan_.points.push_back(on_road + right * lane);
-    return;
+    points.push_back(on_road + right * lane_);
+    return points;
   }
   float best = std::numeric_limits<float>::max();
   std::vector<int> best_route;
@@ -346,8 +376,8 @@ void Autopilot::plan_route(glm::vec3 from, glm::vec3 heading, glm::vec3 to) {
     }
   }
   if (best_route.empty()) {
-    plan_.points.push_back(to);
-    return;
+    points.push_back(to);
+    return points;
   }
   // The last node may be the far end of the objective's road: stop at the objective instead.
   if (best_route.size() >= 2) {
@@ -368,12 +398,62 @@ void Autopilot::plan_route(glm::vec3 from, glm::vec3 heading, glm::vec3 to) {
     const glm::vec3 r_out = k + 1 < way.size() ? right_of(way[k + 1] - way[k]) : r_in;
     const float c = glm::dot(r_in, r_out);
     const glm::vec3 side = c > 0.97f ? r_in : (r_in + r_out) / std::max(1.f + c, 0.3f);
-    plan_.points.push_back(way[k] + side * lane);
+    points.push_back(way[k] + side * lane_);
   }
+  return points;
+}
+
+void Autopilot::plan_route(glm::vec3 from, glm::vec3 heading, glm::vec3 to, const std::optional<glm::vec3>& then) {
+  plan_.points = leg(from, heading, to);
+  plan_.target = to;
+  plan_.replanned_at = float(engine().game_time());
+  if (!then) return;
+  const auto& pts = plan_.points;
+  const glm::vec3 arrive = flat(to - (pts.size() >= 2 ? pts[pts.size() - 2] : from));
+  auto more = leg(to, glm::length(arrive) > 1e-3f ? arrive : heading, *then);
+  plan_.points.insert(plan_.points.end(), more.begin(), more.end());
+}
+
+void Autopilot::find_cones() {
+  cones_.clear();
+  GameManager* gm = GameManager::Instance.get();
+  const int n = gm->OpenWorldMissonNumer;
+  if (gm->PCCurrentMode == 3 && GameManager::isLevelTimeStart && n >= 1 && std::size_t(n) <= gm->OpenWorldMisson.size())
+    if (Object* m = gm->OpenWorldMisson[std::size_t(n - 1)].get(); m && m->active())
+      for (Object* c : m->children())
+        if (c->tag == "Hit" && c->active() && !c->destroying()) cones_.push_back(flat(c->transform.position()));
+  // With cones on the centre line, keep well over to the right.
+  lane_ = cones_.empty() ? 3.5f : 4.6f;
+}
+
+bool Autopilot::keep_clear_of_cones(glm::vec3 p, glm::vec3 h, glm::vec3& aim) const {
+  constexpr float clear = 2.8f;  // half the widest car, half a cone and room to spare
+  glm::vec3 d = flat(aim - p);
+  float len = glm::length(d);
+  if (len < 1.f) {
+    d = h;
+    len = 1.f;
+  }
+  const glm::vec3 dir = d / len;
+  const glm::vec3 right{dir.z, 0.f, -dir.x};
+  bool near = false;
+  float shift = 0.f;
+  for (const glm::vec3& c : cones_) {
+    const glm::vec3 rel = c - p;
+    const float along = glm::dot(rel, dir);
+    if (along < -3.f || along > 35.f) continue;
+    const float lat = glm::dot(rel, right);
+    if (std::abs(lat) >= clear) continue;
+    near = true;
+    // Move the line toward the aim so that it passes the cone `clear` metres to its side.
+    const float need = (lat > 0.f ? -1.f : 1.f) * (clear - std::abs(lat)) * len / std::max(along, 6.f);
+    if (std::abs(need) > std::abs(shift)) shift = need;
+  }
+  aim += right * std::clamp(shift, -6.f, 6.f);
+  return near;
 }
 
 void Autopilot::drive() {
-  GameManager* gm = GameManager::Instance.get();
   Object* car = car_.get();
   auto* vc = car->get<engine::VehicleController>();
   if (!vc->engine_running()) {
@@ -384,7 +464,8 @@ void Autopilot::drive() {
   glm::vec3 where{0.f};
   Object* chase = nullptr;
   bool full = false;
-  if (!objective(where, chase, full)) {
+  std::optional<glm::vec3> then;
+  if (!objective(where, chase, full, then)) {
     // Nothing to do: stop and wait for what comes.
     vc->set_script_input(vc->forward_speed_kmh() > 1.f ? -1.f : 0.f, 0.f);
     set_activity("waiting");
@@ -392,12 +473,16 @@ void Autopilot::drive() {
     return;
   }
   set_activity(chase ? "chasing" : full ? "speeding" : "driving");
+  find_cones();
   const float now = float(engine().game_time());
+  const glm::vec3 p = car->transform.position();
   const bool moved = glm::length(flat(where - plan_.target)) > (chase ? 10.f : 2.f);
-  if (plan_.points.empty() || moved || now - plan_.replanned_at > (chase ? 1.f : 4.f))
-    plan_route(car->transform.position(), car->transform.forward(), where);
+  // A standing objective keeps its plan through a crossing: there the nearest road is ambiguous.
+  const auto& g = city::RoadGraph::get();
+  const bool in_crossing = glm::length(flat(g.nodes()[std::size_t(g.nearest(p))].position - p)) < 14.f;
+  const bool due = now - plan_.replanned_at > (chase ? 1.f : 4.f) && (chase || !in_crossing || plan_.replanned_at < -50.f);
+  if (plan_.points.empty() || moved || due) plan_route(p, car->transform.forward(), where, then);
   steer_along(*vc, chase, full);
-  (void)gm;
 }
 
 void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool full_speed) {
@@ -507,9 +592,16 @@ void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool f
     else if (blocked_since_ < 0.f) blocked_since_ = now;
     else if (now - blocked_since_ > 2.5f) avoid_until_ = now + 2.5f;
   }
-  if (now < avoid_until_) {
+  // Pulling out would cross the centre line, where a checkpoint call's cones stand: there the
+  // car stays behind, as traffic always moves on.
+  if (now < avoid_until_ && cones_.empty()) {
     aim += glm::vec3(-h.z, 0.f, h.x) * 7.f;
     desired = std::max(std::min(desired, ms(30.f)), ms(12.f));
+  }
+  if (!cones_.empty()) {
+    // A careful pace along the cones: room to brake for a car that turns in ahead.
+    desired = std::min(desired, ms(90.f));
+    if (keep_clear_of_cones(p, h, aim)) desired = std::min(desired, ms(40.f));
   }
 
   const float alpha = angle_to(h, aim - p);

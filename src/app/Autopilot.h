@@ -5,7 +5,9 @@
 // end point, the mission's criminal, top speed on the straight, or the nearest gift box. It reads
 // the scene through the controller's fields and the engine, and acts only as a player can: the
 // walking axes, the car's driving input, and the buttons on the screen (OK, the call's answer,
-// Continue, the reload button when the car lies on its side).
+// Continue, the reload button when the car lies on its side). Where a call has cones on the
+// centre line it keeps to the outer half of its lane, never pulls out, and slows by a cone.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,9 +62,16 @@ class Autopilot : public engine::Behaviour {
   bool press(const char* label);
   void walk_to_car();
   void drive();
-  // Where to go now and how: false when there is nothing to drive to.
-  bool objective(glm::vec3& where, engine::Object*& chase, bool& full_speed);
-  void plan_route(glm::vec3 from, glm::vec3 heading, glm::vec3 to);
+  // Where to go now and how: false when there is nothing to drive to. `then` is where the route
+  // goes on afterwards (the ring after the next), when it is known.
+  bool objective(glm::vec3& where, engine::Object*& chase, bool& full_speed, std::optional<glm::vec3>& then);
+  void plan_route(glm::vec3 from, glm::vec3 heading, glm::vec3 to, const std::optional<glm::vec3>& then);
+  // Lane points from `from` to `to` over the road graph, `heading` the way the car points.
+  std::vector<glm::vec3> leg(glm::vec3 from, glm::vec3 heading, glm::vec3 to) const;
+  // The running mission's obstacles (tagged "Hit"), read afresh each frame.
+  void find_cones();
+  // Moves the aim point to pass the cones ahead with room to spare; true when one is close.
+  bool keep_clear_of_cones(glm::vec3 p, glm::vec3 h, glm::vec3& aim) const;
   void steer_along(engine::VehicleController& car, engine::Object* chase, bool full_speed);
   void release_walk();
   void set_activity(const char* a);
@@ -72,6 +81,8 @@ class Autopilot : public engine::Behaviour {
   engine::Ref<engine::Object> criminal_;
   std::vector<engine::Ref<engine::ui::Button>> buttons_;
   Plan plan_;
+  std::vector<glm::vec3> cones_;
+  float lane_ = 3.5f;  // metres right of the road's centre line
   std::string activity_ = "idle";
   float button_seen_at_ = -1.f;
   std::string button_seen_;
