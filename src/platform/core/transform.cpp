@@ -70,6 +70,16 @@ glm::quat Transform::rotation() const {
   return q;
 }
 
+void Transform::world_pose(glm::vec3& pos, glm::quat& rot) const {
+  pos = local_position;
+  rot = local_rotation;
+  for (const Object* p = owner_.parent(); p; p = p->parent()) {
+    const Transform& t = p->transform;
+    pos = t.local_position + t.local_rotation * (t.local_scale * pos);
+    rot = t.local_rotation * rot;
+  }
+}
+
 void Transform::set_rotation(const glm::quat& world) {
   const Object* p = owner_.parent();
   local_rotation = p ? glm::inverse(p->transform.rotation()) * world : world;

@@ -24,6 +24,8 @@ class Transform {
   void set_position(const glm::vec3& world);
   glm::quat rotation() const;
   void set_rotation(const glm::quat& world);
+  // Both at once, in one walk up the parents (the physics sync reads every body each step).
+  void world_pose(glm::vec3& position, glm::quat& rotation) const;
   glm::vec3 euler_angles() const;
   void set_euler_angles(const glm::vec3& degrees);
   glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation); }

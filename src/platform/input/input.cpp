@@ -45,7 +45,13 @@ float Input::axis(std::string_view name) {
 }
 
 void Input::set_axis(std::string_view name, float value, std::string_view source) {
-  st().axes[std::string(name)][std::string(source)] = value;
+  // Touch controls set their axes every frame: find before making strings.
+  auto& axes = st().axes;
+  auto it = axes.find(name);
+  if (it == axes.end()) it = axes.emplace(std::string(name), std::map<std::string, float, std::less<>>{}).first;
+  auto& sources = it->second;
+  if (auto s = sources.find(source); s != sources.end()) s->second = value;
+  else sources.emplace(std::string(source), value);
 }
 
 void Input::clear_axis(std::string_view name, std::string_view source) {

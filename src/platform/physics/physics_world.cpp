@@ -388,8 +388,10 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
 void PhysicsWorld::Impl::sync_poses(float dt) {
   for (BodyRec* r : live) {
     const Transform& t = r->object->transform;
-    const glm::vec3 p = t.position();
-    const glm::quat q = r->kind == Kind::character ? glm::quat(1, 0, 0, 0) : t.rotation();
+    glm::vec3 p;
+    glm::quat q;
+    t.world_pose(p, q);
+    if (r->kind == Kind::character) q = glm::quat(1, 0, 0, 0);
     const bool moved = p != r->pose_pos || q != r->pose_rot;
     if (!moved) continue;
     r->pose_pos = p;
