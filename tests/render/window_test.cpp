@@ -159,5 +159,11 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
       EXPECT_LT(c[0] + c[1] + c[2], 120) << "the ad does not cover the game";
     }
   }
-  std::printf("screenshots in %s\n", dir.c_str());
+  // Kept for a look when something failed, or when asked for.
+  if (HasFailure() || std::getenv("SIREN_KEEP_SCREENSHOTS")) {
+    std::printf("screenshots in %s\n", dir.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
 }
