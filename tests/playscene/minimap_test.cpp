@@ -67,6 +67,14 @@ TEST_F(MinimapTest, CameraHangsAboveTheFollowedObjectLookingDown) {
   EXPECT_NEAR(cam->transform().position().x, 0.f, 1e-3f);
 }
 
+TEST_F(MinimapTest, FollowingNothingTheCameraStaysPut) {
+  cam->transform().set_position({10.f, 150.f, 20.f});
+  session.frames(30);
+  const glm::vec3 at = cam->transform().position();
+  EXPECT_NEAR(at.y, 150.f, 1e-3f) << "the map camera must not climb frame after frame";
+  EXPECT_NEAR(at.x, 10.f, 1e-3f);
+}
+
 TEST_F(MinimapTest, MarkersLieWhereTheyAreRelativeToTheFollowedObject) {
   map->follow(car);
   struct Case {

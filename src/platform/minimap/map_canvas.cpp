@@ -14,7 +14,8 @@ void MapCanvas::follow(Object* target) { target_ = Ref<Object>(target); }
 
 glm::vec3 MapCanvas::centre() const {
   if (Object* t = target_.get()) return t->transform.position();
-  if (Camera* c = camera.get()) return c->transform().position();
+  // Following nothing, the map stays over where its camera looks down (not where it hangs).
+  if (Camera* c = camera.get()) return c->transform().position() - glm::vec3(0.f, height, 0.f);
   return transform().position();
 }
 
