@@ -1,6 +1,9 @@
 // The pause panel, retry and menu, the level label and the siren toggle.
 #include "play_fixture.h"
 
+#include "gameplay/PCKeyboardControls.h"
+#include "platform/input/input.h"
+
 namespace play_test {
 namespace {
 
@@ -79,6 +82,31 @@ TEST_F(PlayUI, SirenToggleWithoutSoundManagerStillSwapsTheIcons) {
   ui->PCPoliceCarSirenOff();
   EXPECT_FALSE(active("PCSirenOnIcon"));
   EXPECT_TRUE(active("PCSirenOffIcon"));
+}
+
+TEST_F(PlayUI, EscapePausesAndResumesLikeThePauseButtons) {
+  start({.mode = 1, .level = 1});
+  gm->press_ok();
+  auto& keys = make("PCKeyboardControls").add<PCKeyboardControls>();
+  keys.playUI = ui;
+  e.flush();
+  auto tap = [&](const char* key) {
+    engine::Input::set_key(key, true);
+    frames(1);
+    engine::Input::set_key(key, false);
+    frames(1);
+  };
+  tap("Escape");
+  EXPECT_FLOAT_EQ(e.time_scale(), 0.f);
+  EXPECT_TRUE(active("pause_panel"));
+  const float left = GameManager::PCLevelTime;
+  seconds(1.0);
+  EXPECT_FLOAT_EQ(GameManager::PCLevelTime, left);
+  tap("Escape");
+  EXPECT_FLOAT_EQ(e.time_scale(), 1.f);
+  EXPECT_FALSE(active("pause_panel"));
+  tap("R");  // on foot: nothing to put back on its wheels, nothing pauses
+  EXPECT_FLOAT_EQ(e.time_scale(), 1.f);
 }
 
 }  // namespace
