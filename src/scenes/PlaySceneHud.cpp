@@ -3,10 +3,10 @@
 // briefing, the loading panel, the mission result panels, the pause panel and the fade.
 #include <string>
 
-#include "audio/SoundManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/OpenWorldPopUp.h"
 #include "gameplay/PCPlayUI.h"
+#include "gameplay/SystemSetting.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/input/look_pad.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/spinner.h"
 #include "platform/ui/text.h"
 #include "scenes/PlayScene.h"
+#include "scenes/PlaySceneHoldButton.h"
 #include "scenes/UiKit.h"
 
 namespace scenes::play {
@@ -83,6 +84,42 @@ void on_foot_controls(Build& b, Object& hud) {
   list[4]->add_alias("Strafe Left Button");
 }
 
+// The assists: ABS, TCS and ESP switches beside the pause button, each showing its on or its
+// off icon, and the panel's repair. The cars are built with every assist on.
+Object& assist_switches(Build& b, Object& drive_hud, SystemSetting& panel) {
+  engine::Engine& e = b.e;
+  Object& row = kit::group(e, drive_hud, "vehicleButton[8]", {0.f, 0.f}, {355.f, 60.f}, {450.f, 80.f});
+  row.add_alias("Assists Panel");
+  struct Switch {
+    const char* name;
+    const char* op;
+    engine::Ref<Object>* on;
+    engine::Ref<Object>* off;
+  };
+  const Switch switches[3] = {{"ABS", "SetABS", &panel.abs_on, &panel.abs_off},
+                              {"TCS", "SetTCS", &panel.tcs_on, &panel.tcs_off},
+                              {"ESP", "SetESP", &panel.esp_on, &panel.esp_off}};
+  for (int k = 0; k < 3; ++k) {
+    const Switch& s = switches[k];
+    const std::string id = std::string(s.name);
+    auto& sw = kit::button(e, row, id + " Switch", "", {0.f, 0.5f}, {50.f + 110.f * float(k), 0.f}, {100.f, 80.f}, colour::night);
+    sw.bind(panel, s.op);
+    std::string lower = id;
+    for (char& c : lower) c = char(c - 'A' + 'a');
+    Object& on = kit::label(e, sw.object(), lower + "_on", id, {0.5f, 0.5f}, {0.f, 0.f}, {96.f, 76.f}, 26.f, colour::blue).object();
+    on.get<ui::Text>()->bold = true;
+    Object& off = kit::label(e, sw.object(), lower + "_off", id + " off", {0.5f, 0.5f}, {0.f, 0.f}, {96.f, 76.f}, 20.f,
+                             {0.7f, 0.7f, 0.7f, 1.f})
+                      .object();
+    off.set_active(false);
+    *s.on = obj_ref(on);
+    *s.off = obj_ref(off);
+  }
+  auto& fix = kit::button(e, row, "Assists Repair", "Fix", {0.f, 0.5f}, {380.f, 0.f}, {100.f, 80.f});
+  fix.bind(panel, "RepairCar");
+  return row;
+}
+
 void driving_controls(Build& b, Object& drive_hud) {
   engine::Engine& e = b.e;
   GameManager& gm = b.gm;
@@ -107,15 +144,22 @@ void driving_controls(Build& b, Object& drive_hud) {
   list[2]->add_alias("Steer Left");
   list[3]->add_alias("Steer Right");
   list[4]->add_alias("Handbrake Button");
+  // The longest caption of the pedals: smaller, so that it fits its button on one line.
+  if (auto* caption = e.find("vehicleButton[4] Label")) caption->get<ui::Text>()->font_size = 22.f;
   list[5]->add_alias("Repair Button");
   list[6]->add_alias("Reload Button");
-  // The horn sounds while held; it exists only where the sound manager does.
-  if (SoundManager* s = SoundManager::Instance.get()) {
-    auto& horn = kit::button(e, drive_hud, "vehicleButton[7]", "Horn", {1.f, 0.5f}, {-80.f, -90.f}, {130.f, 80.f});
-    horn.bind(*s, "PlayHornSound");
-    horn.object().add_alias("Horn Button");
-    list.push_back(obj_ref(horn.object()));
-  }
+  // The driving panel: its horn, held to sound, and its assist switches with their repair.
+  Object& panel_obj = e.create("SystemSetting");
+  auto& panel = panel_obj.add<SystemSetting>();
+  auto& horn = kit::button(e, drive_hud, "vehicleButton[7]", "Horn", {1.f, 0.5f}, {-80.f, -90.f}, {130.f, 80.f});
+  horn.bind(panel, "stopBusHorn");  // lifting the finger on the button; sliding off stops it too
+  auto& hold = horn.object().add<PlaySceneHoldButton>();
+  hold.target = engine::Ref<engine::Behaviour>(panel);
+  hold.on_press = "playBusHorn";
+  hold.on_release = "stopBusHorn";
+  horn.object().add_alias("Horn Button");
+  list.push_back(obj_ref(horn.object()));
+  list.push_back(obj_ref(assist_switches(b, drive_hud, panel)));
 
   // The siren toggle with its two icons.
   auto& siren = kit::button(e, drive_hud, "PCSirenBtn", "", {1.f, 0.5f}, {-80.f, -190.f}, {130.f, 90.f}, colour::night);

@@ -109,7 +109,12 @@ TEST(CityLayout, MissionsHaveTheirRingsEndPointsAndCones) {
   for (const auto& mi : m) {
     for (auto cp : mi.checkpoints) EXPECT_LT(g.distance_to_road(cp), 0.5f);
     // Cones stand on the centre line, clear of the lane a driver keeps to.
-    for (auto cone : mi.cones) EXPECT_LT(g.distance_to_road(cone), 0.01f);
+    // and well outside the crossings, so a car turning there has straightened before it.
+    for (auto cone : mi.cones) {
+      EXPECT_LT(g.distance_to_road(cone), 0.01f);
+      const glm::vec3 node = g.nodes()[std::size_t(g.nearest(cone))].position;
+      EXPECT_GE(glm::length(glm::vec3(cone.x - node.x, 0.f, cone.z - node.z)), c::road_width * 0.5f + 7.f);
+    }
     EXPECT_LT(g.distance_to_road(mi.car_start), c::road_width * 0.5f);
   }
 }

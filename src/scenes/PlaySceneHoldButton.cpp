@@ -1,0 +1,32 @@
+#include "scenes/PlaySceneHoldButton.h"
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/ui/button.h"
+
+namespace {
+void run(engine::Behaviour* target, const std::string& op) {
+  if (!target) return;
+  if (!target->call(op)) engine::log_error("PlaySceneHoldButton: no operation " + op);
+}
+}  // namespace
+
+void PlaySceneHoldButton::on_frame() {
+  const engine::ui::Button* b = object().get<engine::ui::Button>();
+  const bool down = b && b->pressed && b->reachable();
+  if (down && !held_) {
+    held_ = true;
+    run(target.get(), on_press);
+  } else if (!down && held_) {
+    let_go();
+  }
+}
+
+void PlaySceneHoldButton::on_disable() {
+  if (held_) let_go();
+}
+
+void PlaySceneHoldButton::let_go() {
+  held_ = false;
+  run(target.get(), on_release);
+}
