@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "gameplay/PCKeyboardControls.h"
 #include "gameplay/PCPlayUI.h"
 #include "platform/core/engine.h"
 #include "platform/core/mesh_renderer.h"
@@ -58,6 +59,7 @@ void build_play_scene(engine::Engine& e) {
   auto& gm = controller.add<GameManager>();
   Object& screens = e.create("PCPlayUI");
   auto& ui = screens.add<PCPlayUI>();
+  screens.add<PCKeyboardControls>().playUI = ui;
   play::Build b{e, gm, ui};
 
   Object& map = e.create("PCGameMap");
