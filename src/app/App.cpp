@@ -86,12 +86,19 @@ int run_app(int argc, char** argv) {
   if (!o.config.empty()) so.config = o.config;
 
 #ifdef SIREN_WINDOW_MODE
-  if (!o.headless && o.script.empty() && (has_display() || !o.screenshot.empty())) {
+  if (!o.headless && (has_display() || !o.screenshot.empty())) {
     WindowOptions wo;
     wo.data_dir = o.data_dir.empty() ? Session::default_data_dir() : std::filesystem::path(o.data_dir);
     wo.seed = o.seed_given ? o.seed : std::random_device{}();
     wo.scene = o.scene;
     wo.config = so.config;
+    wo.fps = o.fps;
+    if (!o.script.empty()) {
+      // A scripted run in the window: the same contract as headless, with pictures.
+      wo.script = o.script;
+      wo.seed = o.seed;
+      wo.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
+    }
     if (!o.screenshot.empty()) {
       wo.screenshot = o.screenshot;
       wo.screenshot_after = o.screenshot_after;

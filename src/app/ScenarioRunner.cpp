@@ -245,7 +245,11 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
     if (w[3].find('.') != std::string::npos) engine::prefs().set_float(w[2], float(*number(w[3])));
     else engine::prefs().set_int(w[2], int(*number(w[3])));
   } else if (c == "screenshot") {
-    engine::log("screenshot " + w[1] + " skipped: headless");
+    if (!screenshot_) {
+      engine::log("screenshot " + w[1] + " skipped: headless");
+    } else if (std::string err = screenshot_(w[1]); !err.empty()) {
+      return "expected a screenshot in " + w[1] + ", got " + err;
+    }
   } else if (c == "expect") {
     ++expectations_;
     return expect(w);

@@ -31,6 +31,8 @@ class ScenarioRunner {
   int run(std::istream& script);
 
   int expectations() const { return expectations_; }
+  // Window mode: writes the picture of the current frame; an empty result is success.
+  void set_screenshot(std::function<std::string(const std::string& file)> shot) { screenshot_ = std::move(shot); }
 
  private:
   struct Line {
@@ -46,6 +48,7 @@ class ScenarioRunner {
   std::string label_;
   int expectations_ = 0;
   std::size_t log_mark_ = 0;
+  std::function<std::string(const std::string&)> screenshot_;
 };
 
 }  // namespace siren

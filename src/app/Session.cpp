@@ -63,7 +63,10 @@ Session::~Session() {
   if (engine::prefs().dirty()) engine::prefs().flush();
 }
 
-void Session::frame() { engine_->frame(frame_ticks_); }
+void Session::frame() {
+  engine_->frame(frame_ticks_);
+  if (observer_) observer_();
+}
 
 void Session::frames(int n) {
   for (int i = 0; i < n && !engine_->quit_requested(); ++i) frame();

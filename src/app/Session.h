@@ -4,6 +4,7 @@
 // tests all stand the game up through this.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class Session {
 
   // One fixed headless frame of 1/fps real seconds.
   void frame();
+  // Runs after every frame() (a window draws the frame there during a scripted run).
+  void set_frame_observer(std::function<void()> observer) { observer_ = std::move(observer); }
   void frames(int n);
   void advance(double real_seconds);  // whole frames covering the time
 
@@ -44,6 +47,7 @@ class Session {
   int fps_;
   engine::Ticks frame_ticks_;
   int flush_backoff_ = 0;
+  std::function<void()> observer_;
 };
 
 }  // namespace siren

@@ -11,6 +11,7 @@
 #define SIREN_HAS_MIXER 1
 #endif
 
+#include "app/ScenarioRunner.h"
 #include "app/Session.h"
 #include "platform/ads_sdk/test_network.h"
 #include "platform/audio/audio_backend.h"
@@ -45,6 +46,7 @@ bool pauses_on_focus_loss(const engine::Engine& e) { return e.active_scene() == 
 int run_window(const WindowOptions& o) {
   SessionOptions so;
   so.data_dir = o.data_dir ? *o.data_dir : Session::default_data_dir();
+  so.fps = o.fps;
   so.seed = o.seed;
   so.config = o.config;
   Session session(so);
@@ -85,6 +87,26 @@ int run_window(const WindowOptions& o) {
 
   e.load_scene(scene);
   int rc = 0;
+  if (o.script) {
+    session.set_frame_observer([&] {
+      window->pump(e);
+      window->draw(e);
+      window->present();
+    });
+    ScenarioRunner runner(session, o.script->string());
+    runner.set_screenshot([&](const std::string& file) -> std::string {
+      window->draw(e);
+      const bool ok = window->screenshot(file);
+      window->present();
+      return ok ? "" : "no picture written";
+    });
+    rc = runner.run_file(o.script->string());
+    session.set_frame_observer({});
+    engine::Audio::set_backend(std::make_unique<engine::NullAudio>());
+    window.reset();
+    SDL_Quit();
+    return rc;
+  }
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   const Uint64 start = last;

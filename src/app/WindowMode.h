@@ -34,12 +34,16 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   double quit_after = 0.0;  // > 0: close by itself after this many seconds (tests, demos)
+  // A scenario played in the window at fixed frames, each one drawn; its screenshot lines
+  // write PNGs. Full-screen ads close by themselves, as headless.
+  std::optional<std::filesystem::path> script;
+  int fps = 60;
   // Runs after the game's scenes are registered, before the first frame (extra scenes).
   std::function<void(engine::Engine&)> setup;
 };
 
 // 0 when the player quit (or the screenshot was written); 1 when no window could open or the
-// screenshot could not be written; 2 for an unknown scene.
+// screenshot could not be written; 2 for an unknown scene. A scripted run returns the runner's code.
 int run_window(const WindowOptions& options);
 
 // Whether a full-screen ad or the play scene should take the focus-loss pause (see above).

@@ -88,7 +88,8 @@ void on_foot_controls(Build& b, Object& hud) {
 // off icon, and the panel's repair. The cars are built with every assist on.
 Object& assist_switches(Build& b, Object& drive_hud, SystemSetting& panel) {
   engine::Engine& e = b.e;
-  Object& row = kit::group(e, drive_hud, "vehicleButton[8]", {0.f, 0.f}, {355.f, 60.f}, {450.f, 80.f});
+  // Under the pause button, clear of the clock at the top centre.
+  Object& row = kit::group(e, drive_hud, "vehicleButton[8]", {0.f, 0.f}, {355.f, 150.f}, {450.f, 80.f});
   row.add_alias("Assists Panel");
   struct Switch {
     const char* name;
