@@ -23,6 +23,7 @@
 #include "app/Session.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/demo_scene.h"
 #include "platform/render/game_window.h"
 
@@ -109,6 +110,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (world_scale > 0.f) win->renderer().set_world_scale(world_scale);
+  if (scene == "PCGamePlay") {
+    // Career level 1 in the first car, as the demo plays it.
+    engine::prefs().set_int("SelectMode", 1);
+    engine::prefs().set_int("SelectLevel", 1);
+    engine::prefs().set_int("SelectIem", 0);
+  }
   e.load_scene(scene);
   // A game scene is measured while driving: the built-in autopilot walks the policeman to his
   // car and drives it; its lead-in is played undrawn.
