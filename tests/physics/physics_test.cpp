@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/constants.hpp>
+
 #include "physics/physics_fixture.h"
 #include "platform/physics/character_controller.h"
 
@@ -152,6 +154,58 @@ TEST(Bodies, InactiveObjectsLeaveTheWorldAndComeBack) {
   box.set_active(false);
   s.steps(1);
   EXPECT_FALSE(box.get<engine::RigidBody>()->in_world());
+}
+
+// City pieces never move on their own, and the step does not read them again while nothing
+// under or above them changed; the game moving one, or a parent, must still be seen.
+TEST(Bodies, FixedCollidersMovedByTheGameAreMetAtTheirNewPlace) {
+  struct Case {
+    const char* what;
+    void (*move)(Object& city, Object& block, Object& wall);
+    float x;  // where the wall stands afterwards
+  };
+  const Case cases[] = {
+      {"the wall itself", [](Object&, Object&, Object& w) { w.transform.local_position = {10.f, 1.f, 0.f}; }, 10.f},
+      {"its block", [](Object&, Object& b, Object&) { b.transform.local_position = {5.f, 0.f, 0.f}; }, 10.f},
+      {"its block's scale", [](Object&, Object& b, Object&) { b.transform.local_scale = {2.f, 1.f, 1.f}; }, 10.f},
+      {"its block turned",
+       [](Object&, Object& b, Object&) { b.transform.local_rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)); },
+       -5.f},
+      {"the whole city", [](Object& c, Object&, Object&) { c.transform.local_position = {5.f, 0.f, 0.f}; }, 10.f},
+      {"set_position", [](Object&, Object&, Object& w) { w.transform.set_position({10.f, 1.f, 0.f}); }, 10.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    Object& city = s.e.create("city");
+    Object& block = s.e.create("block", &city);
+    Object& wall = s.e.create("wall", &block);
+    wall.transform.local_position = {5.f, 1.f, 0.f};
+    wall.add<engine::BoxCollider>(glm::vec3(1.f));
+    auto top_at = [&](float x) -> float {
+      auto hit = s.world.raycast({x, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f);
+      return hit && hit->object == &wall ? hit->point.y : -1.f;
+    };
+    s.steps(20);
+    ASSERT_NEAR(top_at(5.f), 1.5f, 1e-3f);
+
+    c.move(city, block, wall);
+    s.steps(1);
+    EXPECT_NEAR(top_at(c.x), 1.5f, 1e-3f);
+    EXPECT_EQ(top_at(5.f), -1.f);  // gone from the old place
+    // A box dropped there lands on it, and both hear the contact.
+    Object& box = s.dynamic_box("box", {c.x, 3.f, 0.f});
+    auto& probe = wall.add<Probe>();
+    s.steps(100);
+    EXPECT_NEAR(box.transform.position().y, 2.f, 0.05f);
+    EXPECT_EQ(probe.hits, 1);
+
+    // Moved back by the game while a body rests on it: seen again.
+    wall.transform.set_position({5.f, 1.f, 0.f});
+    s.steps(1);
+    EXPECT_NEAR(top_at(5.f), 1.5f, 1e-3f);
+    EXPECT_EQ(top_at(c.x), -1.f);
+  }
 }
 
 TEST(Bodies, ChildCollidersMakeOneCompoundBody) {

@@ -55,6 +55,9 @@ class PhysicsWorld {
 
   // One fixed step (the physics hook calls it); exposed for tools and benchmarks.
   void step(float dt);
+  // Bullet's own step alone, on the bodies as they stand: no syncing, handlers, write-back or
+  // contacts. The yardstick benchmarks hold the engine's step against; the game never calls it.
+  void step_bare(float dt);
   std::size_t body_count() const;
 
   // Called every step after the bodies are synced and before Bullet steps (vehicles).
