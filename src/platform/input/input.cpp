@@ -1,6 +1,8 @@
 #include "platform/input/input.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -30,6 +32,8 @@ State& st() {
   return s;
 }
 
+std::uint64_t axes_version_ = 1;  // outside State: a reset moves it on, never back
+
 bool valid(int b) { return b >= 0 && b < 3; }
 
 }  // namespace
@@ -50,19 +54,32 @@ void Input::set_axis(std::string_view name, float value, std::string_view source
   auto it = axes.find(name);
   if (it == axes.end()) it = axes.emplace(std::string(name), std::map<std::string, float, std::less<>>{}).first;
   auto& sources = it->second;
-  if (auto s = sources.find(source); s != sources.end()) s->second = value;
-  else sources.emplace(std::string(source), value);
+  if (auto s = sources.find(source); s != sources.end()) {
+    if (std::bit_cast<std::uint32_t>(s->second) != std::bit_cast<std::uint32_t>(value)) ++axes_version_;
+    s->second = value;
+  } else {
+    sources.emplace(std::string(source), value);
+    ++axes_version_;
+  }
 }
+
+std::uint64_t Input::axes_version() { return axes_version_; }
 
 void Input::clear_axis(std::string_view name, std::string_view source) {
   if (auto it = st().axes.find(name); it != st().axes.end()) {
-    if (auto j = it->second.find(source); j != it->second.end()) it->second.erase(j);
+    if (auto j = it->second.find(source); j != it->second.end()) {
+      it->second.erase(j);
+      ++axes_version_;
+    }
   }
 }
 
 void Input::clear_source(std::string_view source) {
   for (auto& [n, srcs] : st().axes)
-    if (auto j = srcs.find(source); j != srcs.end()) srcs.erase(j);
+    if (auto j = srcs.find(source); j != srcs.end()) {
+      srcs.erase(j);
+      ++axes_version_;
+    }
 }
 
 void Input::add_axis_delta(std::string_view name, float delta) { st().pending_deltas[std::string(name)] += delta; }
@@ -104,6 +121,9 @@ void Input::begin_frame() {
   s.pending_deltas.clear();
 }
 
-void Input::reset() { st() = State{}; }
+void Input::reset() {
+  st() = State{};
+  ++axes_version_;
+}
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // Key names follow the usual key-code names: "W", "A", "UpArrow", "Space", "LeftAlt",
 // "LeftControl", "Escape", "H", "R", "Return", "F11".
 // The pointer is in canvas coordinates (1280x720, origin top left); buttons 0 left, 1 right, 2 middle.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ class Input {
   static void clear_axis(std::string_view name, std::string_view source = "script");
   static void clear_source(std::string_view source);
   static void add_axis_delta(std::string_view name, float delta);  // "Mouse X", "Mouse ScrollWheel"
+  // Grows whenever an axis value of any source is set to something else, cleared or reset: a
+  // source that finds it where it left it knows its values still stand.
+  static std::uint64_t axes_version();
 
   static bool key(std::string_view name);       // held
   static bool key_down(std::string_view name);  // went down this frame

@@ -3,6 +3,7 @@
 // object) gives "Mouse X" and "Mouse Y" through the touch source, `sensitivity` per canvas pixel
 // of movement that frame; up the screen is positive.
 #include "platform/core/component.h"
+#include "platform/input/touch_button.h"
 
 namespace engine {
 
@@ -12,6 +13,9 @@ class LookPad : public Component {
   ~LookPad() override;
   float sensitivity = 0.1f;
   bool held() const;
+
+ private:
+  mutable TouchButton::WidgetCache widget_;
 };
 
 }  // namespace engine

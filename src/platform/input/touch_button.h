@@ -2,6 +2,7 @@
 // An on-screen control that holds an axis at `value` (exactly, 1 by default) while its widget
 // is pressed, through the touch source. It reads the ui::Button on its own object, so the widget
 // decides where the control sits and what covers it. Buttons sharing an axis add up (-1..1).
+#include <cstddef>
 #include <string>
 
 #include "platform/core/component.h"
@@ -17,6 +18,17 @@ class TouchButton : public Component {
   float value = 1.f;
   // Pressed now (its widget held under the pointer, on an active object).
   bool held() const;
+
+  // Looked up once, not every frame: components only ever join an object.
+  struct WidgetCache {
+    const Component* widget = nullptr;
+    std::size_t seen = 0;  // components the object had at the last look
+  };
+
+ private:
+  friend class TouchInput;
+  mutable WidgetCache widget_;
+  int slot_ = -1;  // where the layer keeps this button's axis
 };
 
 }  // namespace engine
