@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/constants.hpp>
 
 #include "physics/physics_fixture.h"
@@ -301,4 +303,67 @@ TEST_F(Walking, ClimbsGentleSlopesAndFallsOffLedges) {
   s.steps(1);
   c2.move({0.f, -0.1f, 0.f});
   EXPECT_FALSE(c2.is_grounded());
+}
+
+// Ledges the capsule takes in its stride, its rounded foot helping a little: no higher than
+// step_offset plus about a third of its radius.
+TEST_F(Walking, StepsUpLedgesWithinItsStepOffset) {
+  struct Case {
+    float step_offset, ledge;
+  };
+  const Case cases[] = {{0.35f, 0.1f}, {0.35f, 0.3f}, {0.6f, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step_offset " << c.step_offset << ", ledge " << c.ledge);
+    Object& ledge = s.fixed_box("ledge", {0.f, c.ledge * 0.5f, 3.f}, {10.f, c.ledge, 2.f});
+    s.steps(1);
+    person->transform.set_position({0.f, 0.f, 0.f});
+    cc->step_offset = c.step_offset;
+    walk({0.f, 0.f, 3.f}, 55);  // ends on the ledge, short of its far edge at z = 4
+    EXPECT_NEAR(person->transform.position().y, c.ledge, 0.03f);
+    EXPECT_GT(person->transform.position().z, 2.5f);
+    EXPECT_TRUE(cc->is_grounded());
+    ledge.destroy();
+    s.steps(1);
+  }
+}
+
+// Off until the controller stops resting on an edge it cannot stand on after its step-up: each
+// frame it lifts by step_offset again and ratchets up any ledge or bank, however tall or steep.
+TEST_F(Walking, DISABLED_DoesNotStepAboveItsStepOffsetNorUpASteepBank) {
+  struct Case {
+    float step_offset, slope_limit, ledge, bank;
+    bool climbs;
+  };
+  const Case cases[] = {
+      {0.35f, 45.f, 0.6f, 0.f, false},  // a ledge too high for the step
+      {0.1f, 45.f, 0.3f, 0.f, false},   // a kerb too high for a short step
+      {0.35f, 45.f, 0.f, 60.f, false},  // a bank steeper than the limit
+      {0.35f, 70.f, 0.f, 60.f, true},   // the same bank, walkable with a wider limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step_offset << ", limit " << c.slope_limit << ", ledge " << c.ledge
+                                    << ", bank " << c.bank);
+    Object& in_way = c.ledge > 0.f ? s.fixed_box("ledge", {0.f, c.ledge * 0.5f, 3.f}, {10.f, c.ledge, 2.f})
+                                   : s.fixed_box("bank", {0.f, 0.f, 4.f}, {6.f, 0.2f, 10.f});
+    if (c.bank > 0.f) in_way.transform.set_euler_angles({-c.bank, 0.f, 0.f});  // rises toward +z from z = 2
+    s.steps(1);
+    person->transform.set_position({0.f, 0.f, 0.f});
+    cc->step_offset = c.step_offset;
+    cc->slope_limit = c.slope_limit;
+    float top = 0.f, fall = 0.f;
+    for (int i = 0; i < 100; ++i) {  // as walk(), watching the height
+      fall = cc->is_grounded() ? -20.f * 0.02f : fall - 20.f * 0.02f;
+      cc->move(glm::vec3(0.f, fall, 3.f) * 0.02f);
+      s.steps(1);
+      top = std::max(top, person->transform.position().y);
+    }
+    if (c.climbs) {
+      EXPECT_GT(top, 1.5f);
+    } else {
+      EXPECT_LT(top, 0.05f);
+      EXPECT_LT(person->transform.position().z, 2.5f);
+    }
+    in_way.destroy();
+    s.steps(1);
+  }
 }
