@@ -3,6 +3,7 @@
 // the policeman and his car (entry 4 is also the start of free roam).
 #include <string>
 
+#include "gameplay/EnemyVahicle.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/camera_follow.h"
 #include "platform/core/camera.h"
@@ -16,6 +17,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
+#include "scenes/PlaySceneWreckPaint.h"
 
 namespace scenes::play {
 namespace {
@@ -54,6 +56,18 @@ Object& wreck(engine::Engine& e, Object& car, const std::string& name) {
   }
   w.set_active(false);
   return w;
+}
+
+// The painted parts of a criminal's car (its body and stripe; cabin and wheels stay as they are)
+// and the burnt-out look the wreck leaves on them.
+void burnt_when_wrecked(Object& car, Object& wreck) {
+  auto& ev = car.add<EnemyVahicle>();
+  for (const std::string part : {" Body", " Stripe"})
+    if (Object* o = car.find_child(car.name + part, false))
+      if (auto* m = o->get<engine::MeshRenderer>()) ev.CarBoby.emplace_back(*m);
+  ev.CarMaterial = paint({0.62f, 0.58f, 0.54f, 1.f});  // the texture itself is dark
+  ev.CarMaterial.main_texture = "play_scorched";
+  wreck.add<PlaySceneWreckPaint>().target = ev;
 }
 
 }  // namespace
@@ -125,7 +139,9 @@ void build_career_levels(Build& b, Object& parent) {
     Object& car = criminal_car(e, level, car_name, level_looks[l], c::lane_points(L.loop, c::lane_offset, true), L.start_index,
                                L.flee_kmh);
     HealthBar hb = health_bar(e, car, "Slider" + idx, "SliderValueText" + idx);
-    gm.PCLevelEndCarDamage.emplace_back(wreck(e, car, "PCLevelEndCarDamage" + idx));
+    Object& damage = wreck(e, car, "PCLevelEndCarDamage" + idx);
+    burnt_when_wrecked(car, damage);
+    gm.PCLevelEndCarDamage.emplace_back(damage);
 
     // The arrest camera watches the caught car from its side and a little above.
     Object& cam = e.create("PCLevelEndCamera" + idx, &level);

@@ -65,6 +65,29 @@ engine::TextureImage stripes() {
   return c.img;
 }
 
+// Burnt paint for a wrecked car: soot blotches over charred metal, a few rust-brown flecks.
+engine::TextureImage scorched() {
+  const int n = 64;
+  Canvas c(n, n, {70, 66, 62, 255});
+  std::uint32_t h = 2166136261u;
+  auto next = [&h] {
+    h ^= h << 13;
+    h ^= h >> 17;
+    h ^= h << 5;
+    return h;
+  };
+  for (int k = 0; k < 90; ++k) {
+    const int x = int(next() % n), y = int(next() % n), r = 2 + int(next() % 6);
+    const std::uint8_t v = std::uint8_t(18 + next() % 30);
+    c.rect(x - r, y - r, x + r, y + r, {v, v, std::uint8_t(v * 0.9f), 255});
+  }
+  for (int k = 0; k < 25; ++k) {
+    const int x = int(next() % n), y = int(next() % n);
+    c.rect(x, y, x + 2, y + 2, {110, 60, 30, 255});
+  }
+  return c.img;
+}
+
 }  // namespace
 
 void make_textures() {
@@ -75,6 +98,7 @@ void make_textures() {
   engine::TextureLibrary::put("play_windows_8", windows(8, 6));
   engine::TextureLibrary::put("play_windows_16", windows(16, 6));
   engine::TextureLibrary::put("play_stripes", stripes());
+  engine::TextureLibrary::put("play_scorched", scorched());
 }
 
 }  // namespace scenes::play

@@ -1,13 +1,16 @@
 // The built "PCGamePlay": every object the controllers' fields name is there, named as its
 // field, the lists have their lengths, the cars, criminals and mission templates are in place,
-// and the driving panel is wired to its switches, repair and horn.
+// the driving panel is wired to its switches, repair and horn, and each criminal burns out
+// under its own wreck.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/Session.h"
 #include "audio/SoundManager.h"
+#include "gameplay/EnemyVahicle.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PCPlayUI.h"
 #include "gameplay/PCPoliceCar.h"
@@ -15,6 +18,7 @@
 #include "gameplay/SystemSetting.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
 #include "platform/minimap/minimap.h"
 #include "platform/prefs/pref_store.h"
@@ -34,6 +38,12 @@ Object* of(const engine::Ref<Object>& r) { return r.get(); }
 template <class T>
 Object* of(const engine::Ref<T>& r) {
   return r ? &r->object() : nullptr;
+}
+
+// The tagged objects under `root`, itself included.
+void find_tagged(Object& root, const std::string& tag, std::vector<Object*>& out) {
+  if (root.tag == tag) out.push_back(&root);
+  for (Object* c : root.children()) find_tagged(*c, tag, out);
 }
 
 // Every tagged object under `root`, itself included.
@@ -159,6 +169,67 @@ TEST_F(PlaySceneWiring, TenCarsInGarageOrderAndOneCriminalPerLevel) {
     // The chosen level only.
     EXPECT_EQ(gm->PCGameLevel[l]->active_self(), l == 0) << l;
   }
+}
+
+TEST_F(PlaySceneWiring, EachCriminalCanBeBurntOutByItsOwnWreck) {
+  for (std::size_t l = 0; l < 10; ++l) {
+    std::vector<Object*> cars;
+    find_tagged(*gm->PCGameLevel[l], "EnemyCar", cars);
+    ASSERT_EQ(cars.size(), 1u) << l;
+    auto* ev = cars[0]->get<EnemyVahicle>();
+    ASSERT_NE(ev, nullptr) << "career level " << l + 1;
+    ASSERT_FALSE(ev->CarBoby.empty()) << l;
+    for (auto& r : ev->CarBoby) {
+      ASSERT_TRUE(r) << l;
+      EXPECT_EQ(r->object().parent(), cars[0]) << l;  // its own body, not another car's
+      EXPECT_NE(r->materials.front().color, ev->CarMaterial.color) << l;
+    }
+    EXPECT_FALSE(ev->CarMaterial.main_texture.empty()) << l;
+    // The level's wreck sits on this car.
+    Object* wreck = gm->PCLevelEndCarDamage[l].get();
+    ASSERT_NE(wreck, nullptr);
+    EXPECT_EQ(wreck->parent(), cars[0]) << l;
+  }
+}
+
+// The arrest shows the level's wreck (as the police car does on the final hit): the criminal's
+// body parts take the burnt paint in their first slot, everything else keeps its own.
+TEST_F(PlaySceneWiring, ShowingTheWreckRepaintsOnlyTheFirstSlotOfThatCriminal) {
+  std::vector<Object*> first, second;
+  find_tagged(*gm->PCGameLevel[0], "EnemyCar", first);
+  find_tagged(*gm->PCGameLevel[1], "EnemyCar", second);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  auto* ev = first[0]->get<EnemyVahicle>();
+  ASSERT_NE(ev, nullptr);
+  ASSERT_TRUE(ev->CarBoby.size() >= 1 && ev->CarBoby[0]);
+  engine::MeshRenderer& body = *ev->CarBoby[0];
+  engine::Material trim;
+  trim.color = {0.9f, 0.9f, 0.95f, 1.f};
+  body.materials.push_back(trim);  // a second slot that must stay
+  std::vector<engine::MeshRenderer*> all, others;
+  first[0]->get_all_in_children(all);
+  second[0]->get_all_in_children(others);
+  std::vector<glm::vec4> before;
+  for (auto* m : all) before.push_back(m->materials.front().color);
+  const glm::vec4 other_before = others.front()->materials.front().color;
+
+  session.frame();
+  EXPECT_EQ(body.materials.front().main_texture, "");  // nothing before the arrest
+
+  gm->PCLevelEndCarDamage[0]->set_active(true);
+  session.frame();
+  ASSERT_EQ(body.materials.size(), 2u);
+  EXPECT_EQ(body.materials[0].color, ev->CarMaterial.color);
+  EXPECT_EQ(body.materials[0].main_texture, ev->CarMaterial.main_texture);
+  EXPECT_EQ(body.materials[1].color, trim.color);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const bool painted = std::any_of(ev->CarBoby.begin(), ev->CarBoby.end(), [&](auto& r) { return r.get() == all[i]; });
+    if (!painted) {
+      EXPECT_EQ(all[i]->materials.front().color, before[i]) << all[i]->object().name;
+    }
+  }
+  EXPECT_EQ(others.front()->materials.front().color, other_before);  // the other levels' criminals stay
 }
 
 TEST_F(PlaySceneWiring, MissionTemplatesSpawnTheirObjects) {
