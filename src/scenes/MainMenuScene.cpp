@@ -208,6 +208,9 @@ void build_main_menu(engine::Engine& e) {
     // Opening the calendar plays its gift sound, then covers the screen while it loads.
     auto& daily = kit::button(e, main, "Menu Daily Reward", "Daily Reward", {0.f, 0.f}, {130.f, 570.f}, {190.f, 80.f},
                               colour::gold);
+    // Its label is the longest of the grid: a size smaller keeps it on one line in the button.
+    if (Object* l = daily.object().find_child("Menu Daily Reward Label", false))
+      if (auto* t = l->get<ui::Text>()) t->font_size = 24.f;
     engine::Ref<PCMainUI> m(menu);
     daily.bind("ShowDailyReward", [m] {
       if (PCMainUI* p = m.get()) {

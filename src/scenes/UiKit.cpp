@@ -79,6 +79,10 @@ ui::Button& button(engine::Engine& e, Object& parent, const std::string& name, c
 Object& loading_overlay(engine::Engine& e, Object& parent, const std::string& name) {
   Object& o = screen(e, parent, name, {0.02f, 0.04f, 0.09f, 0.97f});
   label(e, o, name + " Text", "Loading...", {0.5f, 0.5f}, {0.f, 90.f}, {600.f, 60.f}, title_px);
+  // A faint whole disc under the moving one, so the indicator shows even while its fill is near 0.
+  glm::vec4 faint = colour::blue;
+  faint.a = 0.25f;
+  image(e, o, name + " Indicator Track", {0.5f, 0.5f}, {0.f, -20.f}, {110.f, 110.f}, faint).corner_radius = 55.f;
   auto& ring = image(e, o, name + " Indicator", {0.5f, 0.5f}, {0.f, -20.f}, {110.f, 110.f}, colour::blue);
   ring.fill = ui::Fill::radial;
   ring.corner_radius = 55.f;  // a disc that fills and empties around its centre
