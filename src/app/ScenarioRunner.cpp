@@ -110,8 +110,8 @@ const std::map<std::string, Shape>& shapes() {
 std::optional<std::string> check_line(const std::vector<std::string>& w) {
   const std::string& c = w[0];
   int n = int(w.size());
-  if (auto* spec = ScenarioRunner::command(c)) {
-    if (n - 1 < spec->min_args || n - 1 > spec->max_args) return "wrong number of arguments for " + c;
+  if (auto* extra = ScenarioRunner::command(c)) {
+    if (n - 1 < extra->min_args || n - 1 > extra->max_args) return "wrong number of arguments for " + c;
     return std::nullopt;
   }
   auto it = shapes().find(c);
@@ -142,7 +142,7 @@ std::optional<std::string> check_line(const std::vector<std::string>& w) {
 
 }  // namespace
 
-void ScenarioRunner::add_command(const std::string& name, CommandSpec spec) { extra_commands()[name] = std::move(spec); }
+void ScenarioRunner::add_command(const std::string& name, CommandSpec extra) { extra_commands()[name] = std::move(extra); }
 
 const ScenarioRunner::CommandSpec* ScenarioRunner::command(const std::string& name) {
   auto it = extra_commands().find(name);
@@ -200,9 +200,9 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
   const std::string& c = w[0];
   engine::Engine& e = session_.engine();
 
-  if (auto* spec = command(c)) {
+  if (auto* extra = command(c)) {
     std::vector<std::string> args(w.begin() + 1, w.end());
-    std::string got = spec->run(session_, args);
+    std::string got = extra->run(session_, args);
     return got.empty() ? "" : "expected " + c + " to run, got " + got;
   }
   if (c == "load") {

@@ -23,7 +23,7 @@ class ScenarioRunner {
     int max_args;
     Command run;
   };
-  static void add_command(const std::string& name, CommandSpec spec);
+  static void add_command(const std::string& name, CommandSpec extra);
   static const CommandSpec* command(const std::string& name);
 
   ScenarioRunner(Session& session, std::string file_label);

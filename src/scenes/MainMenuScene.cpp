@@ -254,16 +254,16 @@ void build_main_menu(engine::Engine& e) {
   }
   for (std::size_t i = 0; i < vehicles.size(); ++i) {
     const std::string n = "PCVehicleSpecification[" + std::to_string(i) + "]";
-    Object& spec = kit::panel(e, garage, n, {0.f, 0.5f}, {200.f, 20.f}, {340.f, 300.f});
-    kit::label(e, spec, n + " Name", vehicles[i].name, {0.5f, 0.f}, {0.f, 40.f}, {320.f, 50.f}, kit::hud_px).bold = true;
-    kit::label(e, spec, n + " Speed", "Top speed " + std::to_string(vehicles[i].top_speed_kmh) + " km/h", {0.5f, 0.f},
+    Object& sheet = kit::panel(e, garage, n, {0.f, 0.5f}, {200.f, 20.f}, {340.f, 300.f});
+    kit::label(e, sheet, n + " Name", vehicles[i].name, {0.5f, 0.f}, {0.f, 40.f}, {320.f, 50.f}, kit::hud_px).bold = true;
+    kit::label(e, sheet, n + " Speed", "Top speed " + std::to_string(vehicles[i].top_speed_kmh) + " km/h", {0.5f, 0.f},
                {0.f, 110.f}, {320.f, 40.f});
     const std::int32_t price = shop.item_val[i];
-    kit::label(e, spec, n + " Price", price == 0 ? "Free" : std::to_string(price) + " coins",
+    kit::label(e, sheet, n + " Price", price == 0 ? "Free" : std::to_string(price) + " coins",
                {0.5f, 0.f}, {0.f, 160.f}, {320.f, 40.f}, kit::body_px, colour::gold);
-    kit::label(e, spec, n + " Role", vehicles[i].role, {0.5f, 0.f}, {0.f, 230.f}, {320.f, 60.f}, 22.f);
-    spec.set_active(false);
-    shop.PCVehicleSpecification.push_back(&spec);
+    kit::label(e, sheet, n + " Role", vehicles[i].role, {0.5f, 0.f}, {0.f, 230.f}, {320.f, 60.f}, 22.f);
+    sheet.set_active(false);
+    shop.PCVehicleSpecification.push_back(&sheet);
   }
 
   Object& upgrade = kit::panel(e, garage, "TruckUpgradePanel", {1.f, 0.5f}, {-200.f, 30.f}, {340.f, 330.f});
