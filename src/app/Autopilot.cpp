@@ -68,16 +68,6 @@ std::vector<Object*> tagged_in_order(Object& root, const char* tag) {
   return out;
 }
 
-float segment_distance(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
-  p = flat(p);
-  a = flat(a);
-  b = flat(b);
-  const glm::vec3 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
-  return glm::length(p - (a + ab * t));
-}
-
 // The road the car is on: the nearest one, but in a crossing, where two roads are about as near,
 // the one it points along.
 int edge_along(glm::vec3 p, glm::vec3 heading) {
@@ -89,7 +79,7 @@ int edge_along(glm::vec3 p, glm::vec3 heading) {
   for (std::size_t k = 0; k < g.edges().size(); ++k) {
     const glm::vec3 a = g.nodes()[std::size_t(g.edges()[k].a)].position;
     const glm::vec3 b = g.nodes()[std::size_t(g.edges()[k].b)].position;
-    float score = segment_distance(p, a, b);
+    float score = city::segment_distance(p, a, b);
     const glm::vec3 d = flat(b - a);
     if (hl > 1e-4f && glm::length(d) > 1e-4f) score += 6.f * (1.f - std::abs(glm::dot(d, heading)) / (glm::length(d) * hl));
     if (score < best_score) {

@@ -22,15 +22,6 @@ glm::vec3 right_of(glm::vec3 d) {
   return {d.z, 0.f, -d.x};
 }
 
-float segment_distance(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
-  p = flat(p);
-  a = flat(a);
-  b = flat(b);
-  const glm::vec3 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
-  return glm::length(p - (a + ab * t));
-}
 
 glm::vec3 at(int i, int j) { return {line(i), 0.f, line(j)}; }
 
@@ -91,6 +82,16 @@ std::vector<int> grid_walk(std::initializer_list<std::array<int, 2>> corners) {
 }
 
 }  // namespace
+
+float segment_distance(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+  p = flat(p);
+  a = flat(a);
+  b = flat(b);
+  const glm::vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+  return glm::length(p - (a + ab * t));
+}
 
 float heading(glm::vec3 from, glm::vec3 to) {
   const glm::vec3 d = to - from;

@@ -152,5 +152,7 @@ std::vector<std::vector<glm::vec3>> pedestrian_walks();
 
 // Heading (world Euler y, degrees) of the direction from a to b; objects face +z.
 float heading(glm::vec3 from, glm::vec3 to);
+// Distance over the ground from p to the segment a-b (heights ignored).
+float segment_distance(glm::vec3 p, glm::vec3 a, glm::vec3 b);
 
 }  // namespace scenes::city
