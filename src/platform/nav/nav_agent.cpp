@@ -8,6 +8,27 @@
 
 namespace engine {
 
+namespace {
+
+// The world Euler y of `q` (see euler_from_quat), without the pitch and roll it would also work out.
+float heading_of(const glm::quat& q) {
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  const float sp = std::clamp(-m[2][1], -1.f, 1.f);
+  const float yaw = std::abs(sp) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
+  float w = std::fmod(glm::degrees(yaw), 360.f);
+  if (w < 0.f) w += 360.f;
+  if (w >= 360.f - 1e-4f) w = 0.f;
+  return w;
+}
+
+// quat_from_euler({0, degrees, 0}): its pitch and roll are exact identities.
+glm::quat yaw_rotation(float degrees) {
+  const glm::quat none(1.f, 0.f, 0.f, 0.f);
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)) * none * none;
+}
+
+}  // namespace
+
 void NavAgent::set_destination(glm::vec3 target) {
   destination_ = target;
   has_destination_ = true;
@@ -24,7 +45,8 @@ void NavAgent::on_frame() {
   velocity_ = glm::vec3(0.f);
   if (!has_destination_ || is_stopped || dt <= 0.f) return;
   Transform& t = transform();
-  glm::vec3 pos = t.position();
+  const glm::vec3 start = t.position();
+  glm::vec3 pos = start;
   glm::vec3 to = destination_ - pos;
   to.y = 0.f;
   const float dist = glm::length(to);
@@ -52,16 +74,16 @@ void NavAgent::on_frame() {
     }
     if (probed_) pos.y = ground_y_ + base_offset;
   }
-  velocity_ = (pos - t.position()) / dt;
+  velocity_ = (pos - start) / dt;
   t.set_position(pos);
 
   // Face the way it walks, turning at its own rate.
   const float want = glm::degrees(std::atan2(dir.x, dir.z));
-  const float have = t.euler_angles().y;
+  const float have = heading_of(t.rotation());
   float diff = std::fmod(want - have + 540.f, 360.f) - 180.f;
   const float turn = angular_speed * dt;
   diff = std::clamp(diff, -turn, turn);
-  t.set_euler_angles({0.f, have + diff, 0.f});
+  t.set_rotation(yaw_rotation(have + diff));
 }
 
 }  // namespace engine
