@@ -327,9 +327,9 @@ TEST_F(Walking, StepsUpLedgesWithinItsStepOffset) {
   }
 }
 
-// Off until the controller stops resting on an edge it cannot stand on after its step-up: each
-// frame it lifts by step_offset again and ratchets up any ledge or bank, however tall or steep.
-TEST_F(Walking, DISABLED_DoesNotStepAboveItsStepOffsetNorUpASteepBank) {
+// A step-up that leaves the capsule resting on an edge or bank it cannot stand on is not kept:
+// otherwise each frame lifts it by step_offset again and it ratchets up anything, however tall or steep.
+TEST_F(Walking, DoesNotStepAboveItsStepOffsetNorUpASteepBank) {
   struct Case {
     float step_offset, slope_limit, ledge, bank;
     bool climbs;
@@ -344,8 +344,8 @@ TEST_F(Walking, DISABLED_DoesNotStepAboveItsStepOffsetNorUpASteepBank) {
     SCOPED_TRACE(testing::Message() << "step " << c.step_offset << ", limit " << c.slope_limit << ", ledge " << c.ledge
                                     << ", bank " << c.bank);
     Object& in_way = c.ledge > 0.f ? s.fixed_box("ledge", {0.f, c.ledge * 0.5f, 3.f}, {10.f, c.ledge, 2.f})
-                                   : s.fixed_box("bank", {0.f, 0.f, 4.f}, {6.f, 0.2f, 10.f});
-    if (c.bank > 0.f) in_way.transform.set_euler_angles({-c.bank, 0.f, 0.f});  // rises toward +z from z = 2
+                                   : s.fixed_box("bank", {0.f, 0.f, 2.12f}, {6.f, 0.2f, 10.f});
+    if (c.bank > 0.f) in_way.transform.set_euler_angles({-c.bank, 0.f, 0.f});  // its face rises toward +z from z = 2
     s.steps(1);
     person->transform.set_position({0.f, 0.f, 0.f});
     cc->step_offset = c.step_offset;

@@ -56,37 +56,75 @@ void CharacterController::move(glm::vec3 delta) {
 
   const glm::vec3 horizontal(delta.x, 0.f, delta.z);
   const bool walking = glm::length(horizontal) > 1e-6f;
-  bool grounded = false;
+  const float r = radius;
+  const float foot = std::max(0.f, height - 2.f * r) * 0.5f;  // capsule centre to foot sphere centre
+  const float start_sole = start.y - foot - r;
+  // A corner the round foot rests on counts as a step no higher than this above where it started;
+  // a walkable contact on the foot's side can be that much above its sole anyway.
+  const float step_reach = std::max(0.f, step_offset) + r * (1.f - walkable);
 
-  // Up by the step height first, so a ledge lower than that is walked over.
-  float lifted = 0.f;
-  if (walking && step_offset > 0.f) {
-    sweep_to(p + glm::vec3(0.f, step_offset, 0.f), nullptr);
-    lifted = p.y - start.y;
-  }
-  if (delta.y > 0.f) sweep_to(p + glm::vec3(0.f, delta.y, 0.f), nullptr);
+  // Whether a contact met on the way down holds the capsule up. The normal at an edge is the
+  // foot's own curve, steep even on a kerb; the surface just past the edge, under a short ray,
+  // tells a kerb top from a bank.
+  auto supports = [&](glm::vec3 n) {
+    if (n.y >= walkable) return true;
+    if (n.y <= 1e-4f) return false;
+    const glm::vec3 contact = p - glm::vec3(0.f, foot, 0.f) - n * r;
+    if (contact.y - start_sole > step_reach) return false;
+    glm::vec3 out(-n.x, 0.f, -n.z);
+    if (glm::length(out) < 1e-5f) return false;
+    out = glm::normalize(out);
+    constexpr float inset = 0.01f, rise = 0.1f;
+    CastOptions o;
+    o.ignore = &object();
+    const auto hit = world->raycast(contact + out * inset + glm::vec3(0.f, rise, 0.f), {0.f, -1.f, 0.f}, 2.f * rise, o);
+    return hit && hit->normal.y >= walkable;
+  };
 
-  // Across, sliding along walls and up walkable slopes.
-  glm::vec3 rest = horizontal;
-  for (int i = 0; i < 4 && glm::length(rest) > 1e-5f; ++i) {
-    const glm::vec3 before = p;
-    glm::vec3 n(0.f);
-    if (!sweep_to(p + rest, &n)) break;
-    rest -= p - before;
-    if (n.y < walkable) {
-      n.y = 0.f;
-      if (glm::length(n) < 1e-4f) break;
-      n = glm::normalize(n);
+  // One try at the move, lifted by `lift` first; true when it ends on ground that holds it.
+  auto attempt = [&](float lift) {
+    p = start;
+    // Up by the step height first, so a ledge lower than that is walked over.
+    float lifted = 0.f;
+    if (lift > 0.f) {
+      sweep_to(p + glm::vec3(0.f, lift, 0.f), nullptr);
+      lifted = p.y - start.y;
     }
-    rest -= n * glm::dot(rest, n);
-  }
+    if (delta.y > 0.f) sweep_to(p + glm::vec3(0.f, delta.y, 0.f), nullptr);
 
-  // Down: back off the step, plus the fall asked for.
-  const float down = lifted + std::max(0.f, -delta.y);
-  if (down > 0.f) {
-    glm::vec3 n(0.f);
-    if (sweep_to(p - glm::vec3(0.f, down, 0.f), &n) && n.y >= walkable) grounded = true;
-  }
+    // Across, sliding along walls and up walkable slopes.
+    glm::vec3 rest = horizontal;
+    for (int i = 0; i < 4 && glm::length(rest) > 1e-5f; ++i) {
+      const glm::vec3 before = p;
+      glm::vec3 n(0.f);
+      if (!sweep_to(p + rest, &n)) break;
+      rest -= p - before;
+      if (n.y < walkable) {
+        n.y = 0.f;
+        if (glm::length(n) < 1e-4f) break;
+        n = glm::normalize(n);
+      }
+      rest -= n * glm::dot(rest, n);
+    }
+
+    // Down: back off the step, plus the fall asked for, sliding off anything too steep to stand on.
+    rest = glm::vec3(0.f, -(lifted + std::max(0.f, -delta.y)), 0.f);
+    for (int i = 0; i < 4 && rest.y < -1e-5f; ++i) {
+      const glm::vec3 before = p;
+      glm::vec3 n(0.f);
+      if (!sweep_to(p + rest, &n)) break;
+      rest -= p - before;
+      if (supports(n)) return true;
+      rest -= n * glm::dot(rest, n);
+    }
+    return false;
+  };
+
+  bool grounded = attempt(walking ? step_offset : 0.f);
+  // A step is kept only where it ends standing; one left hanging on an edge or a bank would be
+  // lifted again next frame and climb anything a little at a time.
+  if (!grounded && walking && step_offset > 0.f && p.y > start.y + std::max(0.f, delta.y) + 1e-3f)
+    grounded = attempt(0.f);
 
   t.set_position(p - center);
   grounded_ = grounded;
