@@ -62,4 +62,48 @@ TEST(FrameOrder, DeferredDestroyEmptiesHandlesAtFrameEnd) {
   engine::destroy(h);  // an empty handle does nothing
 }
 
+// Behaviours that use only some stages: the loop skips their empty hooks, yet each keeps every
+// call of the stages it does use, in build order, also when it joins after the loop has settled.
+struct FrameOnly : engine::Behaviour {
+  std::string id;
+  explicit FrameOnly(std::string i) : id(std::move(i)) {}
+  void on_frame() override { g_events.push_back(id + ".frame"); }
+};
+struct PhysicsOnly : engine::Behaviour {
+  std::string id;
+  explicit PhysicsOnly(std::string i) : id(std::move(i)) {}
+  void on_physics_step() override { g_events.push_back(id + ".physics"); }
+};
+struct LateOnly : engine::Behaviour {
+  std::string id;
+  explicit LateOnly(std::string i) : id(std::move(i)) {}
+  void on_late_frame() override { g_events.push_back(id + ".late"); }
+};
+
+TEST(FrameOrder, StagesReachOnlyTheBehavioursThatUseThem) {
+  g_events.clear();
+  engine::Engine e;
+  auto& o = e.create("o");
+  o.add<FrameOnly>("f");
+  o.add<PhysicsOnly>("p");
+  e.flush();
+  e.frame_seconds(0.04);  // two physics steps
+  e.frame_seconds(0.02);
+  std::vector<std::string> want{"p.physics", "p.physics", "f.frame", "p.physics", "f.frame"};
+  EXPECT_EQ(g_events, want);
+
+  // One built later, and one switched off and back on, keep their stages.
+  g_events.clear();
+  auto& later = e.create("later");
+  later.add<LateOnly>("l");
+  later.add<PhysicsOnly>("q");
+  e.flush();
+  o.set_active(false);
+  e.frame_seconds(0.02);
+  o.set_active(true);
+  e.frame_seconds(0.02);
+  want = {"q.physics", "l.late", "p.physics", "q.physics", "f.frame", "l.late"};
+  EXPECT_EQ(g_events, want);
+}
+
 }  // namespace

@@ -23,6 +23,15 @@ void Behaviour::refresh_state() {
   }
 }
 
+void Behaviour::on_physics_step() { drop_stage(physics_stage); }
+void Behaviour::on_frame() { drop_stage(frame_stage); }
+void Behaviour::on_late_frame() { drop_stage(late_stage); }
+
+void Behaviour::drop_stage(Stage s) {
+  stages_ = std::uint8_t(stages_ & ~s);
+  engine().stages_changed();
+}
+
 void Behaviour::start_sequence(Sequence sequence) {
   auto h = sequence.release();
   if (!h) return;

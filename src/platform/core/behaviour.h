@@ -6,6 +6,11 @@
 // on_start       once, before its first frame
 // on_frame, on_physics_step, on_late_frame, contacts and triggers: see Engine::frame
 // on_destroy     when its object is destroyed (only if it was created)
+//
+// A stage hook left as the empty default takes itself out of that stage the first time it
+// runs, so the frame loop only visits behaviours that do work there. An override therefore
+// never calls the base Behaviour::on_physics_step/on_frame/on_late_frame.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,9 +30,9 @@ class Behaviour : public Component {
   virtual void on_enable() {}
   virtual void on_disable() {}
   virtual void on_start() {}
-  virtual void on_frame() {}
-  virtual void on_physics_step() {}
-  virtual void on_late_frame() {}
+  virtual void on_frame();
+  virtual void on_physics_step();
+  virtual void on_late_frame();
   virtual void on_trigger_enter(Object& other) {}
   virtual void on_trigger_exit(Object& other) {}
   virtual void on_collision(Object& other) {}
@@ -57,6 +62,10 @@ class Behaviour : public Component {
 
  private:
   friend class Engine;
+  enum Stage : std::uint8_t { physics_stage = 1, frame_stage = 2, late_stage = 4, all_stages = 7 };
+  void drop_stage(Stage s);
+
+  std::uint8_t stages_ = all_stages;  // the stages whose hooks may do something
   bool created_ = false;
   bool started_ = false;
   bool live_ = false;

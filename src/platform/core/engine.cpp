@@ -142,6 +142,7 @@ void Engine::flush() {
 void Engine::component_added(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     behaviours_.push_back(b);
+    stage_lists_stale_ = true;
     pending_.push_back(b);
     return;
   }
@@ -228,6 +229,7 @@ void Engine::destroy_now(std::vector<Object*>& tops) {
 
   auto is_gone = [](Behaviour* b) { return b->object().dead_; };
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), is_gone), behaviours_.end());
+  stage_lists_stale_ = true;
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(), is_gone), pending_.end());
   to_start_.erase(std::remove_if(to_start_.begin(), to_start_.end(), is_gone), to_start_.end());
 
@@ -349,10 +351,21 @@ void Engine::add_hook(Hook stage, std::function<void(float)> fn) {
 }
 
 template <class F>
-void Engine::each_live(F&& f) {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-    Behaviour* b = behaviours_[i];
+void Engine::each_live(int stage, F&& f) {
+  if (stage_lists_stale_) {
+    stage_lists_stale_ = false;
+    for (int s = 0; s < 3; ++s) {
+      stage_lists_[s].clear();
+      for (Behaviour* b : behaviours_)
+        if (b->stages_ & (1 << s)) stage_lists_[s].push_back(b);
+    }
+  }
+  // Behaviours added meanwhile are not started, so they would be passed over anyway; none is
+  // freed during a pass (destroys wait for the frame's end).
+  const std::vector<Behaviour*>& list = stage_lists_[stage];
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = list[i];
     if (b->live_ && b->started_ && !b->object().destroying_) f(*b);
   }
 }
@@ -390,7 +403,7 @@ void Engine::frame(Ticks real_delta) {
   steps_last_frame_ = steps;
   for (int s = 0; s < steps; ++s) {
     in_physics_ = true;
-    each_live([](Behaviour& b) { b.on_physics_step(); });
+    each_live(0, [](Behaviour& b) { b.on_physics_step(); });
     const float dt = fixed_delta_time();
     for (auto& h : physics_hooks_) h(dt);
     in_physics_ = false;
@@ -398,10 +411,10 @@ void Engine::frame(Ticks real_delta) {
   }
 
   start_pass();
-  each_live([](Behaviour& b) { b.on_frame(); });
+  each_live(1, [](Behaviour& b) { b.on_frame(); });
   run_schedule();
   run_sequences();
-  each_live([](Behaviour& b) { b.on_late_frame(); });
+  each_live(2, [](Behaviour& b) { b.on_late_frame(); });
   process_destroys();
   if (!pending_scene_.empty()) perform_scene_load();
   for (auto& h : end_hooks_) h(real_delta_time());

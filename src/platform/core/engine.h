@@ -143,6 +143,7 @@ class Engine {
   void schedule(Behaviour& owner, std::string_view name, float delay);
   void cancel_schedule(Behaviour& owner);
   void became_live(Behaviour& b);
+  void stages_changed() { stage_lists_stale_ = true; }  // a behaviour left a stage
   std::size_t running_sequences() const;
   std::size_t pending_invocations() const { return schedule_.size(); }
 
@@ -164,11 +165,14 @@ class Engine {
   void destroy_now(std::vector<Object*>& doomed);
   void resume(Running& r);
   template <class F>
-  void each_live(F&& f);
+  void each_live(int stage, F&& f);
 
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
   std::vector<Behaviour*> behaviours_;
+  // behaviours_ split by the stages they take part in, in the same order; rebuilt when stale
+  std::vector<Behaviour*> stage_lists_[3];
+  bool stage_lists_stale_ = true;
   std::vector<Behaviour*> pending_;
   std::vector<Behaviour*> to_start_;
   std::vector<Object*> destroy_queue_;
