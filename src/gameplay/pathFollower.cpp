@@ -1,6 +1,7 @@
 #include "gameplay/pathFollower.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -25,16 +26,32 @@ void pathFollower::on_frame() {
 
   engine::Transform& t = transform();
   const glm::vec3 w0 = point->transform.position();
-  const glm::vec3 p0 = t.position();
+  // The parent's world pose, walked once. A scaled parent takes the general transform calls.
+  glm::vec3 base(0.f);
+  glm::quat turn(1.f, 0.f, 0.f, 0.f);
+  bool scaled = false;
+  for (const engine::Object* p = object().parent(); p && !scaled; p = p->parent()) {
+    const engine::Transform& pt = p->transform;
+    scaled = pt.local_scale != glm::vec3(1.f);
+    base = pt.local_position + pt.local_rotation * base;
+    turn = pt.local_rotation * turn;
+  }
+  const glm::vec3 p0 = scaled ? t.position() : base + turn * t.local_position;
 
   const float step = speed * engine().delta_time();
   const glm::vec3 to = w0 - p0;
   const float dist = glm::length(to);
-  if (dist == 0.f || (step >= 0.f && dist <= step))
-    t.set_position(w0);
-  else
-    t.set_position(p0 + to / dist * step);
-  t.look_at(w0);
+  const glm::vec3 p1 = dist == 0.f || (step >= 0.f && dist <= step) ? w0 : p0 + to / dist * step;
+  if (scaled) {
+    t.set_position(p1);
+    t.look_at(w0);
+  } else {
+    const glm::quat back = glm::inverse(turn);
+    t.local_position = back * (p1 - base);
+    const glm::vec3 dir = w0 - p1;  // as look_at, from where it now stands
+    if (glm::length(dir) >= 1e-6f)
+      t.local_rotation = back * glm::quatLookAt(-glm::normalize(dir), glm::vec3(0.f, 1.f, 0.f));
+  }
 
   // Judged on where things stood before this frame's move: a point reached now counts next frame.
   if (glm::distance(w0, p0) < reachDistance) ++currentPoint;

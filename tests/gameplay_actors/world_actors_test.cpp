@@ -126,6 +126,41 @@ TEST_F(PathFollowing, LoopsBackToTheFirstPointForever) {
   }
 }
 
+// Waypoints are in world space whatever the mover hangs under: a moved and turned parent, or a
+// scaled one, gives the same world path and heading as a mover at the root.
+TEST_F(PathFollowing, KeepsToTheWorldPathUnderAMovedTurnedOrScaledParent) {
+  waypoints({{0.f, 0.f, 4.f}, {4.f, 0.f, 4.f}, {4.f, 1.f, 0.f}});
+  pf.speed = 3.f;
+  struct Case {
+    const char* what;
+    glm::vec3 at, euler, scale;
+  };
+  const Case cases[] = {{"moved and turned", {5.f, 1.f, -2.f}, {0.f, 70.f, 0.f}, glm::vec3(1.f)},
+                        {"tilted", {0.f, 0.f, 0.f}, {20.f, -35.f, 10.f}, glm::vec3(1.f)},
+                        {"scaled", {1.f, 0.f, 1.f}, {0.f, 90.f, 0.f}, {2.f, 1.f, 0.5f}}};
+  std::vector<engine::Object*> kids;
+  for (const Case& c : cases) {
+    engine::Object& parent = make(std::string("parent ") + c.what, c.at);
+    parent.transform.set_euler_angles(c.euler);
+    parent.transform.local_scale = c.scale;
+    engine::Object& kid = make(std::string("kid ") + c.what, {}, &parent);
+    kid.transform.set_position(mover.transform.position());
+    auto& f = kid.add<pathFollower>();
+    f.path = pf.path;
+    f.speed = pf.speed;
+    kids.push_back(&kid);
+  }
+  for (int i = 0; i < 150; ++i) {
+    steps(1);
+    for (std::size_t k = 0; k < kids.size(); ++k) {
+      expect_near(kids[k]->transform.position(), mover.transform.position(), 1e-3f, cases[k].what);
+      expect_near(kids[k]->transform.forward(), mover.transform.forward(), 1e-3f, cases[k].what);
+      ASSERT_EQ(kids[k]->get<pathFollower>()->currentPoint, pf.currentPoint) << cases[k].what << " frame " << i;
+    }
+  }
+  EXPECT_GE(pf.currentPoint, 1);  // it went round a corner
+}
+
 TEST_F(PathFollowing, OneWaypointIsReachedAndKept) {
   waypoints({{1.f, 0.f, 0.f}});
   pf.speed = 2.f;
