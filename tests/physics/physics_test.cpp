@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
@@ -63,6 +65,31 @@ TEST(Triggers, EnterAndExitOncePerPassForKinematicAndWalkingBodies) {
   }
   EXPECT_EQ(pz.enters, 3);
   EXPECT_EQ(pz.last, "walker");
+}
+
+// Leaving several volumes in one step reports the exits in a fixed order, by body, the
+// volumes built first first; a volume still touched reports nothing.
+TEST(Triggers, ExitsFromSeveralVolumesInOneStepComeInBuildOrder) {
+  struct Log : engine::Behaviour {
+    std::vector<std::string> seen;
+    void on_trigger_enter(engine::Object& o) override { seen.push_back("enter " + o.name); }
+    void on_trigger_exit(engine::Object& o) override { seen.push_back("exit " + o.name); }
+  };
+  PhysicsScene s;
+  Object& mover = s.e.create("mover");
+  mover.transform.local_position = {0.f, 1.f, 0.f};
+  mover.add<engine::SphereCollider>(0.3f);
+  mover.add<engine::RigidBody>(1.f).set_kinematic(true);
+  auto& log = mover.add<Log>();
+  for (const char* name : {"c", "a", "d", "b"}) s.trigger_box(name, {0.f, 1.f, 0.f}, {2.f, 2.f, 2.f});
+  s.trigger_box("wide", {0.f, 1.f, 0.f}, {20.f, 2.f, 2.f});
+  s.steps(2);
+  ASSERT_EQ(log.seen.size(), 5u);
+  log.seen.clear();
+  mover.transform.local_position = {5.f, 1.f, 0.f};  // out of all but the wide one at once
+  s.steps(2);
+  const std::vector<std::string> want{"exit c", "exit a", "exit d", "exit b"};
+  EXPECT_EQ(log.seen, want);
 }
 
 TEST(Triggers, DoNotBlockAndAnotherTagChangesNothingForTheVolume) {

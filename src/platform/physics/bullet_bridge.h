@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -103,12 +102,23 @@ struct PhysicsWorld::Impl {
   std::uint32_t next_id = 1;
   float last_dt = 0.02f;
 
+  // A touching pair, keyed by its two body ids, lower first.
   struct Touch {
-    std::uint32_t a, b;
+    std::uint64_t key;
     bool trigger;
     Ref<Object> trigger_obj, other_obj;  // for a trigger pair
   };
-  std::unordered_map<std::uint64_t, Touch> touching;
+  std::vector<Touch> touching;  // sorted by key
+  // Per-step scratch of report_contacts, kept to reuse its storage.
+  struct Found {
+    std::uint64_t key;
+    int order;  // manifold order: the first manifold of a pair stands for it
+    physics_detail::BodyRec *a, *b;
+    const btManifoldPoint* touch;
+  };
+  std::vector<Found> found;
+  std::vector<Touch> next_touching;
+  std::vector<int> fresh;  // indices into found of pairs that began touching
 
   void mark_dirty(Component* c);
   void forget(Component* c);  // a component going away

@@ -207,8 +207,9 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   r.world = nullptr;
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   // Pairs with a body that left end quietly; coming back is a fresh contact.
-  for (auto it = touching.begin(); it != touching.end();)
-    it = (it->second.a == r.id || it->second.b == r.id) ? touching.erase(it) : std::next(it);
+  touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                [&](const Touch& t) { return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id; }),
+                 touching.end());
 }
 
 RigidBody* PhysicsWorld::Impl::owning_body(const Object& o) {
@@ -485,8 +486,7 @@ void PhysicsWorld::Impl::report_contacts() {
     int kind;  // 0 contact, 1 enter, 2 exit
     Ref<Object> a, b;
   };
-  std::vector<Event> events;
-  std::unordered_map<std::uint64_t, Touch> now;
+  found.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -500,31 +500,58 @@ void PhysicsWorld::Impl::report_contacts() {
     auto* ra = static_cast<BodyRec*>(m->getBody0()->getUserPointer());
     auto* rb = static_cast<BodyRec*>(m->getBody1()->getUserPointer());
     if (!ra || !rb || ra == rb) continue;
-    const bool ta = ra->kind == Kind::trigger, tb = rb->kind == Kind::trigger;
-    if (ta && tb) continue;
+    if (ra->kind == Kind::trigger && rb->kind == Kind::trigger) continue;
     const std::uint32_t lo = std::min(ra->id, rb->id), hi = std::max(ra->id, rb->id);
-    const std::uint64_t key = (std::uint64_t(lo) << 32) | hi;
-    if (now.count(key)) continue;
-    Touch t{ra->id, rb->id, ta || tb, {}, {}};
-    if (t.trigger) {
-      t.trigger_obj = ta ? ra->object : rb->object;
-      t.other_obj = ta ? rb->object : ra->object;
-    }
-    if (!touching.count(key)) {
-      if (t.trigger) {
-        events.push_back({1, t.trigger_obj, t.other_obj});
-      } else {
-        const btVector3 rel = ra->prev_velocity - rb->prev_velocity;
-        const float closing = std::abs(rel.dot(touch->m_normalWorldOnB));
-        ra->impact_speed = rb->impact_speed = closing;
-        events.push_back({0, ra->object, rb->object});
-      }
-    }
-    now.emplace(key, std::move(t));
+    found.push_back({(std::uint64_t(lo) << 32) | hi, int(found.size()), ra, rb, touch});
   }
-  for (auto& [key, t] : touching)
-    if (t.trigger && !now.count(key)) events.push_back({2, t.trigger_obj, t.other_obj});
-  touching = std::move(now);
+  std::sort(found.begin(), found.end(),
+            [](const Found& x, const Found& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+  found.erase(std::unique(found.begin(), found.end(), [](const Found& x, const Found& y) { return x.key == y.key; }),
+              found.end());
+
+  // Both lists are sorted by key: walk them together. Pairs still touching keep their entry;
+  // pairs no longer touching end, trigger ones with an exit, in key order.
+  std::vector<Event> events;
+  std::vector<Event> exits;
+  next_touching.clear();
+  fresh.clear();
+  std::size_t old = 0;
+  for (std::size_t k = 0; k < found.size(); ++k) {
+    const Found& f = found[k];
+    for (; old < touching.size() && touching[old].key < f.key; ++old)
+      if (touching[old].trigger) exits.push_back({2, touching[old].trigger_obj, touching[old].other_obj});
+    if (old < touching.size() && touching[old].key == f.key) {
+      next_touching.push_back(std::move(touching[old++]));
+      continue;
+    }
+    const bool ta = f.a->kind == Kind::trigger, tb = f.b->kind == Kind::trigger;
+    Touch t{f.key, ta || tb, {}, {}};
+    if (t.trigger) {
+      t.trigger_obj = ta ? f.a->object : f.b->object;
+      t.other_obj = ta ? f.b->object : f.a->object;
+    }
+    next_touching.push_back(std::move(t));
+    fresh.push_back(int(k));
+  }
+  for (; old < touching.size(); ++old)
+    if (touching[old].trigger) exits.push_back({2, touching[old].trigger_obj, touching[old].other_obj});
+  touching.swap(next_touching);
+
+  // New pairs report in manifold order, as Bullet found them.
+  std::sort(fresh.begin(), fresh.end(), [&](int x, int y) { return found[x].order < found[y].order; });
+  for (int k : fresh) {
+    const Found& f = found[std::size_t(k)];
+    const bool ta = f.a->kind == Kind::trigger, tb = f.b->kind == Kind::trigger;
+    if (ta || tb) {
+      events.push_back({1, ta ? f.a->object : f.b->object, ta ? f.b->object : f.a->object});
+    } else {
+      const btVector3 rel = f.a->prev_velocity - f.b->prev_velocity;
+      const float closing = std::abs(rel.dot(f.touch->m_normalWorldOnB));
+      f.a->impact_speed = f.b->impact_speed = closing;
+      events.push_back({0, f.a->object, f.b->object});
+    }
+  }
+  for (Event& x : exits) events.push_back(std::move(x));
 
   for (auto& e : events) {
     Object* a = e.a.get();
