@@ -23,13 +23,13 @@ void engine_world(benchmark::State& state) {
   e.create("ground").add<engine::PlaneCollider>();
   for (int i = 0; i < boxes; ++i) {
     engine::Object& b = e.create("box" + std::to_string(i));
-    b.transform.local_position = {float(i % 20) * 20.f + 300.f, 1.f, float(i / 20) * 20.f - 150.f};
+    b.transform.set_local_position({float(i % 20) * 20.f + 300.f, 1.f, float(i / 20) * 20.f - 150.f});
     b.add<engine::BoxCollider>(glm::vec3(2.f));
   }
   std::vector<engine::VehicleController*> vcs;
   for (int i = 0; i < cars; ++i) {
     engine::Object& c = e.create("car" + std::to_string(i));
-    c.transform.local_position = {float(i) * 8.f - 160.f, 0.3f, 0.f};
+    c.transform.set_local_position({float(i) * 8.f - 160.f, 0.3f, 0.f});
     vcs.push_back(&engine::VehicleController::equip(c));
   }
   e.frame(engine::physics_step_ticks);

@@ -8,7 +8,7 @@
 
 void SC_CameraCollision::on_start() {
   engine::Transform& t = transform();
-  defaultPos = t.local_position;
+  defaultPos = t.local_position();
   const float len = glm::length(defaultPos);
   directionNormalized = len > 0.00001f ? defaultPos / len : glm::vec3(0.f);
   parentTransform = object().parent();
@@ -32,5 +32,5 @@ void SC_CameraCollision::on_physics_step() {
   }
 
   const float k = std::clamp(engine().delta_time() * 15.f, 0.f, 1.f);
-  t.local_position += (target - t.local_position) * k;
+  t.set_local_position(t.local_position() + (target - t.local_position()) * k);
 }

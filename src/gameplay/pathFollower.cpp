@@ -32,11 +32,11 @@ void pathFollower::on_frame() {
   bool scaled = false;
   for (const engine::Object* p = object().parent(); p && !scaled; p = p->parent()) {
     const engine::Transform& pt = p->transform;
-    scaled = pt.local_scale != glm::vec3(1.f);
-    base = pt.local_position + pt.local_rotation * base;
-    turn = pt.local_rotation * turn;
+    scaled = pt.local_scale() != glm::vec3(1.f);
+    base = pt.local_position() + pt.local_rotation() * base;
+    turn = pt.local_rotation() * turn;
   }
-  const glm::vec3 p0 = scaled ? t.position() : base + turn * t.local_position;
+  const glm::vec3 p0 = scaled ? t.position() : base + turn * t.local_position();
 
   const float step = speed * engine().delta_time();
   const glm::vec3 to = w0 - p0;
@@ -47,10 +47,10 @@ void pathFollower::on_frame() {
     t.look_at(w0);
   } else {
     const glm::quat back = glm::inverse(turn);
-    t.local_position = back * (p1 - base);
+    t.set_local_position(back * (p1 - base));
     const glm::vec3 dir = w0 - p1;  // as look_at, from where it now stands
     if (glm::length(dir) >= 1e-6f)
-      t.local_rotation = back * glm::quatLookAt(-glm::normalize(dir), glm::vec3(0.f, 1.f, 0.f));
+      t.set_local_rotation(back * glm::quatLookAt(-glm::normalize(dir), glm::vec3(0.f, 1.f, 0.f)));
   }
 
   // Judged on where things stood before this frame's move: a point reached now counts next frame.

@@ -63,8 +63,8 @@ engine::Material paint(glm::vec4 c) {
 Object& part(engine::Engine& e, Object& parent, const std::string& name, engine::Shape shape, glm::vec3 pos,
              glm::vec3 scale, glm::vec4 c) {
   Object& o = e.create(name, &parent);
-  o.transform.local_position = pos;
-  o.transform.local_scale = scale;
+  o.transform.set_local_position(pos);
+  o.transform.set_local_scale(scale);
   o.add<engine::MeshRenderer>(shape, paint(c));
   return o;
 }
@@ -118,15 +118,15 @@ const Look looks[] = {
 void build_backdrop(engine::Engine& e) {
   Object& cam = e.create("MenuCamera");
   cam.add<engine::Camera>().clear_color = {0.05f, 0.08f, 0.16f, 1.f};
-  cam.transform.local_position = {0.f, 2.6f, -8.5f};
+  cam.transform.set_local_position({0.f, 2.6f, -8.5f});
   cam.transform.look_at({0.f, 1.0f, 0.f});
   // The showcase: drag to swing round the car on the stage, scroll to zoom, and left alone the
   // camera circles it by itself.
   Object& target = e.create("GarageShowcaseTarget");
-  target.transform.local_position = {0.f, 1.0f, 0.f};
+  target.transform.set_local_position({0.f, 1.0f, 0.f});
   auto& orbit = cam.add<CameraRotate>();
   orbit.targetObject = &target;
-  orbit.averageDistance = glm::length(cam.transform.local_position - target.transform.local_position);
+  orbit.averageDistance = glm::length(cam.transform.local_position() - target.transform.local_position());
   orbit.minDistance = 4.5f;
   orbit.maxDistance = 14.f;
   orbit.yMinLimit = 2;
@@ -145,7 +145,7 @@ void build_backdrop(engine::Engine& e) {
          {7.f, h, 7.f}, walls[i % 3]);
   }
   Object& lamp = e.create("MenuLamp", &stage);
-  lamp.transform.local_position = {0.f, 5.f, -2.f};
+  lamp.transform.set_local_position({0.f, 5.f, -2.f});
   auto& pl = lamp.add<engine::Light>();
   pl.range = 18.f;
   pl.intensity = 1.2f;

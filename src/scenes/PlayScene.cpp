@@ -26,8 +26,8 @@ engine::Material paint(glm::vec4 colour, glm::vec3 emission) {
 Object& shape(engine::Engine& e, Object& parent, const std::string& name, engine::Shape s, glm::vec3 pos, glm::vec3 size,
               glm::vec4 colour, glm::vec3 euler) {
   Object& o = e.create(name, &parent);
-  o.transform.local_position = pos;
-  o.transform.local_scale = size;
+  o.transform.set_local_position(pos);
+  o.transform.set_local_scale(size);
   if (euler != glm::vec3(0.f)) o.transform.set_local_euler_angles(euler);
   o.add<engine::MeshRenderer>(s, paint(colour));
   return o;
@@ -55,7 +55,7 @@ void build_play_scene(engine::Engine& e) {
   // The controller first: its scene start runs before the other behaviours', so the policeman's
   // walking starts from where the controller has placed him.
   Object& controller = e.create("GameManager");
-  controller.transform.local_position = {0.f, 0.5f, 0.f};
+  controller.transform.set_local_position({0.f, 0.5f, 0.f});
   auto& gm = controller.add<GameManager>();
   Object& screens = e.create("PCPlayUI");
   auto& ui = screens.add<PCPlayUI>();

@@ -56,7 +56,7 @@ Object& police_car(Build& b, Object& parent, int i) {
   Object& car = e.create(name, &parent);
   if (std::size_t(i) < garage.size()) car.add_alias(garage[std::size_t(i)].name);
   car.tag = "Player";  // the traffic zones show their cars to it
-  car.transform.local_position = {float(i) * 6.f - 27.f, 0.6f, scenes::city::line(0) - 40.f};
+  car.transform.set_local_position({float(i) * 6.f - 27.f, 0.6f, scenes::city::line(0) - 40.f});
 
   auto& v = engine::VehicleController::equip(car, L.mass, {L.size.x, L.size.y, L.size.z});
   v.max_speed_kmh = std::size_t(i) < garage.size() ? float(garage[std::size_t(i)].top_speed_kmh) : 180.f;
@@ -109,7 +109,7 @@ Object& police_car(Build& b, Object& parent, int i) {
   Object& door = e.create(name + " Entry", &car);
   door.add_alias("check_point " + std::to_string(i));
   door.tag = "check_point";
-  door.transform.local_position = {w * 0.5f + 0.9f, 1.f, 0.3f};
+  door.transform.set_local_position({w * 0.5f + 0.9f, 1.f, 0.3f});
   auto& box = door.add<engine::BoxCollider>(glm::vec3(1.8f, 2.f, 2.4f));
   box.is_trigger = true;
   return car;
@@ -122,7 +122,7 @@ void build_police_cars(Build& b, Object& parent) {
   for (int i = 0; i < 10; ++i) gm.PCPoliceCar.emplace_back(police_car(b, parent, i));
 
   Object& cam = b.e.create("PCPoliceCarCamera", &parent);
-  cam.transform.local_position = {0.f, 6.f, -20.f};
+  cam.transform.set_local_position({0.f, 6.f, -20.f});
   auto& c = cam.add<engine::Camera>();
   c.depth = 2.f;
   c.far_plane = 1800.f;
@@ -136,7 +136,7 @@ void build_policeman(Build& b) {
   GameManager& gm = b.gm;
   Object& man = e.create("PCPoliceman");
   man.tag = "Player";
-  man.transform.local_position = scenes::city::career_levels()[0].policeman_start + glm::vec3(0.f, 0.1f, 0.f);
+  man.transform.set_local_position(scenes::city::career_levels()[0].policeman_start + glm::vec3(0.f, 0.1f, 0.f));
   auto& cc = man.add<engine::CharacterController>();
   cc.radius = 0.35f;
   cc.height = 1.8f;
@@ -156,10 +156,10 @@ void build_policeman(Build& b) {
 
   // The camera rig: a mount at the shoulders that pitches, the camera hung behind it.
   Object& mount = e.create("PolicemanCameraMount", &man);
-  mount.transform.local_position = {0.f, 1.6f, 0.f};
+  mount.transform.set_local_position({0.f, 1.6f, 0.f});
   tps.playerCameraParent = engine::Ref<Object>(mount);
   Object& cam = e.create("PCPolicemanCamera", &mount);
-  cam.transform.local_position = {0.7f, 0.6f, -3.6f};
+  cam.transform.set_local_position({0.7f, 0.6f, -3.6f});
   cam.transform.set_local_euler_angles({8.f, 0.f, 0.f});
   auto& c = cam.add<engine::Camera>();
   c.depth = 1.f;

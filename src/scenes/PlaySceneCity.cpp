@@ -34,7 +34,7 @@ const glm::vec4 facade_colours[] = {
 
 void collider_box(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 pos, glm::vec3 size) {
   Object& o = e.create(name, &parent);
-  o.transform.local_position = pos;
+  o.transform.set_local_position(pos);
   o.add<engine::BoxCollider>(size);
 }
 
@@ -65,7 +65,7 @@ void park(engine::Engine& e, Object& block, const std::string& name, std::uint32
     const float x = float(k % 3 - 1) * 18.f + float(int(mix(h, k) % 5) - 2);
     const float z = float(k / 3 - 1) * 18.f + float(int(mix(h, k + 9) % 5) - 2);
     Object& tree = e.create(name + " Tree " + std::to_string(k), &block);
-    tree.transform.local_position = {x, 0.f, z};
+    tree.transform.set_local_position({x, 0.f, z});
     tree.add<engine::BoxCollider>(glm::vec3(0.9f, 4.f, 0.9f), glm::vec3(0.f, 2.f, 0.f));
     const float tall = 3.5f + float(mix(h, k + 20) % 3);
     shape(e, tree, name + " Trunk " + std::to_string(k), Shape::cylinder, {0.f, tall * 0.5f, 0.f}, {0.6f, tall, 0.6f},
@@ -79,14 +79,14 @@ void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
   const std::string name = "Street Lamp " + std::to_string(i) + " " + std::to_string(j);
   const float edge = c::road_width * 0.5f + 1.f;
   Object& o = e.create(name, &parent);
-  o.transform.local_position = {c::line(i) + edge, 0.f, c::line(j) + edge};
+  o.transform.set_local_position({c::line(i) + edge, 0.f, c::line(j) + edge});
   shape(e, o, name + " Pole", Shape::cylinder, {0.f, 3.5f, 0.f}, {0.25f, 7.f, 0.25f}, {0.25f, 0.27f, 0.30f, 1.f});
   Object& head = shape(e, o, name + " Head", Shape::sphere, {0.f, 7.1f, 0.f}, {0.8f, 0.5f, 0.8f}, {1.f, 0.95f, 0.8f, 1.f});
   head.get<engine::MeshRenderer>()->material().emission = {0.9f, 0.8f, 0.55f};
   head.get<engine::MeshRenderer>()->cast_shadow = false;
   if (lit) {
     Object& l = e.create(name + " Light", &o);
-    l.transform.local_position = {0.f, 6.5f, 0.f};
+    l.transform.set_local_position({0.f, 6.5f, 0.f});
     auto& light = l.add<engine::Light>();
     light.color = {1.f, 0.86f, 0.6f};
     light.intensity = 0.8f;
@@ -148,7 +148,7 @@ void build_city(Build& b, Object& map) {
     for (int bi = 0; bi < c::blocks; ++bi) {
       const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj);
       Object& block = e.create(name, &city_blocks);
-      block.transform.local_position = {c::block_centre(bi), 0.f, c::block_centre(bj)};
+      block.transform.set_local_position({c::block_centre(bi), 0.f, c::block_centre(bj)});
       const float slab = c::spacing - c::road_width;
       shape(e, block, name + " Pavement", Shape::box, {0.f, 0.06f, 0.f}, {slab, 0.12f, slab}, {0.66f, 0.66f, 0.64f, 1.f})
           .get<engine::MeshRenderer>()

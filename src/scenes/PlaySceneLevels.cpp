@@ -43,7 +43,7 @@ const CriminalLook level_looks[10] = {
 // Smoke and flames over the caught car.
 Object& wreck(engine::Engine& e, Object& car, const std::string& name) {
   Object& w = e.create(name, &car);
-  w.transform.local_position = {0.f, 1.6f, 1.2f};
+  w.transform.set_local_position({0.f, 1.6f, 1.2f});
   for (int k = 0; k < 3; ++k) {
     Object& smoke = shape(e, w, name + " Smoke " + std::to_string(k), Shape::sphere, {0.3f * float(k - 1), 1.2f + 1.1f * float(k), -0.4f * float(k)},
                           glm::vec3(1.4f + 0.5f * float(k)), {0.18f, 0.18f, 0.18f, 0.8f});
@@ -74,7 +74,7 @@ void burnt_when_wrecked(Object& car, Object& wreck) {
 
 HealthBar health_bar(engine::Engine& e, Object& car, const std::string& slider_name, const std::string& text_name) {
   Object& holder = e.create(car.name + " Health Bar", &car);
-  holder.transform.local_position = {0.f, 3.6f, 0.f};
+  holder.transform.set_local_position({0.f, 3.6f, 0.f});
   auto& canvas = holder.add<engine::ui::Canvas>();
   canvas.world_space = true;
   canvas.world_size = 3.f;
@@ -103,14 +103,14 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   std::vector<engine::Ref<Object>> points;
   for (int k = 0; k < n; ++k) {
     Object& p = e.create(name + " Route " + std::to_string(k), &route);
-    p.transform.local_position = loop[std::size_t(k)];
+    p.transform.set_local_position(loop[std::size_t(k)]);
     points.emplace_back(p);
   }
   Object& car = e.create(name, &parent);
   car.tag = "EnemyCar";
   const glm::vec3 from = n > 0 ? loop[std::size_t(start)] : glm::vec3(0.f);
   const glm::vec3 to = n > 1 ? loop[std::size_t((start + 1) % n)] : from + glm::vec3(0, 0, 1);
-  car.transform.local_position = from + glm::vec3(0.f, 0.6f, 0.f);
+  car.transform.set_local_position(from + glm::vec3(0.f, 0.6f, 0.f));
   car.transform.set_local_euler_angles({0.f, c::heading(from, to), 0.f});
   auto& v = engine::VehicleController::equip(car, 1700.f, look.size);
   v.max_speed_kmh = kmh + 25.f;
@@ -145,7 +145,7 @@ void build_career_levels(Build& b, Object& parent) {
 
     // The arrest camera watches the caught car from its side and a little above.
     Object& cam = e.create("PCLevelEndCamera" + idx, &level);
-    cam.transform.local_position = car.transform.position() + glm::vec3(9.f, 4.f, 0.f);
+    cam.transform.set_local_position(car.transform.position() + glm::vec3(9.f, 4.f, 0.f));
     auto& camera = cam.add<engine::Camera>();
     camera.depth = 5.f;
     auto& follow = cam.add<camera_follow>();

@@ -46,7 +46,7 @@ void checkpoint(engine::Engine& e, Object& parent, const std::string& name, glm:
 void end_point(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 at) {
   Object& ep = e.create(name, &parent);
   ep.tag = "EndPoint";
-  ep.transform.local_position = at;
+  ep.transform.set_local_position(at);
   auto& box = ep.add<engine::BoxCollider>(glm::vec3(c::road_width, 6.f, 10.f), glm::vec3(0.f, 3.f, 0.f));
   box.is_trigger = true;
   ep.add<engine::minimap::MapMarker>(gold, 30.f);
@@ -56,7 +56,7 @@ void end_point(engine::Engine& e, Object& parent, const std::string& name, glm::
   Object& pad = shape(e, ep, name + " Pad", Shape::cylinder, {0.f, 0.05f, 0.f}, {10.f, 0.1f, 10.f}, gold);
   pad.get<engine::MeshRenderer>()->material().emission = {0.8f, 0.5f, 0.05f};
   Object& glow = e.create(name + " Light", &ep);
-  glow.transform.local_position = {0.f, 4.f, 0.f};
+  glow.transform.set_local_position({0.f, 4.f, 0.f});
   auto& l = glow.add<engine::Light>();
   l.color = {1.f, 0.8f, 0.35f};
   l.intensity = 2.f;
@@ -66,7 +66,7 @@ void end_point(engine::Engine& e, Object& parent, const std::string& name, glm::
 void cone(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 at) {
   Object& o = e.create(name, &parent);
   o.tag = "Hit";
-  o.transform.local_position = at;
+  o.transform.set_local_position(at);
   auto& box = o.add<engine::BoxCollider>(glm::vec3(0.6f, 1.f, 0.6f), glm::vec3(0.f, 0.5f, 0.f));
   box.is_trigger = true;
   shape(e, o, name + " Body", Shape::cone, {0.f, 0.45f, 0.f}, {0.55f, 0.9f, 0.55f}, {1.f, 0.45f, 0.05f, 1.f});
@@ -97,7 +97,7 @@ void props(engine::Engine& e, Object& m, int n) {
       break;
     case 6: {
       Object& station = e.create(name + " Fuel Station", &m);
-      station.transform.local_position = at + glm::vec3(0.f, 0.f, 18.f);
+      station.transform.set_local_position(at + glm::vec3(0.f, 0.f, 18.f));
       shape(e, station, name + " Canopy", Shape::box, {0.f, 5.f, 0.f}, {18.f, 0.6f, 10.f}, {0.9f, 0.9f, 0.9f, 1.f});
       for (int k = 0; k < 4; ++k)
         shape(e, station, name + " Pillar " + std::to_string(k), Shape::cylinder, {k % 2 ? 8.f : -8.f, 2.5f, k / 2 ? 4.f : -4.f},
@@ -108,7 +108,7 @@ void props(engine::Engine& e, Object& m, int n) {
     }
     case 9: {
       Object& woman = e.create(name + " Old Woman", &m);
-      woman.transform.local_position = at + glm::vec3(9.f, 0.f, 4.f);
+      woman.transform.set_local_position(at + glm::vec3(9.f, 0.f, 4.f));
       shape(e, woman, name + " Old Woman Body", Shape::cylinder, {0.f, 0.7f, 0.f}, {0.5f, 1.4f, 0.5f}, {0.6f, 0.3f, 0.5f, 1.f});
       shape(e, woman, name + " Old Woman Head", Shape::sphere, {0.f, 1.6f, 0.f}, glm::vec3(0.3f), {0.85f, 0.7f, 0.6f, 1.f});
       break;
@@ -187,7 +187,7 @@ void build_gifts(Build& b, Object& parent) {
     const std::string name = "Gift Box " + std::to_string(k + 1);
     Object& g = e.create(name, &parent);
     g.tag = "GiftBox";
-    g.transform.local_position = boxes[k];
+    g.transform.set_local_position(boxes[k]);
     auto& s = g.add<engine::SphereCollider>(1.6f);
     s.is_trigger = true;
     auto& spin = g.add<Rotation>();

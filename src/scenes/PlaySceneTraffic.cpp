@@ -58,7 +58,7 @@ void build_traffic(Build& b, Object& traffic) {
     const std::string dn = "Traffic District " + std::to_string(d + 1);
     Object& group = e.create(dn + " Cars", &traffic);
     Object& zone = e.create(dn + " Zone", &traffic);
-    zone.transform.local_position = dist.centre;
+    zone.transform.set_local_position(dist.centre);
     auto& box = zone.add<engine::BoxCollider>(dist.size);
     box.is_trigger = true;
     zone.add<TrafficTrigger>().Traffic = engine::Ref<Object>(group);
@@ -70,7 +70,7 @@ void build_traffic(Build& b, Object& traffic) {
       std::vector<engine::Ref<Object>> path;
       for (std::size_t k = 0; k < loop.points.size(); ++k) {
         Object& p = e.create(ln + " Point " + std::to_string(k), &route);
-        p.transform.local_position = loop.points[k] + glm::vec3(0.f, 0.05f, 0.f);
+        p.transform.set_local_position(loop.points[k] + glm::vec3(0.f, 0.05f, 0.f));
         path.emplace_back(p);
       }
       const float len = loop_length(loop.points);
@@ -101,7 +101,7 @@ void build_traffic(Build& b, Object& traffic) {
     std::vector<engine::Ref<Object>> path;
     for (std::size_t k = 0; k < walks[p].size(); ++k) {
       Object& pt = e.create(name + " Walk " + std::to_string(k), &route);
-      pt.transform.local_position = walks[p][k] + glm::vec3(0.f, 0.12f, 0.f);
+      pt.transform.set_local_position(walks[p][k] + glm::vec3(0.f, 0.12f, 0.f));
       path.emplace_back(pt);
     }
     Object& man = e.create(name, &traffic);

@@ -146,21 +146,66 @@ TEST(Transforms, ChildPointsAgreeWithTheWorldMatrix) {
   auto& a = e.create("a");
   auto& b = e.create("b", &a);
   auto& c = e.create("c", &b);
-  a.transform.local_position = {10, 0, -5};
+  a.transform.set_local_position({10, 0, -5});
   a.transform.set_local_euler_angles({0, 30, 0});
-  a.transform.local_scale = {2, 2, 2};
-  b.transform.local_position = {1, 2, 3};
+  a.transform.set_local_scale({2, 2, 2});
+  b.transform.set_local_position({1, 2, 3});
   b.transform.set_local_euler_angles({15, 0, 40});
-  b.transform.local_scale = {1, 3, 0.5f};
-  c.transform.local_position = {-2, 1, 4};
+  b.transform.set_local_scale({1, 3, 0.5f});
+  c.transform.set_local_position({-2, 1, 4});
   const glm::vec3 via_matrix = glm::vec3(c.transform.world_matrix() * glm::vec4(0, 0, 0, 1));
   const glm::vec3 p = c.transform.position();
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], via_matrix[i], 1e-4);
   const glm::vec3 back = b.transform.inverse_transform_point(p);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], c.transform.local_position[i], 1e-4);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(back[i], c.transform.local_position()[i], 1e-4);
   c.transform.set_position({3, 4, 5});
   const glm::vec3 q = c.transform.position();
   EXPECT_NEAR(glm::length(q - glm::vec3(3, 4, 5)), 0.f, 1e-4);
+}
+
+// World poses are kept between reads; every change above must still show, read or not.
+TEST(Transforms, KeptWorldPosesFollowEveryChangeAbove) {
+  struct Case {
+    const char* what;
+    void (*change)(Object& a, Object& b, Object& c, Object& other);
+    bool moves;
+  };
+  const Case cases[] = {
+      {"grandparent moved", [](Object& a, Object&, Object&, Object&) { a.transform.set_local_position({4, 0, 0}); }, true},
+      {"parent turned", [](Object&, Object& b, Object&, Object&) { b.transform.set_local_euler_angles({0, 90, 0}); }, true},
+      {"grandparent scaled", [](Object& a, Object&, Object&, Object&) { a.transform.set_local_scale({2, 1, 1}); }, true},
+      {"two moves, no read between",
+       [](Object& a, Object& b, Object&, Object&) {
+         a.transform.set_local_position({1, 0, 0});
+         b.transform.set_local_position({0, 5, 0});
+       },
+       true},
+      {"given another parent", [](Object&, Object&, Object& c, Object& o) { c.set_parent(&o, false); }, true},
+      {"same value written again", [](Object& a, Object&, Object&, Object&) { a.transform.set_local_position({10, 0, -5}); }, false},
+      {"a sibling moved", [](Object&, Object& b, Object&, Object& o) { o.transform.set_local_position({9, 9, 9}); (void)b; }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Engine e;
+    auto& a = e.create("a");
+    auto& b = e.create("b", &a);
+    auto& c = e.create("c", &b);
+    auto& other = e.create("other", &a);
+    other.transform.set_local_position({0, 0, 7});
+    a.transform.set_local_position({10, 0, -5});
+    b.transform.set_local_position({1, 2, 3});
+    c.transform.set_local_position({-2, 1, 4});
+    // Read first so the next change finds poses kept from before it.
+    (void)b.transform.position();
+    const glm::vec3 before = c.transform.position();
+    const std::uint64_t v = c.transform.version();
+    k.change(a, b, c, other);
+    const glm::vec3 after = c.transform.position();
+    const glm::vec3 fresh = glm::vec3(c.transform.world_matrix() * glm::vec4(0, 0, 0, 1));  // never kept
+    EXPECT_NEAR(glm::length(after - fresh), 0.f, 1e-4);
+    EXPECT_EQ(c.transform.version() != v, k.moves);
+    EXPECT_EQ(glm::length(after - before) > 1e-3f, k.moves);
+  }
 }
 
 TEST(Random, SeededRangesAreInclusiveAndRepeatable) {

@@ -47,7 +47,7 @@ class Actors : public ::testing::Test {
 
   engine::Object& make(const std::string& name, glm::vec3 pos = glm::vec3(0.f), engine::Object* parent = nullptr) {
     engine::Object& o = e.create(name, parent);
-    o.transform.local_position = pos;
+    o.transform.set_local_position(pos);
     return o;
   }
   engine::Object& wall(const std::string& name, glm::vec3 pos, glm::vec3 size) {

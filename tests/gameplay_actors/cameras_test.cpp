@@ -65,7 +65,7 @@ class CameraCollision : public Actors {
     mount.transform.set_euler_angles({0.f, 180.f, 0.f});
     scc.referenceTransform = mount;
   }
-  float local_z() const { return cam.transform.local_position.z; }
+  float local_z() const { return cam.transform.local_position().z; }
 };
 
 TEST_F(CameraCollision, PullsInFrontOfAWallThirtyPercentAStepAndGlidesBack) {
@@ -76,25 +76,25 @@ TEST_F(CameraCollision, PullsInFrontOfAWallThirtyPercentAStepAndGlidesBack) {
   steps(1);
   EXPECT_NEAR(local_z(), 2.64f + (1.8f - 2.64f) * 0.3f, 1e-3f);
   steps(60);
-  expect_near(cam.transform.local_position, {0.f, 0.f, 1.8f}, 1e-3f);
+  expect_near(cam.transform.local_position(), {0.f, 0.f, 1.8f}, 1e-3f);
   expect_near(cam.transform.position(), {0.f, 1.5f, -1.8f}, 1e-3f);
 
   w.set_active(false);  // the wall goes: back to the preferred offset
   steps(1);
   EXPECT_NEAR(local_z(), 1.8f + (3.f - 1.8f) * 0.3f, 1e-3f);
   steps(60);
-  expect_near(cam.transform.local_position, {0.f, 0.f, 3.f}, 1e-3f);
+  expect_near(cam.transform.local_position(), {0.f, 0.f, 3.f}, 1e-3f);
 }
 
 TEST_F(CameraCollision, KeepsThePreferredOffsetWithNothingInTheWayOrBeside) {
   wall("side wall", {3.f, 1.5f, -1.5f}, {1.f, 4.f, 6.f});  // beside the line, not across it
   wall("wall behind the mount", {0.f, 1.5f, 3.f}, {4.f, 4.f, 1.f});  // in world +z: the unturned side
   steps(20);
-  expect_near(cam.transform.local_position, {0.f, 0.f, 3.f}, 1e-4f);
+  expect_near(cam.transform.local_position(), {0.f, 0.f, 3.f}, 1e-4f);
   // The preferred offset was taken once at start: the camera dragged away comes back to it.
-  cam.transform.local_position = {0.f, 1.f, 1.f};
+  cam.transform.set_local_position({0.f, 1.f, 1.f});
   steps(80);
-  expect_near(cam.transform.local_position, {0.f, 0.f, 3.f}, 1e-3f);
+  expect_near(cam.transform.local_position(), {0.f, 0.f, 3.f}, 1e-3f);
 }
 
 }  // namespace

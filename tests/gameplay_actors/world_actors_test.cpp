@@ -142,7 +142,7 @@ TEST_F(PathFollowing, KeepsToTheWorldPathUnderAMovedTurnedOrScaledParent) {
   for (const Case& c : cases) {
     engine::Object& parent = make(std::string("parent ") + c.what, c.at);
     parent.transform.set_euler_angles(c.euler);
-    parent.transform.local_scale = c.scale;
+    parent.transform.set_local_scale(c.scale);
     engine::Object& kid = make(std::string("kid ") + c.what, {}, &parent);
     kid.transform.set_position(mover.transform.position());
     auto& f = kid.add<pathFollower>();

@@ -33,7 +33,7 @@ struct PhysicsScene {
 
   engine::Object& fixed_box(const std::string& name, glm::vec3 pos, glm::vec3 size) {
     engine::Object& o = e.create(name);
-    o.transform.local_position = pos;
+    o.transform.set_local_position(pos);
     o.add<engine::BoxCollider>(size);
     return o;
   }
@@ -44,13 +44,13 @@ struct PhysicsScene {
   }
   engine::Object& trigger_box(const std::string& name, glm::vec3 pos, glm::vec3 size) {
     engine::Object& o = e.create(name);
-    o.transform.local_position = pos;
+    o.transform.set_local_position(pos);
     o.add<engine::BoxCollider>(size).is_trigger = true;
     return o;
   }
   engine::Object& dynamic_box(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1.f), float mass = 1.f) {
     engine::Object& o = e.create(name);
-    o.transform.local_position = pos;
+    o.transform.set_local_position(pos);
     o.add<engine::BoxCollider>(size);
     o.add<engine::RigidBody>(mass);
     return o;

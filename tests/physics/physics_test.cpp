@@ -44,11 +44,11 @@ TEST(Triggers, EnterAndExitOncePerPassForKinematicAndWalkingBodies) {
 
   Object& walker = s.e.create("walker");
   auto& cc = walker.add<engine::CharacterController>();
-  walker.transform.local_position = {0.f, 0.f, -6.f};
+  walker.transform.set_local_position({0.f, 0.f, -6.f});
 
   for (int pass = 1; pass <= 2; ++pass) {
     for (float x = -5.f; x <= 5.f; x += 0.1f) {
-      mover.transform.local_position = {x, 1.f, 0.f};
+      mover.transform.set_local_position({x, 1.f, 0.f});
       s.steps(1);
     }
     EXPECT_EQ(pz.enters, pass);
@@ -77,7 +77,7 @@ TEST(Triggers, ExitsFromSeveralVolumesInOneStepComeInBuildOrder) {
   };
   PhysicsScene s;
   Object& mover = s.e.create("mover");
-  mover.transform.local_position = {0.f, 1.f, 0.f};
+  mover.transform.set_local_position({0.f, 1.f, 0.f});
   mover.add<engine::SphereCollider>(0.3f);
   mover.add<engine::RigidBody>(1.f).set_kinematic(true);
   auto& log = mover.add<Log>();
@@ -86,7 +86,7 @@ TEST(Triggers, ExitsFromSeveralVolumesInOneStepComeInBuildOrder) {
   s.steps(2);
   ASSERT_EQ(log.seen.size(), 5u);
   log.seen.clear();
-  mover.transform.local_position = {5.f, 1.f, 0.f};  // out of all but the wide one at once
+  mover.transform.set_local_position({5.f, 1.f, 0.f});  // out of all but the wide one at once
   s.steps(2);
   const std::vector<std::string> want{"exit c", "exit a", "exit d", "exit b"};
   EXPECT_EQ(log.seen, want);
@@ -97,7 +97,7 @@ TEST(Triggers, DoNotBlockAndAnotherTagChangesNothingForTheVolume) {
   s.ground();
   s.trigger_box("zone", {0.f, 2.f, 0.f}, {4.f, 1.f, 4.f});
   Object& ball = s.e.create("ball");
-  ball.transform.local_position = {0.f, 4.f, 0.f};
+  ball.transform.set_local_position({0.f, 4.f, 0.f});
   ball.add<engine::SphereCollider>(0.5f);
   ball.add<engine::RigidBody>(1.f);
   auto& pb = ball.add<Probe>();
@@ -194,13 +194,13 @@ TEST(Bodies, FixedCollidersMovedByTheGameAreMetAtTheirNewPlace) {
     float x;  // where the wall stands afterwards
   };
   const Case cases[] = {
-      {"the wall itself", [](Object&, Object&, Object& w) { w.transform.local_position = {10.f, 1.f, 0.f}; }, 10.f},
-      {"its block", [](Object&, Object& b, Object&) { b.transform.local_position = {5.f, 0.f, 0.f}; }, 10.f},
-      {"its block's scale", [](Object&, Object& b, Object&) { b.transform.local_scale = {2.f, 1.f, 1.f}; }, 10.f},
+      {"the wall itself", [](Object&, Object&, Object& w) { w.transform.set_local_position({10.f, 1.f, 0.f}); }, 10.f},
+      {"its block", [](Object&, Object& b, Object&) { b.transform.set_local_position({5.f, 0.f, 0.f}); }, 10.f},
+      {"its block's scale", [](Object&, Object& b, Object&) { b.transform.set_local_scale({2.f, 1.f, 1.f}); }, 10.f},
       {"its block turned",
-       [](Object&, Object& b, Object&) { b.transform.local_rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)); },
+       [](Object&, Object& b, Object&) { b.transform.set_local_rotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0))); },
        -5.f},
-      {"the whole city", [](Object& c, Object&, Object&) { c.transform.local_position = {5.f, 0.f, 0.f}; }, 10.f},
+      {"the whole city", [](Object& c, Object&, Object&) { c.transform.set_local_position({5.f, 0.f, 0.f}); }, 10.f},
       {"set_position", [](Object&, Object&, Object& w) { w.transform.set_position({10.f, 1.f, 0.f}); }, 10.f},
   };
   for (const Case& c : cases) {
@@ -209,7 +209,7 @@ TEST(Bodies, FixedCollidersMovedByTheGameAreMetAtTheirNewPlace) {
     Object& city = s.e.create("city");
     Object& block = s.e.create("block", &city);
     Object& wall = s.e.create("wall", &block);
-    wall.transform.local_position = {5.f, 1.f, 0.f};
+    wall.transform.set_local_position({5.f, 1.f, 0.f});
     wall.add<engine::BoxCollider>(glm::vec3(1.f));
     auto top_at = [&](float x) -> float {
       auto hit = s.world.raycast({x, 5.f, 0.f}, {0.f, -1.f, 0.f}, 10.f);
@@ -241,10 +241,10 @@ TEST(Bodies, ChildCollidersMakeOneCompoundBody) {
   PhysicsScene s;
   s.ground();
   Object& car = s.e.create("car");
-  car.transform.local_position = {0.f, 5.f, 0.f};
+  car.transform.set_local_position({0.f, 5.f, 0.f});
   car.add<engine::RigidBody>(10.f);
   Object& part = s.e.create("part", &car);
-  part.transform.local_position = {0.f, -1.f, 0.f};
+  part.transform.set_local_position({0.f, -1.f, 0.f});
   part.add<engine::BoxCollider>(glm::vec3(1.f));
   auto& probe = car.add<Probe>();
   s.steps(200);

@@ -14,7 +14,7 @@ struct Road : PhysicsScene {
   }
   engine::Object& make_car() {
     engine::Object& c = e.create("car");
-    c.transform.local_position = {0.f, 0.6f, -1500.f};
+    c.transform.set_local_position({0.f, 0.6f, -1500.f});
     engine::VehicleController::equip(c);
     return c;
   }

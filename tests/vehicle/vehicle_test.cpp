@@ -166,7 +166,7 @@ TEST(Damage, CollisionsLowerPerformanceAndRepairRestoresIt) {
 TEST(Player, OnlyTheActiveVehicleTakesScriptKeyboardAndPedalInput) {
   Road r;
   engine::Object& other = r.make_car();
-  other.transform.local_position.x = 10.f;
+  other.transform.set_local_position({10.f, other.transform.local_position().y, other.transform.local_position().z});
   auto& ovc = *other.get<engine::VehicleController>();
   r.steps(50);
 
@@ -246,7 +246,7 @@ TEST(AiDriver, LoopsThroughItsWaypointsInOrder) {
   const glm::vec3 pts[4] = {{0, 0, 60}, {60, 0, 60}, {60, 0, 0}, {0, 0, 0}};
   for (int i = 0; i < 4; ++i) {
     engine::Object& w = r.e.create("wp" + std::to_string(i));
-    w.transform.local_position = c + pts[i];
+    w.transform.set_local_position(c + pts[i]);
     ai.waypoints.emplace_back(w);
   }
   ai.target_speed_kmh = 40.f;

@@ -54,6 +54,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   else engine_.list_root(*this);
+  transform.moved();
   if (keep_world) {
     transform.set_position(pos);
     transform.set_rotation(rot);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -41,10 +42,53 @@ glm::vec3 euler_from_quat(const glm::quat& q) {
   return {wrap360(glm::degrees(pitch)), wrap360(glm::degrees(yaw)), wrap360(glm::degrees(roll))};
 }
 
+namespace {
+// Bit for bit: writing back what is there already moves nothing, and a NaN always counts.
+template <class T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void Transform::set_local_position(const glm::vec3& p) {
+  if (same_bits(p, local_position_)) return;
+  local_position_ = p;
+  moved();
+}
+
+void Transform::set_local_rotation(const glm::quat& q) {
+  if (same_bits(q, local_rotation_)) return;
+  local_rotation_ = q;
+  moved();
+}
+
+void Transform::set_local_scale(const glm::vec3& s) {
+  if (same_bits(s, local_scale_)) return;
+  local_scale_ = s;
+  moved();
+}
+
+void Transform::moved() {
+  if (observed_) {
+    ++version_;
+    observed_ = false;
+  }
+  if (below_observed_) {
+    below_observed_ = false;
+    for (Object* child : owner_.children()) child->transform.moved();
+  }
+}
+
+void Transform::observe() const {
+  observed_ = true;
+  for (const Object* p = owner_.parent(); p && !p->transform.below_observed_; p = p->parent())
+    p->transform.below_observed_ = true;
+}
+
 glm::mat4 Transform::local_matrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), local_position);
-  m *= glm::mat4_cast(local_rotation);
-  return glm::scale(m, local_scale);
+  glm::mat4 m = glm::translate(glm::mat4(1.f), local_position_);
+  m *= glm::mat4_cast(local_rotation_);
+  return glm::scale(m, local_scale_);
 }
 
 glm::mat4 Transform::world_matrix() const {
@@ -53,36 +97,45 @@ glm::mat4 Transform::world_matrix() const {
 }
 
 // Points and rotations walk up the parents with quaternions: far cheaper than building and
-// multiplying a matrix per level, and exact for chains of translate-rotate-scale.
+// multiplying a matrix per level, and exact for chains of translate-rotate-scale. The result
+// is kept until something on the way up changes.
+void Transform::refresh_world() const {
+  glm::vec3 pos = local_position_;
+  glm::quat rot = local_rotation_;
+  for (const Object* p = owner_.parent(); p; p = p->parent()) {
+    const Transform& t = p->transform;
+    pos = t.local_position_ + t.local_rotation_ * (t.local_scale_ * pos);
+    rot = t.local_rotation_ * rot;
+  }
+  world_position_ = pos;
+  world_rotation_ = rot;
+  world_version_ = version();
+}
+
 glm::vec3 Transform::position() const {
-  const Object* p = owner_.parent();
-  return p ? p->transform.transform_point(local_position) : local_position;
+  if (world_version_ != version_) refresh_world();
+  return world_position_;
 }
 
 void Transform::set_position(const glm::vec3& world) {
   const Object* p = owner_.parent();
-  local_position = p ? p->transform.inverse_transform_point(world) : world;
+  set_local_position(p ? p->transform.inverse_transform_point(world) : world);
 }
 
 glm::quat Transform::rotation() const {
-  glm::quat q = local_rotation;
-  for (const Object* p = owner_.parent(); p; p = p->parent()) q = p->transform.local_rotation * q;
-  return q;
+  if (world_version_ != version_) refresh_world();
+  return world_rotation_;
 }
 
 void Transform::world_pose(glm::vec3& pos, glm::quat& rot) const {
-  pos = local_position;
-  rot = local_rotation;
-  for (const Object* p = owner_.parent(); p; p = p->parent()) {
-    const Transform& t = p->transform;
-    pos = t.local_position + t.local_rotation * (t.local_scale * pos);
-    rot = t.local_rotation * rot;
-  }
+  if (world_version_ != version_) refresh_world();
+  pos = world_position_;
+  rot = world_rotation_;
 }
 
 void Transform::set_rotation(const glm::quat& world) {
   const Object* p = owner_.parent();
-  local_rotation = p ? glm::inverse(p->transform.rotation()) * world : world;
+  set_local_rotation(p ? glm::inverse(p->transform.rotation()) * world : world);
 }
 
 glm::vec3 Transform::euler_angles() const { return euler_from_quat(rotation()); }
@@ -93,10 +146,10 @@ glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
 glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 glm::vec3 Transform::transform_point(const glm::vec3& local) const {
-  glm::vec3 at = local_position + local_rotation * (local_scale * local);
+  glm::vec3 at = local_position_ + local_rotation_ * (local_scale_ * local);
   for (const Object* p = owner_.parent(); p; p = p->parent()) {
     const Transform& t = p->transform;
-    at = t.local_position + t.local_rotation * (t.local_scale * at);
+    at = t.local_position_ + t.local_rotation_ * (t.local_scale_ * at);
   }
   return at;
 }
@@ -104,13 +157,13 @@ glm::vec3 Transform::transform_point(const glm::vec3& local) const {
 glm::vec3 Transform::inverse_transform_point(const glm::vec3& world) const {
   const Object* p = owner_.parent();
   const glm::vec3 in_parent = p ? p->transform.inverse_transform_point(world) : world;
-  glm::vec3 v = glm::inverse(local_rotation) * (in_parent - local_position);
-  for (int i = 0; i < 3; ++i) v[i] = local_scale[i] != 0.f ? v[i] / local_scale[i] : 0.f;
+  glm::vec3 v = glm::inverse(local_rotation_) * (in_parent - local_position_);
+  for (int i = 0; i < 3; ++i) v[i] = local_scale_[i] != 0.f ? v[i] / local_scale_[i] : 0.f;
   return v;
 }
 
 void Transform::rotate_euler(const glm::vec3& degrees) {
-  local_rotation = local_rotation * quat_from_euler(degrees);
+  set_local_rotation(local_rotation_ * quat_from_euler(degrees));
 }
 
 void Transform::look_at(const glm::vec3& target, const glm::vec3& up) {

@@ -2,6 +2,8 @@
 // Position, rotation and scale of an object, local to its parent.
 // Euler angles are degrees: x pitch, y yaw, z roll, applied roll, then pitch, then yaw,
 // so the world Euler y is the heading about the up axis.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,9 +18,22 @@ class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
 
-  glm::vec3 local_position{0.f};
-  glm::quat local_rotation{1.f, 0.f, 0.f, 0.f};
-  glm::vec3 local_scale{1.f};
+  const glm::vec3& local_position() const { return local_position_; }
+  const glm::quat& local_rotation() const { return local_rotation_; }
+  const glm::vec3& local_scale() const { return local_scale_; }
+  void set_local_position(const glm::vec3& p);
+  void set_local_rotation(const glm::quat& q);
+  void set_local_scale(const glm::vec3& s);
+
+  // Changes whenever this transform, one of its parents, or its place in the hierarchy changes:
+  // whoever keeps a copy of a world pose (the physics sync) compares this instead of walking up.
+  // Reading it is what makes the next change count, so read it when taking the copy.
+  std::uint64_t version() const {
+    if (!observed_) observe();
+    return version_;
+  }
+  // This and everything below it moved (the object was given another parent).
+  void moved();
 
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);
@@ -28,8 +43,8 @@ class Transform {
   void world_pose(glm::vec3& position, glm::quat& rotation) const;
   glm::vec3 euler_angles() const;
   void set_euler_angles(const glm::vec3& degrees);
-  glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation); }
-  void set_local_euler_angles(const glm::vec3& degrees) { local_rotation = quat_from_euler(degrees); }
+  glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
+  void set_local_euler_angles(const glm::vec3& degrees) { set_local_rotation(quat_from_euler(degrees)); }
 
   glm::vec3 forward() const;  // +z of the object in world space
   glm::vec3 right() const;    // +x
@@ -45,7 +60,23 @@ class Transform {
   void look_at(const glm::vec3& world_target, const glm::vec3& up = {0.f, 1.f, 0.f});
 
  private:
+  void refresh_world() const;
+  void observe() const;
+
   Object& owner_;
+  glm::vec3 local_position_{0.f};
+  glm::quat local_rotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 local_scale_{1.f};
+  // A version nobody has read need not change again: a move bumps only what was read since the
+  // last bump, and walks down only where something below was read. That keeps a car driven
+  // every frame from touching each of its parts when nothing looks at them.
+  std::uint64_t version_ = 1;
+  mutable bool observed_ = false;        // version_ read since it last changed
+  mutable bool below_observed_ = false;  // maybe so for something below
+  // The world pose as last worked out, good while world_version_ == version_.
+  mutable std::uint64_t world_version_ = 0;
+  mutable glm::vec3 world_position_{0.f};
+  mutable glm::quat world_rotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace engine

@@ -52,17 +52,10 @@ struct BodyRec {
   glm::vec3 com{0.f};
   glm::vec3 pose_pos{0.f};  // the object's pose when last synced or written back
   glm::quat pose_rot{1.f, 0.f, 0.f, 0.f};
-  // The local poses of the object and its parents when the pose was last read. While every one
-  // is bit for bit the same, the world pose is too, and the step skips reading it (most bodies
-  // are the city's, and never move). Deeper chains are read every step; 0: not known yet.
-  struct Link {
-    glm::vec3 pos;
-    glm::quat rot;
-    glm::vec3 scale;
-  };
-  static constexpr int max_links = 6;
-  Link chain[max_links];
-  int chain_len = 0;
+  // The object's transform version when its pose was last read: while it holds, nothing on the
+  // way up has changed and the step skips the body (most are the city's, and never move).
+  // 0: not read yet.
+  std::uint64_t synced_version = 0;
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
 

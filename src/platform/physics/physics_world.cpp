@@ -197,7 +197,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   if (r.kind == Kind::trigger || r.kind == Kind::kinematic || r.kind == Kind::character)
     r.body->forceActivationState(DISABLE_DEACTIVATION);
   r.world = this;
-  r.chain_len = 0;
+  r.synced_version = 0;
   live.push_back(&r);
 }
 
@@ -385,61 +385,17 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   world.addRigidBody(&body, group_of(r.kind), mask_of(r.kind));
   body.forceActivationState(on ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   body.activate(true);
-  r.chain_len = 0;
+  r.synced_version = 0;
   ++r.generation;
 }
 
 // --- each step -------------------------------------------------------------------------------
 
-namespace {
-
-// Bit for bit, so a pose the same in every bit gives the same world pose (NaN included).
-std::uint64_t bits_diff(const void* a, const void* b, std::size_t off) {
-  std::uint64_t x, y;
-  std::memcpy(&x, static_cast<const char*>(a) + off, 8);
-  std::memcpy(&y, static_cast<const char*>(b) + off, 8);
-  return x ^ y;
-}
-std::uint64_t diff(const glm::vec3& a, const glm::vec3& b) {
-  std::uint32_t x, y;
-  std::memcpy(&x, &a.z, 4);
-  std::memcpy(&y, &b.z, 4);
-  return bits_diff(&a, &b, 0) | (x ^ y);
-}
-std::uint64_t diff(const glm::quat& a, const glm::quat& b) { return bits_diff(&a, &b, 0) | bits_diff(&a, &b, 8); }
-
-// Whether the object and its parents hold exactly the local poses last recorded.
-bool chain_unchanged(const BodyRec& r) {
-  static_assert(sizeof(glm::vec3) == 12 && sizeof(glm::quat) == 16);
-  const Object* o = r.object;
-  for (int i = 0; i < r.chain_len; ++i, o = o->parent()) {
-    if (!o) return false;
-    const Transform& t = o->transform;
-    const BodyRec::Link& l = r.chain[i];
-    if (diff(t.local_position, l.pos) | diff(t.local_rotation, l.rot) | diff(t.local_scale, l.scale)) return false;
-  }
-  return r.chain_len > 0 && !o;
-}
-
-void record_chain(BodyRec& r) {
-  int n = 0;
-  for (const Object* o = r.object; o; o = o->parent(), ++n) {
-    if (n == BodyRec::max_links) {
-      r.chain_len = 0;  // too deep to keep: read every step
-      return;
-    }
-    r.chain[n] = {o->transform.local_position, o->transform.local_rotation, o->transform.local_scale};
-  }
-  r.chain_len = n;
-}
-
-}  // namespace
-
 void PhysicsWorld::Impl::sync_poses(float dt) {
   for (BodyRec* r : live) {
-    if (chain_unchanged(*r)) continue;
-    record_chain(*r);
     const Transform& t = r->object->transform;
+    if (t.version() == r->synced_version) continue;
+    r->synced_version = t.version();
     glm::vec3 p;
     glm::quat q;
     t.world_pose(p, q);

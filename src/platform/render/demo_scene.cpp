@@ -37,8 +37,8 @@ constexpr float road = 16.f;
 Object& mesh(Engine& e, const std::string& name, Shape s, glm::vec3 pos, glm::vec3 size, glm::vec4 color,
              Object* parent = nullptr, const std::string& texture = {}) {
   Object& o = e.create(name, parent);
-  o.transform.local_position = pos;
-  o.transform.local_scale = size;
+  o.transform.set_local_position(pos);
+  o.transform.set_local_scale(size);
   Material m;
   m.color = color;
   m.main_texture = texture;
@@ -223,7 +223,7 @@ Object& build_car(Engine& e) {
     (void)w;
   }
   Object& light = e.create("CarLight", &car);
-  light.transform.local_position = {0.f, 2.f, 0.f};
+  light.transform.set_local_position({0.f, 2.f, 0.f});
   auto& l = light.add<Light>();
   l.kind = LightKind::point;
   l.color = {0.3f, 0.4f, 1.f};
@@ -232,7 +232,7 @@ Object& build_car(Engine& e) {
 
   // A health bar over the car, facing the camera.
   Object& bar = e.create("HealthBar", &car);
-  bar.transform.local_position = {0.f, 2.6f, 0.f};
+  bar.transform.set_local_position({0.f, 2.6f, 0.f});
   auto& canvas = bar.add<ui::Canvas>();
   canvas.world_space = true;
   canvas.world_size = 8.f;
@@ -346,7 +346,7 @@ void build_demo(Engine& eng, const DemoOptions& options) {
     c.far_plane = 900.f;
 
     Object& mapcam = eng.create("MinimapCamera", &car);
-    mapcam.transform.local_position = {0.f, 120.f, 0.f};
+    mapcam.transform.set_local_position({0.f, 120.f, 0.f});
     mapcam.transform.set_local_euler_angles({90.f, 0.f, 0.f});
     auto& mc = mapcam.add<Camera>();
     mc.to_texture = true;
