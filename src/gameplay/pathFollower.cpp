@@ -26,16 +26,15 @@ void pathFollower::on_frame() {
 
   engine::Transform& t = transform();
   const glm::vec3 w0 = point->transform.position();
-  // The parent's world pose, walked once. A scaled parent takes the general transform calls.
+  // The parent's world pose (kept by the parent while it stays put). A scaled parent takes the
+  // general transform calls.
   glm::vec3 base(0.f);
   glm::quat turn(1.f, 0.f, 0.f, 0.f);
   bool scaled = false;
-  for (const engine::Object* p = object().parent(); p && !scaled; p = p->parent()) {
-    const engine::Transform& pt = p->transform;
-    scaled = pt.local_scale() != glm::vec3(1.f);
-    base = pt.local_position() + pt.local_rotation() * base;
-    turn = pt.local_rotation() * turn;
-  }
+  for (const engine::Object* p = object().parent(); p && !scaled; p = p->parent())
+    scaled = p->transform.local_scale() != glm::vec3(1.f);
+  if (!scaled)
+    if (const engine::Object* p = object().parent()) p->transform.world_pose(base, turn);
   const glm::vec3 p0 = scaled ? t.position() : base + turn * t.local_position();
 
   const float step = speed * engine().delta_time();

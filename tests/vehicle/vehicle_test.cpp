@@ -258,3 +258,44 @@ TEST(AiDriver, LoopsThroughItsWaypointsInOrder) {
   ASSERT_GE(order.size(), 6u);
   for (std::size_t i = 1; i < order.size(); ++i) EXPECT_EQ(order[i], (order[i - 1] + 1) % 4);
 }
+
+// The wheels shown hang on the springs, steer with the front axle and spin as the car rolls.
+TEST(Vehicle, WheelVisualsFollowSuspensionSteeringAndSpin) {
+  Road r;
+  engine::Object* wheels[4];
+  for (int i = 0; i < 4; ++i) {
+    wheels[i] = &r.e.create("wheel " + std::to_string(i), i == 3 ? nullptr : &r.car);  // one not a child
+    r.vc.wheel_visuals[std::size_t(i)] = engine::Ref<engine::Object>(*wheels[i]);
+  }
+  r.steps(2);
+  const auto local_of = [&](int i) { return r.car.transform.inverse_transform_point(wheels[i]->transform.position()); };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const glm::vec3 at = local_of(i);
+    // Below its mount, by no more than the spring's travel, on its own corner.
+    EXPECT_LT(at.y, r.vc.wheel_mount_height);
+    EXPECT_GT(at.y, r.vc.wheel_mount_height - r.vc.suspension_rest - 0.01f);
+    EXPECT_NEAR(std::abs(at.x), r.vc.track_half_width, 1e-3);
+    EXPECT_NEAR(at.z, i < 2 ? r.vc.front_axle : r.vc.rear_axle, 1e-3);
+  }
+  // At rest a wheel is square with the car.
+  const glm::quat rel0 = glm::inverse(r.car.transform.rotation()) * wheels[0]->transform.rotation();
+  EXPECT_NEAR(glm::dot(rel0 * glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)), 1.f, 1e-3);
+
+  for (int i = 0; i < 60; ++i) {
+    r.vc.set_input(1.f, 0.f, 1.f);
+    r.steps(1);
+  }
+  const auto heading = [&](int i) {
+    const glm::vec3 f = glm::inverse(r.car.transform.rotation()) * (wheels[i]->transform.rotation() * glm::vec3(1, 0, 0));
+    return std::atan2(-f.z, f.x);  // the axle's turn about the car's up
+  };
+  EXPECT_GT(std::abs(heading(0)), 0.05f) << "front wheels steer";
+  EXPECT_NEAR(heading(2), 0.f, 1e-3) << "rear wheels do not";
+  EXPECT_NEAR(heading(3), 0.f, 1e-3);
+  const glm::quat before = wheels[2]->transform.rotation();
+  r.vc.set_input(1.f, 0.f, 0.f);
+  r.steps(5);
+  const glm::quat spun = glm::inverse(before) * wheels[2]->transform.rotation();
+  EXPECT_LT(std::abs(spun.w), 0.9999f) << "rolling wheels spin";
+}

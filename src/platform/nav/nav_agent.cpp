@@ -45,7 +45,9 @@ void NavAgent::on_frame() {
   velocity_ = glm::vec3(0.f);
   if (!has_destination_ || is_stopped || dt <= 0.f) return;
   Transform& t = transform();
-  const glm::vec3 start = t.position();
+  glm::vec3 start;
+  glm::quat facing;  // moving does not turn it, so this holds after the move too
+  t.world_pose(start, facing);
   glm::vec3 pos = start;
   glm::vec3 to = destination_ - pos;
   to.y = 0.f;
@@ -79,7 +81,7 @@ void NavAgent::on_frame() {
 
   // Face the way it walks, turning at its own rate.
   const float want = glm::degrees(std::atan2(dir.x, dir.z));
-  const float have = heading_of(t.rotation());
+  const float have = heading_of(facing);
   float diff = std::fmod(want - have + 540.f, 360.f) - 180.f;
   const float turn = angular_speed * dt;
   diff = std::clamp(diff, -turn, turn);

@@ -89,6 +89,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<physics_detail::BodyRec*> live;
+  std::vector<physics_detail::BodyRec*> movers;  // the live bodies that are not fixed
   std::vector<Component*> dirty;
   std::vector<std::pair<int, PreStep>> pre_steps;
   int next_pre_step = 1;

@@ -113,6 +113,7 @@ PhysicsWorld::Impl::~Impl() {
     r->world = nullptr;
   }
   live.clear();
+  movers.clear();
 }
 
 PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
@@ -172,7 +173,7 @@ void PhysicsWorld::step(float dt) {
         fn(dt);
         break;
       }
-  for (BodyRec* r : w.live) r->prev_velocity = r->body->getLinearVelocity();
+  for (BodyRec* r : w.movers) r->prev_velocity = r->body->getLinearVelocity();
   w.world.stepSimulation(dt, 0);
   w.write_back();
   w.report_contacts();
@@ -199,6 +200,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.world = this;
   r.synced_version = 0;
   live.push_back(&r);
+  if (r.kind != Kind::fixed) movers.push_back(&r);
 }
 
 void PhysicsWorld::Impl::take_out(BodyRec& r) {
@@ -206,6 +208,7 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   world.removeRigidBody(r.body.get());
   r.world = nullptr;
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
+  movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
   // Pairs with a body that left end quietly; coming back is a fresh contact.
   touching.erase(std::remove_if(touching.begin(), touching.end(),
                                 [&](const Touch& t) { return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id; }),
@@ -423,7 +426,7 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
 }
 
 void PhysicsWorld::Impl::write_back() {
-  for (BodyRec* r : live) {
+  for (BodyRec* r : movers) {
     if (r->kind != Kind::dynamic || !r->body->isActive()) continue;
     const btTransform& tr = r->body->getWorldTransform();
     const glm::quat q = gl(tr.getRotation());

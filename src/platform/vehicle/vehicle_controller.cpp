@@ -359,17 +359,27 @@ void VehicleController::pre_step(float dt) {
 
 void VehicleController::on_late_frame() {
   Impl& im = *impl_;
-  if (!im.vehicle) return;
+  if (!im.vehicle || !im.chassis) return;
+  // Bullet's own wheel transform, worked out in the car's frame: chassis point plus suspension,
+  // steering about the car's up, then spin about the axle (at rest the wheel is square with the
+  // car). Set locally on a wheel that hangs from the car, it needs no world pose at all.
+  const glm::vec3 com = im.chassis->com;
+  const Object& car = object();
   for (int i = 0; i < 4; ++i) {
     Object* o = wheel_visuals[i].get();
     if (!o) continue;
-    // Bullet's wheel update also clears the wheel's ground contact, which the next step reads.
-    const btWheelInfo::RaycastInfo contact = im.vehicle->getWheelInfo(i).m_raycastInfo;
-    im.vehicle->updateWheelTransform(i, true);
-    im.vehicle->getWheelInfo(i).m_raycastInfo = contact;
-    const btTransform& t = im.vehicle->getWheelInfo(i).m_worldTransform;
-    o->transform.set_position(gl(t.getOrigin()));
-    o->transform.set_rotation(gl(t.getRotation()));
+    const btWheelInfo& w = im.vehicle->getWheelInfo(i);
+    const glm::vec3 at = gl(w.m_chassisConnectionPointCS) + com + gl(w.m_wheelDirectionCS) * w.m_raycastInfo.m_suspensionLength;
+    const glm::quat turn = glm::angleAxis(w.m_steering, -gl(w.m_wheelDirectionCS)) *
+                           glm::angleAxis(-w.m_rotation, gl(w.m_wheelAxleCS));
+    if (o->parent() == &car) {
+      o->transform.set_local_position(at);
+      o->transform.set_local_rotation(turn);
+    } else {
+      const Transform& ct = car.transform;
+      o->transform.set_position(ct.transform_point(at));
+      o->transform.set_rotation(ct.rotation() * turn);
+    }
   }
 }
 
