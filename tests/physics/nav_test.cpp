@@ -81,6 +81,19 @@ TEST_F(Nav, StopsShortByItsStoppingDistanceAndHoldsWhenStopped) {
   EXPECT_NEAR(pos().z, 20.f, 0.01f);
 }
 
+TEST_F(Nav, TurnsBackAtItsOwnRateWhenSomethingElseTurnsIt) {
+  agent->angular_speed = 90.f;
+  agent->set_destination({60.f, 0.f, 0.f});
+  s.steps(100);
+  EXPECT_NEAR(walker->transform.euler_angles().y, 90.f, 1e-2f);
+  walker->transform.set_euler_angles({0.f, 180.f, 0.f});  // knocked round to face -z
+  s.steps(1);
+  // From where it was turned to, not from the heading it had given itself.
+  EXPECT_NEAR(walker->transform.euler_angles().y, 180.f - 90.f * 0.02f, 1e-2f);
+  s.steps(100);
+  EXPECT_NEAR(walker->transform.euler_angles().y, 90.f, 1e-2f);
+}
+
 TEST_F(Nav, KeepsItsFeetOnARaisedFloorAndUpARamp) {
   s.fixed_box("platform", {10.f, 0.25f, 0.f}, {6.f, 0.5f, 6.f});  // top at 0.5, from x = 7 to 13
   agent->base_offset = 0.1f;

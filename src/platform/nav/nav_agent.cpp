@@ -45,9 +45,8 @@ void NavAgent::on_frame() {
   velocity_ = glm::vec3(0.f);
   if (!has_destination_ || is_stopped || dt <= 0.f) return;
   Transform& t = transform();
-  glm::vec3 start;
-  glm::quat facing;  // moving does not turn it, so this holds after the move too
-  t.world_pose(start, facing);
+  const bool turned_by_us = t.version() == turned_at_;
+  const glm::vec3 start = t.position();
   glm::vec3 pos = start;
   glm::vec3 to = destination_ - pos;
   to.y = 0.f;
@@ -81,11 +80,16 @@ void NavAgent::on_frame() {
 
   // Face the way it walks, turning at its own rate.
   const float want = glm::degrees(std::atan2(dir.x, dir.z));
-  const float have = heading_of(facing);
+  const float have = turned_by_us ? heading_ : heading_of(t.rotation());
   float diff = std::fmod(want - have + 540.f, 360.f) - 180.f;
   const float turn = angular_speed * dt;
   diff = std::clamp(diff, -turn, turn);
-  t.set_rotation(yaw_rotation(have + diff));
+  // Walking straight on, the last thousandth of a degree is not worth a new rotation.
+  if (!turned_by_us || std::abs(diff) >= 1e-3f) {
+    t.set_rotation(yaw_rotation(have + diff));
+    heading_ = std::fmod(have + diff + 360.f, 360.f);
+  }
+  turned_at_ = t.version();
 }
 
 }  // namespace engine

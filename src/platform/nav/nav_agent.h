@@ -2,6 +2,8 @@
 // Walks its object toward a destination over the ground at its own speed: it speeds up at
 // `acceleration`, turns to face where it goes at `angular_speed`, stops `stopping_distance`
 // short, and keeps its feet on whatever collider lies below (a downward ray each half metre).
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/behaviour.h"
@@ -34,6 +36,10 @@ class NavAgent : public Behaviour {
   bool probed_ = false;
   glm::vec3 probe_at_{0.f};
   float ground_y_ = 0.f;
+  // The heading it last gave itself, good while its transform's version is still `turned_at_`
+  // (nothing has turned or moved it since).
+  float heading_ = 0.f;
+  std::uint64_t turned_at_ = 0;
 };
 
 }  // namespace engine
