@@ -45,11 +45,20 @@ void pathFollower::on_frame() {
     t.set_position(p1);
     t.look_at(w0);
   } else {
+    const bool untouched = t.version() == faced_at_;
     const glm::quat back = glm::inverse(turn);
     t.set_local_position(back * (p1 - base));
     const glm::vec3 dir = w0 - p1;  // as look_at, from where it now stands
-    if (glm::length(dir) >= 1e-6f)
-      t.set_local_rotation(back * glm::quatLookAt(-glm::normalize(dir), glm::vec3(0.f, 1.f, 0.f)));
+    if (glm::length(dir) >= 1e-6f) {
+      const glm::vec3 along = glm::normalize(dir);
+      const glm::vec3 off = along - facing_;
+      if (!untouched || turn != facing_turn_ || glm::dot(off, off) > 1e-12f) {
+        t.set_local_rotation(back * glm::quatLookAt(-along, glm::vec3(0.f, 1.f, 0.f)));
+        facing_ = along;
+        facing_turn_ = turn;
+      }
+    }
+    faced_at_ = t.version();
   }
 
   // Judged on where things stood before this frame's move: a point reached now counts next frame.

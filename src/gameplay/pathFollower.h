@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -18,4 +21,9 @@ class pathFollower : public engine::Behaviour {
 
  private:
   bool warned_ = false;  // a broken path is reported once, not every frame
+  // The way it was last turned to face, and its transform's version just after: on a straight
+  // run nothing else has turned it, and a new rotation would be the same to a millionth.
+  glm::vec3 facing_{0.f};
+  glm::quat facing_turn_{1.f, 0.f, 0.f, 0.f};
+  std::uint64_t faced_at_ = 0;
 };

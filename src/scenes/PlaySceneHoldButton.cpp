@@ -12,7 +12,8 @@ void run(engine::Behaviour* target, const std::string& op) {
 }  // namespace
 
 void PlaySceneHoldButton::on_frame() {
-  const engine::ui::Button* b = object().get<engine::ui::Button>();
+  if (!button_) button_ = object().get<engine::ui::Button>();
+  const engine::ui::Button* b = button_.get();
   const bool down = b && b->pressed && b->reachable();
   if (down && !held_) {
     held_ = true;

@@ -6,6 +6,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/ui/button.h"
 
 class PlaySceneHoldButton : public engine::Behaviour {
  public:
@@ -21,4 +22,5 @@ class PlaySceneHoldButton : public engine::Behaviour {
  private:
   void let_go();
   bool held_ = false;
+  engine::Ref<engine::ui::Button> button_;  // found once, not looked up every frame
 };

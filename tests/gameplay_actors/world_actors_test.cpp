@@ -176,6 +176,9 @@ TEST_F(PathFollowing, StandsStillAtSpeedZeroButTurnsToItsPoint) {
   steps(10);
   expect_near(mover.transform.position(), glm::vec3(0.f), 1e-6f);
   expect_near(mover.transform.forward(), {-1.f, 0.f, 0.f}, 1e-4f);
+  mover.transform.set_euler_angles({0.f, 0.f, 0.f});  // something else turns it away
+  steps(1);
+  expect_near(mover.transform.forward(), {-1.f, 0.f, 0.f}, 1e-4f);
 }
 
 TEST_F(PathFollowing, ABrokenPathIsReportedOnceAndNeverIndexedOutOfRange) {
