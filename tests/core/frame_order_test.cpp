@@ -106,4 +106,46 @@ TEST(FrameOrder, StagesReachOnlyTheBehavioursThatUseThem) {
   EXPECT_EQ(g_events, want);
 }
 
+// A behaviour switched on during a pass still runs in it if its turn is yet to come, and not
+// twice if it was switched off and on again; one whose turn has passed waits for the next frame.
+struct Toggler : engine::Behaviour {
+  std::string id;
+  std::vector<engine::Object*> off, on;  // switched in this order during its frame
+  explicit Toggler(std::string i) : id(std::move(i)) {}
+  void on_frame() override {
+    g_events.push_back(id + ".frame");
+    for (auto* o : off) o->set_active(false);
+    for (auto* o : on) o->set_active(true);
+    off.clear();
+    on.clear();
+  }
+};
+
+TEST(FrameOrder, BehavioursSwitchedOnDuringAPassRunInItOnlyIfTheirTurnIsToCome) {
+  g_events.clear();
+  engine::Engine e;
+  auto& early = e.create("early");
+  early.add<FrameOnly>("early");
+  auto& mid = e.create("mid");
+  auto& t = mid.add<Toggler>("t");
+  auto& late = e.create("late");
+  late.add<FrameOnly>("late");
+  auto& again = e.create("again");
+  again.add<FrameOnly>("again");
+  e.flush();
+  e.frame_seconds(0.02);  // all started
+  early.set_active(false);
+  late.set_active(false);
+  e.frame_seconds(0.02);
+  g_events.clear();
+  t.on = {&early, &late};  // one before the toggler, one after
+  t.off = {&again};
+  t.on.push_back(&again);  // off and on again within the pass
+  e.frame_seconds(0.02);
+  e.frame_seconds(0.02);
+  const std::vector<std::string> want{"t.frame", "late.frame", "again.frame",
+                                      "early.frame", "t.frame", "late.frame", "again.frame"};
+  EXPECT_EQ(g_events, want);
+}
+
 }  // namespace

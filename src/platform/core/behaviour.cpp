@@ -19,6 +19,7 @@ void Behaviour::refresh_state() {
     on_enable();
   } else if (!want && live_) {
     live_ = false;
+    engine().stages_changed();
     on_disable();
   }
 }

@@ -141,6 +141,7 @@ void Engine::flush() {
 
 void Engine::component_added(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    b->order_ = next_order_++;
     behaviours_.push_back(b);
     stage_lists_stale_ = true;
     pending_.push_back(b);
@@ -337,7 +338,18 @@ void Engine::run_schedule() {
 }
 
 void Engine::became_live(Behaviour& b) {
-  if (!b.started_) to_start_.push_back(&b);
+  stage_lists_stale_ = true;
+  if (!b.started_) {
+    to_start_.push_back(&b);
+    return;  // not called before its start anyway
+  }
+  // Switched on during a pass that has yet to reach it: it is called in this pass, as it would
+  // be had it been on the list all along.
+  if (pass_stage_ < 0 || (b.listed_ & (1 << pass_stage_)) || !(b.stages_ & (1 << pass_stage_)) || b.order_ <= pass_order_)
+    return;
+  auto at = std::lower_bound(joined_.begin(), joined_.end(), &b,
+                             [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
+  if (at == joined_.end() || *at != &b) joined_.insert(at, &b);
 }
 
 // --- the frame -------------------------------------------------------------------------------
@@ -354,20 +366,40 @@ template <class F>
 void Engine::each_live(int stage, F&& f) {
   if (stage_lists_stale_) {
     stage_lists_stale_ = false;
-    for (int s = 0; s < 3; ++s) {
-      stage_lists_[s].clear();
-      for (Behaviour* b : behaviours_)
-        if (b->stages_ & (1 << s)) stage_lists_[s].push_back(b);
+    for (auto& l : stage_lists_) l.clear();
+    for (Behaviour* b : behaviours_) {
+      b->listed_ = 0;
+      if (!b->live_) continue;
+      for (int s = 0; s < 3; ++s)
+        if (b->stages_ & (1 << s)) {
+          stage_lists_[s].push_back(b);
+          b->listed_ = std::uint8_t(b->listed_ | (1 << s));
+        }
     }
   }
   // Behaviours added meanwhile are not started, so they would be passed over anyway; none is
   // freed during a pass (destroys wait for the frame's end).
   const std::vector<Behaviour*>& list = stage_lists_[stage];
   const std::size_t n = list.size();
+  pass_stage_ = stage;
+  auto call = [&](Behaviour* b) {
+    pass_order_ = b->order_;
+    if (b->live_ && b->started_ && !b->object().destroying_) f(*b);
+  };
+  auto call_joined_before = [&](std::uint64_t order) {
+    while (!joined_.empty() && joined_.front()->order_ < order) {
+      Behaviour* j = joined_.front();
+      joined_.erase(joined_.begin());
+      call(j);
+    }
+  };
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = list[i];
-    if (b->live_ && b->started_ && !b->object().destroying_) f(*b);
+    if (!joined_.empty()) call_joined_before(b->order_);
+    call(b);
   }
+  call_joined_before(next_order_);
+  pass_stage_ = -1;
 }
 
 void Engine::start_pass() {

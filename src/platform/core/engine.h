@@ -170,9 +170,16 @@ class Engine {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
   std::vector<Behaviour*> behaviours_;
-  // behaviours_ split by the stages they take part in, in the same order; rebuilt when stale
+  // The live behaviours of behaviours_ split by the stages they take part in, in the same
+  // order; rebuilt when stale.
   std::vector<Behaviour*> stage_lists_[3];
   bool stage_lists_stale_ = true;
+  std::uint64_t next_order_ = 0;
+  // While a stage runs: its number, the place of the behaviour being called, and those switched
+  // on since whose turn is still to come (they are on no list yet), in order.
+  int pass_stage_ = -1;
+  std::uint64_t pass_order_ = 0;
+  std::vector<Behaviour*> joined_;
   std::vector<Behaviour*> pending_;
   std::vector<Behaviour*> to_start_;
   std::vector<Object*> destroy_queue_;
