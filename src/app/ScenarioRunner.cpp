@@ -13,9 +13,13 @@
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
 #include "platform/input/input.h"
+#include "platform/vehicle/active_vehicle.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -93,6 +97,10 @@ std::string in_quotes(const std::string& s) {
   return out + "\"";
 }
 
+constexpr int max_finger = 9;
+// Below this yaw rate (degrees per second) a car is going straight.
+constexpr double turning_rate = 3.0;
+
 // The arity rules of the built-in commands: {min words, max words} including the command.
 struct Shape {
   int min, max;
@@ -102,7 +110,7 @@ const std::map<std::string, Shape>& shapes() {
       {"load", {2, 2}},  {"quit", {1, 1}},    {"wait", {2, 2}},       {"frames", {2, 2}},
       {"click", {2, 2}}, {"call", {3, 4}},    {"tap", {3, 3}},        {"hold", {3, 3}},
       {"release", {2, 2}}, {"key", {3, 3}},   {"set", {4, 4}},        {"expect", {2, 4}},
-      {"screenshot", {2, 2}},
+      {"screenshot", {2, 2}}, {"touch", {3, 4}}, {"lift", {2, 2}},
   };
   return s;
 }
@@ -124,18 +132,28 @@ std::optional<std::string> check_line(const std::vector<std::string>& w) {
   if (c == "hold" && !number(w[2])) return "hold needs a value";
   if (c == "key" && w[2] != "down" && w[2] != "up") return "key needs down or up";
   if (c == "set" && (w[1] != "pref" || !number(w[3]))) return "set pref KEY VALUE";
+  if (c == "touch" || c == "lift") {
+    const auto id = integer(w[1]);
+    if (!id || *id < 0 || *id > max_finger) return c + " needs a finger from 0 to " + std::to_string(max_finger);
+    if (c == "touch" && n == 4 && (!number(w[2]) || !number(w[3]))) return "touch ID X Y, or touch ID OBJECT";
+  }
   if (c == "expect") {
     static const std::map<std::string, int> kinds{
         {"scene", 3},       {"active", 3},        {"inactive", 3},        {"text", 4},
         {"interactable", 3}, {"not-interactable", 3}, {"value", 4},       {"pref", 4},
         {"static", 4},      {"playing", 3},       {"stopped", 3},         {"time-scale", 3},
-        {"listener-volume", 3}, {"log", 3},       {"no-log", 3}};
+        {"listener-volume", 3}, {"log", 3},       {"no-log", 3},          {"axis", 4},
+        {"car-speed-above", 3}, {"car-turning", 3}};
     auto k = kinds.find(w[1]);
     if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
     if (n != k->second) return "wrong number of arguments for expect " + w[1];
     const std::string& kind = w[1];
     if ((kind == "value" || kind == "pref" || kind == "static") && !number(w[3])) return "expect " + kind + " needs a number";
-    if ((kind == "time-scale" || kind == "listener-volume") && !number(w[2])) return "expect " + kind + " needs a number";
+    if ((kind == "time-scale" || kind == "listener-volume" || kind == "car-speed-above") && !number(w[2]))
+      return "expect " + kind + " needs a number";
+    if (kind == "axis" && !number(w[3])) return "expect axis needs a number";
+    if (kind == "car-turning" && w[2] != "left" && w[2] != "right" && w[2] != "straight")
+      return "expect car-turning left, right or straight";
   }
   return std::nullopt;
 }
@@ -239,6 +257,30 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
     engine::Input::set_axis(w[1], float(*number(w[2])), "script");
   } else if (c == "release") {
     engine::Input::clear_axis(w[1], "script");
+  } else if (c == "touch") {
+    const int id = *integer(w[1]);
+    glm::vec2 at;
+    if (w.size() == 4) {
+      at = {float(*number(w[2])), float(*number(w[3]))};
+    } else {
+      engine::Object* o = e.find(w[2]);
+      if (!o) return "expected an object named " + w[2] + " to touch, got none";
+      const auto* r = o->get<engine::ui::Rect>();
+      if (!r) return "expected a screen rect on " + w[2] + ", got none";
+      at = r->box().center();
+    }
+    if (fingers_[id]) {
+      engine::Input::touch_move(id, at);
+    } else {
+      fingers_[id] = true;
+      engine::Input::touch_down(id, at);
+    }
+  } else if (c == "lift") {
+    const int id = *integer(w[1]);
+    if (!fingers_[id]) return "expected finger " + w[1] + " down, got it up";
+    fingers_[id] = false;
+    const engine::Input::Touch* t = engine::Input::touch(id);
+    engine::Input::touch_up(id, t ? t->position : glm::vec2(0.f));
   } else if (c == "key") {
     engine::Input::set_key(w[1], w[2] == "down");
   } else if (c == "set") {
@@ -313,6 +355,22 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
   } else if (kind == "listener-volume") {
     if (!close_to(e.listener_volume(), *number(w[2])))
       return "expected listener-volume " + w[2] + ", got " + show(e.listener_volume());
+  } else if (kind == "axis") {
+    const double got = engine::Input::axis(w[2]);
+    if (!close_to(got, *number(w[3]))) return "expected axis " + w[2] + " " + w[3] + ", got " + show(got);
+  } else if (kind == "car-speed-above" || kind == "car-turning") {
+    engine::VehicleController* v = engine::ActiveVehicle::controller();
+    if (!v) return "expected " + kind + " " + w[2] + ", got no active player vehicle";
+    if (kind == "car-speed-above") {
+      if (!(v->speed_kmh() > *number(w[2]))) return "expected car-speed-above " + w[2] + ", got " + show(v->speed_kmh());
+    } else {
+      const auto* body = v->object().get<engine::RigidBody>();
+      if (!body) return "expected car-turning " + w[2] + ", got a car with no body";
+      // Yaw about +y turns +z (ahead) towards +x (right).
+      const double rate = glm::degrees(double(body->angular_velocity().y));
+      const char* got = rate > turning_rate ? "right" : rate < -turning_rate ? "left" : "straight";
+      if (w[2] != got) return "expected car-turning " + w[2] + ", got " + got + " (" + show(rate) + " degrees/s)";
+    }
   } else if (kind == "log") {
     bool found = engine::Log::contains_since(log_mark_, w[2]);
     log_mark_ = engine::Log::mark();

@@ -5,6 +5,7 @@
 // 2 a malformed line (nothing runs then).
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ class ScenarioRunner {
   int expectations_ = 0;
   std::size_t log_mark_ = 0;
   std::function<std::string(const std::string&)> screenshot_;
+  std::map<int, bool> fingers_;  // the script's fingers that are down
 };
 
 }  // namespace siren

@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "platform/ads_sdk/full_screen_ad.h"
 #include "platform/ads_sdk/test_network.h"
+#include "platform/input/input.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/mesh_library.h"
@@ -154,6 +155,67 @@ TEST(SdlInput, ControllerSticksAndTriggersHoldTheDrivingKeys) {
     EXPECT_EQ(k.s, c.s) << c.x << "," << c.y;
     EXPECT_EQ(k.d, c.d) << c.x << "," << c.y;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's finger ids are large and arbitrary: the engine sees small ones, the lowest free, and a
+// finger that presses a full-screen ad never reaches the game.
+TEST(SdlInput, FingersBecomeTouchesWithSmallIdsAndAdsKeepTheirOwn) {
+  using engine::Input;
+  using Finger = engine::render::SdlInput::Finger;
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session s(so);
+  engine::render::SdlInput in;
+  auto at = [](int id) { return Input::touch(id) ? Input::touch(id)->position : glm::vec2(-1.f); };
+  in.finger(Finger::down, 9001, {100.f, 100.f});
+  in.finger(Finger::down, 42, {200.f, 200.f});
+  in.finger(Finger::move, 77, {1.f, 1.f});  // never went down
+  s.frames(1);
+  ASSERT_EQ(Input::touches().size(), 2u);
+  EXPECT_EQ(at(0), glm::vec2(100.f, 100.f));
+  EXPECT_EQ(at(1), glm::vec2(200.f, 200.f));
+  EXPECT_TRUE(Input::pointer_held(0)) << "the first finger is the pointer";
+
+  in.finger(Finger::up, 9001, {110.f, 100.f});
+  in.finger(Finger::move, 42, {210.f, 200.f});
+  s.frames(2);
+  in.finger(Finger::down, 5, {300.f, 300.f});  // takes the freed id 0
+  s.frames(1);
+  ASSERT_EQ(Input::touches().size(), 2u);
+  EXPECT_EQ(at(0), glm::vec2(300.f, 300.f));
+  EXPECT_EQ(at(1), glm::vec2(210.f, 200.f));
+  in.finger(Finger::up, 5, {300.f, 300.f});
+  in.finger(Finger::up, 42, {210.f, 200.f});
+  s.frames(2);
+  EXPECT_TRUE(Input::touches().empty());
+
+  auto& net = engine::ads::TestNetwork::settings();
+  net.auto_close = false;
+  net.load_latency = 0.0;
+  net.fill_rate = 1.0;
+  net.ad_length = 5.0;
+  std::shared_ptr<engine::ads::InterstitialAd> ad;
+  engine::ads::InterstitialAd::load("unit", {}, [&](auto a, auto err) {
+    if (!err) ad = a;
+  });
+  s.frames(3);
+  ASSERT_TRUE(ad);
+  ad->show();
+  s.frames(3);
+  ASSERT_TRUE(engine::render::AdOverlay::full_screen_showing());
+  const glm::vec2 close = engine::render::AdOverlay::close_box().center();
+  in.finger(Finger::down, 8, close);
+  s.frames(1);
+  EXPECT_TRUE(Input::touches().empty());
+  EXPECT_FALSE(Input::pointer_held(0));
+  in.finger(Finger::up, 8, close);
+  s.frames(1);
+  EXPECT_FALSE(engine::render::AdOverlay::full_screen_showing()) << "its lift closed the ad";
+  EXPECT_TRUE(Input::touches().empty());
 }
 
 }  // namespace

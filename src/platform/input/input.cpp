@@ -7,6 +7,10 @@
 #include <set>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -25,6 +29,17 @@ struct State {
   bool b_down[3] = {false, false, false};
   bool b_up[3] = {false, false, false};
   std::vector<std::pair<int, bool>> button_queue;
+  enum class Move { down, move, up };
+  struct TouchEvent {
+    int id;
+    glm::vec2 at;
+    Move move;
+  };
+  std::vector<Input::Touch> touches;
+  std::vector<TouchEvent> touch_queue;
+  bool mouse_left = false;  // what the mouse last asked of button 0
+  int primary = no_finger;  // the finger that is the pointer
+  static constexpr int no_finger = -2;
 };
 
 State& st() {
@@ -32,7 +47,9 @@ State& st() {
   return s;
 }
 
-std::uint64_t axes_version_ = 1;  // outside State: a reset moves it on, never back
+// Outside State: a reset moves them on, never back.
+std::uint64_t axes_version_ = 1;
+std::uint64_t presses_version_ = 1;
 
 bool valid(int b) { return b >= 0 && b < 3; }
 
@@ -95,13 +112,64 @@ bool Input::pointer_down(int b) { return valid(b) && st().b_down[b]; }
 bool Input::pointer_up(int b) { return valid(b) && st().b_up[b]; }
 void Input::set_pointer(glm::vec2 p) { st().pointer = p; }
 void Input::set_pointer_button(int b, bool down) {
-  if (valid(b)) st().button_queue.emplace_back(b, down);
+  if (!valid(b)) return;
+  if (b == 0) st().mouse_left = down;
+  st().button_queue.emplace_back(b, down);
 }
+
+const std::vector<Input::Touch>& Input::touches() { return st().touches; }
+
+const Input::Touch* Input::touch(int id) {
+  for (const Touch& t : st().touches)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+void Input::touch_down(int id, glm::vec2 p) {
+  State& s = st();
+  if (id < 0) {
+    log_error(fmt::format("touch {} refused: finger ids start at 0", id));
+    return;
+  }
+  s.touch_queue.push_back({id, p, State::Move::down});
+  // The pointer is whoever got there first: the mouse's button, or the first finger.
+  if (s.primary == State::no_finger && !s.mouse_left) {
+    s.primary = id;
+    s.pointer = p;
+    s.button_queue.emplace_back(0, true);
+  } else if (s.primary == id) {
+    s.pointer = p;
+  }
+}
+
+void Input::touch_move(int id, glm::vec2 p) {
+  State& s = st();
+  if (id < 0) return;
+  s.touch_queue.push_back({id, p, State::Move::move});
+  if (s.primary == id) s.pointer = p;
+}
+
+void Input::touch_up(int id, glm::vec2 p) {
+  State& s = st();
+  if (id < 0) return;
+  s.touch_queue.push_back({id, p, State::Move::up});
+  if (s.primary == id) {
+    s.pointer = p;
+    s.button_queue.emplace_back(0, false);
+    s.primary = State::no_finger;
+  }
+}
+
+bool Input::pointer_is_finger() { return st().primary != State::no_finger; }
+
+std::uint64_t Input::presses_version() { return presses_version_; }
 
 void Input::begin_frame() {
   State& s = st();
+  bool changed = !s.went_down.empty() || !s.went_up.empty();
   s.went_down.clear();
   s.went_up.clear();
+  changed = changed || !s.queue.empty() || !s.button_queue.empty() || !s.touch_queue.empty();
   for (auto& e : s.queue) {
     if (e.down) {
       if (s.held.insert(e.name).second) s.went_down.insert(e.name);
@@ -117,6 +185,30 @@ void Input::begin_frame() {
     s.buttons[b] = down;
   }
   s.button_queue.clear();
+
+  // Fingers lifted last frame are gone; the edges were last frame's.
+  if (!s.touches.empty()) {
+    for (const Touch& t : s.touches) changed = changed || t.down || t.up;
+    std::erase_if(s.touches, [](const Touch& t) { return t.up; });
+    for (Touch& t : s.touches) t.down = false;
+  }
+  for (const State::TouchEvent& ev : s.touch_queue) {
+    Touch* t = nullptr;
+    for (Touch& k : s.touches)
+      if (k.id == ev.id) t = &k;
+    if (ev.move == State::Move::down) {
+      if (!t) {
+        s.touches.push_back({ev.id, ev.at, true, false});
+        continue;
+      }
+      t->up = false;  // down again before this frame saw it lift
+    }
+    if (t) t->position = ev.at;
+    if (t && ev.move == State::Move::up) t->up = true;
+  }
+  s.touch_queue.clear();
+  if (changed) ++presses_version_;
+
   s.deltas = std::move(s.pending_deltas);
   s.pending_deltas.clear();
 }
@@ -124,6 +216,7 @@ void Input::begin_frame() {
 void Input::reset() {
   st() = State{};
   ++axes_version_;
+  ++presses_version_;
 }
 
 }  // namespace engine

@@ -6,9 +6,13 @@
 // Key names follow the usual key-code names: "W", "A", "UpArrow", "Space", "LeftAlt",
 // "LeftControl", "Escape", "H", "R", "Return", "F11".
 // The pointer is in canvas coordinates (1280x720, origin top left); buttons 0 left, 1 right, 2 middle.
+// Fingers on a touch screen are touches, by small ids the window gives them (0, 1, ...). The first
+// finger down while the mouse's left button is up is also the pointer with button 0, until it
+// lifts, so menus and sliders work by touch as by mouse; the other fingers are touches only.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -36,6 +40,29 @@ class Input {
   static bool pointer_up(int button = 0);
   static void set_pointer(glm::vec2 canvas_position);
   static void set_pointer_button(int button, bool down);  // takes effect at the next frame's start
+
+  struct Touch {
+    int id = 0;
+    glm::vec2 position{0.f};  // canvas coordinates
+    bool down = false;        // went down this frame
+    bool up = false;          // lifted this frame: listed for this frame only, no longer held
+  };
+  // The fingers of this frame, in the order they went down.
+  static const std::vector<Touch>& touches();
+  static const Touch* touch(int id);
+  // Each takes effect at the next frame's start; ids below 0 are refused. A finger that goes down
+  // again while down only moves, and moving or lifting one that is not down does nothing.
+  static void touch_down(int id, glm::vec2 canvas_position);
+  static void touch_move(int id, glm::vec2 canvas_position);
+  static void touch_up(int id, glm::vec2 canvas_position);
+  // Button 0 and the pointer belong to a finger now, not the mouse.
+  static bool pointer_is_finger();
+  // The id of the mouse among press points (touches and the mouse's left button).
+  static constexpr int mouse_id = -1;
+
+  // Grows whenever a frame's start finds a key, a pointer button or a touch changed (down, up,
+  // moved), and on reset: a reader that finds it as it left it knows nothing was pressed anew.
+  static std::uint64_t presses_version();
 
   // The input stage of a frame: queued presses and releases become this frame's edges.
   static void begin_frame();

@@ -1,7 +1,8 @@
 #pragma once
-// An on-screen control that holds an axis at `value` (exactly, 1 by default) while its widget
-// is pressed, through the touch source. It reads the ui::Button on its own object, so the widget
-// decides where the control sits and what covers it. Buttons sharing an axis add up (-1..1).
+// An on-screen control that holds an axis at `value` (exactly, 1 by default) while any finger,
+// or the mouse's left button, is on its widget, through the touch source; a finger sliding off
+// lets it go. It reads the ui::Button on its own object, so the widget decides where the control
+// sits and what covers it. Buttons sharing an axis add up (-1..1).
 #include <cstddef>
 #include <string>
 
@@ -16,7 +17,7 @@ class TouchButton : public Component {
   ~TouchButton() override;
   std::string axis;
   float value = 1.f;
-  // Pressed now (its widget held under the pointer, on an active object).
+  // Held now (a press point on its widget, on an active object).
   bool held() const;
 
   // Looked up once, not every frame: components only ever join an object.

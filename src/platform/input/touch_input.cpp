@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,32 +25,48 @@ struct Layer {
   std::vector<TouchButton*> buttons;
   std::vector<LookPad*> pads;
   std::vector<Slot> values;  // every axis a button ever held, kept so it goes back to 0
+  bool any_held = false;     // one of them is not 0
   bool keyboard_walking = true;
-  bool dragging = false;
-  glm::vec2 last{0.f};
   // What the layer wrote last (the axes above, the look axes, the walking keys), and the input
   // state's version right after: while both stand, writing them again changes nothing.
   std::vector<float> now, sent;
   std::uint64_t sent_version = 0;
   bool sent_walking = false;
+  // The last pass saw no press point (every control at rest), with these presses, on this engine:
+  // while that holds there is nothing to work out.
+  bool at_rest = false;
+  std::uint64_t rest_presses = 0;
+  const Engine* rest_engine = nullptr;
 };
 
-Layer& layer() {
-  static Layer l;
-  return l;
-}
+// Constant-initialised: the frame hook reads it without a guard.
+constinit Layer g_layer;
+Layer& layer() { return g_layer; }
 
-// Only the widget's own flag is read: the ui library stays out of the input package's links.
-bool widget_pressed(const Component& c, TouchButton::WidgetCache& cache) {
-  if (!c.active_and_enabled()) return false;
+// Only the widget's own fields are read: the ui library stays out of the input package's links.
+const ui::Button* widget(const Component& c, TouchButton::WidgetCache& cache) {
+  if (!c.active_and_enabled()) return nullptr;
   const Object& o = c.object();
   if (!cache.widget && cache.seen != o.components().size()) {
     cache.widget = o.get<ui::Button>();
     cache.seen = o.components().size();
   }
   const auto* b = static_cast<const ui::Button*>(cache.widget);
-  return b && b->enabled() && b->pressed;
+  return b && b->enabled() ? b : nullptr;
 }
+
+// Where a press point is this frame, if it is still held: a finger, or the mouse's left button.
+std::optional<glm::vec2> press_point(int id) {
+  if (id == Input::mouse_id) {
+    if (Input::pointer_held(0) && !Input::pointer_is_finger()) return Input::pointer();
+    return std::nullopt;
+  }
+  const Input::Touch* t = Input::touch(id);
+  if (!t || t->up) return std::nullopt;
+  return t->position;
+}
+
+bool any_press_point() { return !Input::touches().empty() || Input::pointer_held(0); }
 
 int slot_of(std::vector<Slot>& values, const std::string& axis) {
   for (std::size_t i = 0; i < values.size(); ++i)
@@ -63,11 +80,14 @@ int slot_of(std::vector<Slot>& values, const std::string& axis) {
 TouchButton::TouchButton() { TouchInput::add(this); }
 TouchButton::TouchButton(std::string axis_, float value_) : axis(std::move(axis_)), value(value_) { TouchInput::add(this); }
 TouchButton::~TouchButton() { TouchInput::remove(this); }
-bool TouchButton::held() const { return widget_pressed(*this, widget_); }
+bool TouchButton::held() const {
+  const ui::Button* b = widget(*this, widget_);
+  return b && b->touches > 0;
+}
 
 LookPad::LookPad() { TouchInput::add(this); }
 LookPad::~LookPad() { TouchInput::remove(this); }
-bool LookPad::held() const { return widget_pressed(*this, widget_); }
+bool LookPad::held() const { return finger_ && widget(*this, widget_); }
 
 void TouchInput::add(TouchButton* b) { layer().buttons.push_back(b); }
 void TouchInput::remove(TouchButton* b) {
@@ -86,6 +106,7 @@ void TouchInput::set_keyboard_walking(bool on) {
 }
 
 float TouchInput::value(std::string_view axis) {
+  if (!layer().any_held) return 0.f;  // the cars ask every step, mostly with nothing held
   for (const Slot& s : layer().values)
     if (s.axis == axis) return s.value;
   return 0.f;
@@ -98,6 +119,14 @@ void TouchInput::install(Engine& e) {
 
 void TouchInput::update(const Engine& e) {
   Layer& l = layer();
+  const bool pressing = any_press_point();
+  if (!pressing && l.at_rest && l.rest_engine == &e && l.rest_presses == Input::presses_version() &&
+      l.sent_version == Input::axes_version() && l.sent_walking == l.keyboard_walking)
+    return;
+  l.at_rest = !pressing;
+  l.rest_presses = Input::presses_version();
+  l.rest_engine = &e;
+
   // Axes held last frame go back to 0 unless a button still holds them.
   for (Slot& s : l.values) s.value = 0.f;
   for (TouchButton* b : l.buttons) {
@@ -105,27 +134,41 @@ void TouchInput::update(const Engine& e) {
     if (b->slot_ < 0 || std::size_t(b->slot_) >= l.values.size() || l.values[std::size_t(b->slot_)].axis != b->axis)
       b->slot_ = slot_of(l.values, b->axis);
     float& v = l.values[std::size_t(b->slot_)].value;
-    if (b->held()) v = std::clamp(v + b->value, -1.f, 1.f);
+    if (pressing && b->held()) v = std::clamp(v + b->value, -1.f, 1.f);
   }
 
-  const LookPad* pad = nullptr;
-  for (LookPad* p : l.pads)
-    if (&p->engine() == &e && p->held()) {
-      pad = p;
-      break;
-    }
+  // Each pad keeps the finger that went down on it; the first pad that moves is the look.
   glm::vec2 look(0.f);
-  const glm::vec2 now = Input::pointer();
-  if (pad) {
-    if (l.dragging) look = glm::vec2(now.x - l.last.x, l.last.y - now.y) * pad->sensitivity;
-    l.dragging = true;
-    l.last = now;
-  } else {
-    l.dragging = false;
+  bool looked = false;
+  for (LookPad* p : l.pads) {
+    if (&p->engine() != &e) continue;
+    const ui::Button* w = widget(*p, p->widget_);
+    if (!w) {
+      p->finger_.reset();
+      continue;
+    }
+    if (p->finger_) {
+      if (const auto at = press_point(*p->finger_)) {
+        if (!looked) look = glm::vec2(at->x - p->last_.x, p->last_.y - at->y) * p->sensitivity;
+        looked = true;
+        p->last_ = *at;
+      } else {
+        p->finger_.reset();
+      }
+    }
+    if (!p->finger_ && w->touch_started)
+      if (const auto at = press_point(*w->touch_started)) {
+        p->finger_ = *w->touch_started;
+        p->last_ = *at;  // the touch itself is no movement
+      }
   }
 
   l.now.clear();
-  for (const Slot& s : l.values) l.now.push_back(s.value);
+  l.any_held = false;
+  for (const Slot& s : l.values) {
+    l.now.push_back(s.value);
+    l.any_held = l.any_held || s.value != 0.f;
+  }
   l.now.push_back(look.x);
   l.now.push_back(look.y);
   if (l.keyboard_walking) {

@@ -1,10 +1,11 @@
 #pragma once
-// The on-screen touch-input layer: every frame, after the pointer is read, it turns the held
-// TouchButtons and the dragged LookPad into axes of the "touch" source ("Horizontal", "Vertical",
-// "Fire1", "Fire2", "Mouse X", "Mouse Y" for the walking policeman; "Gas", "Brake", "Steer",
-// "Handbrake" for the car's pedals), and the keyboard's walking keys into the same walking axes
-// (source "keyboard": W/Up forward = "Vertical", S/Down back = "Horizontal", D/Right = "Fire1",
-// A/Left = "Fire2").
+// The on-screen touch-input layer: every frame, after the pointer and the fingers are read, it
+// turns the held TouchButtons and the dragged LookPad into axes of the "touch" source
+// ("Horizontal", "Vertical", "Fire1", "Fire2", "Mouse X", "Mouse Y" for the walking policeman;
+// "Gas", "Brake", "Steer", "Handbrake" for the car's pedals), and the keyboard's walking keys
+// into the same walking axes (source "keyboard": W/Up forward = "Vertical", S/Down back =
+// "Horizontal", D/Right = "Fire1", A/Left = "Fire2"). Several fingers hold several controls at
+// once. A frame in which nothing is pressed and nothing changed since the last costs next to nothing.
 #include <string_view>
 
 namespace engine {

@@ -94,6 +94,37 @@ void SdlInput::pointer_button(int button, bool down, glm::vec2 p) {
   Input::set_pointer_button(button, down);
 }
 
+void SdlInput::finger(Finger what, long long sdl_id, glm::vec2 p) {
+  // A full-screen ad covers the game: the finger pressing it stays with the overlay.
+  if (ad_finger_down_ && sdl_id == ad_finger_) {
+    if (what == Finger::up) {
+      ad_finger_down_ = false;
+      AdOverlay::release(p);
+    }
+    return;
+  }
+  auto it = fingers_.find(sdl_id);
+  if (it == fingers_.end()) {
+    if (what != Finger::down) return;
+    if (AdOverlay::full_screen_showing()) {
+      if (!ad_finger_down_ && !ad_press_) {
+        ad_finger_down_ = true;
+        ad_finger_ = sdl_id;
+      }
+      return;
+    }
+    int id = 0;  // the lowest free: ids stay small however many fingers come and go
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    fingers_.emplace(sdl_id, id);
+    Input::touch_down(id, p);
+  } else if (what == Finger::up) {
+    Input::touch_up(it->second, p);
+    fingers_.erase(it);
+  } else {
+    Input::touch_move(it->second, p);
+  }
+}
+
 void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out) {
   switch (ev.type) {
     case SDL_QUIT: out.quit = true; break;
@@ -130,27 +161,16 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
       break;
     }
     case SDL_MOUSEWHEEL:
+      if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
       Input::add_axis_delta("Mouse ScrollWheel", float(ev.wheel.y) * wheel_per_notch);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      // The engine has one pointer: the first finger down is it until it lifts.
       const glm::ivec2 ws = window.window_size();
       const glm::vec2 p = window.to_canvas({ev.tfinger.x * float(ws.x), ev.tfinger.y * float(ws.y)});
-      const long long id = (long long)ev.tfinger.fingerId;
-      if (ev.type == SDL_FINGERDOWN && !finger_active_) {
-        finger_active_ = true;
-        finger_ = id;
-        pointer_button(0, true, p);
-      } else if (finger_active_ && id == finger_) {
-        if (ev.type == SDL_FINGERMOTION) {
-          Input::set_pointer(p);
-        } else if (ev.type == SDL_FINGERUP) {
-          finger_active_ = false;
-          pointer_button(0, false, p);
-        }
-      }
+      finger(ev.type == SDL_FINGERDOWN ? Finger::down : ev.type == SDL_FINGERUP ? Finger::up : Finger::move,
+             (long long)ev.tfinger.fingerId, p);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -222,7 +242,8 @@ void SdlInput::end_events() {
 void SdlInput::release_all() {
   held_.clear();
   pad_held_.clear();
-  finger_active_ = false;
+  fingers_.clear();
+  ad_finger_down_ = false;
   ad_press_ = false;
 }
 

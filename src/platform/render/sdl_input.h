@@ -3,7 +3,8 @@
 // "Escape", ...), by position so WASD works on any layout; the game's packages read the keys
 // themselves (the vehicle drives on WASD and the arrows, the touch-input package walks on them).
 // The mouse and the first finger on the screen are the pointer, mapped through the letterbox
-// into canvas coordinates; moving the mouse with the right button held gives "Mouse X" and
+// into canvas coordinates; every finger is also a touch, by the lowest id free when it went down
+// (mouse events SDL makes up from fingers are dropped, so no finger counts twice); moving the mouse with the right button held gives "Mouse X" and
 // "Mouse Y" (free movement must not turn the camera while the player reaches for a button); the
 // wheel gives "Mouse ScrollWheel".
 // Game controllers act through the same keys, so they drive and walk wherever the keyboard does:
@@ -42,6 +43,9 @@ class SdlInput {
   void end_events();
   // Forget what is held (the window lost focus).
   void release_all();
+  // A finger of SDL's, already mapped to the canvas, as a touch of the engine's.
+  enum class Finger { down, move, up };
+  void finger(Finger what, long long sdl_id, glm::vec2 canvas);
 
   static std::string key_name(int scancode);  // "" for keys the game has no name for
 
@@ -59,8 +63,9 @@ class SdlInput {
   std::set<std::string> held_;      // by the keyboard
   std::set<std::string> pad_held_;  // by a controller
   std::map<int, void*> controllers_;  // by joystick instance id
-  long long finger_ = -1;
-  bool finger_active_ = false;
+  std::map<long long, int> fingers_;  // SDL's finger ids to touch ids
+  long long ad_finger_ = 0;           // the finger pressing a full-screen ad
+  bool ad_finger_down_ = false;
   bool ad_press_ = false;
 };
 

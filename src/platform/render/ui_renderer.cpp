@@ -42,7 +42,7 @@ Tint tint_of(const Object& o, const ui::Canvas& c) {
       if (!b->interactable) {
         t.alpha = 0.4f;
         t.grey = 0.6f;
-      } else if (b->pressed) {
+      } else if (b->pressed || b->touches > 0) {  // a second finger holds a pedal too
         t.dark = 0.72f;
       }
       return t;

@@ -15,6 +15,11 @@ class Button : public Component {
  public:
   bool interactable = true;
   bool pressed = false;  // held down under the pointer (drawn darker)
+  // Press points on it now, it topmost under them (fingers, and the mouse's left button), and the
+  // id of one that went down on it this frame: the ui system keeps these every frame for the
+  // on-screen controls, which any finger holds. Clicks stay with the pointer.
+  int touches = 0;
+  std::optional<int> touch_started;
 
   const std::string& label() const { return label_; }
   // Calls the published operation `op` of `target` (with `arg` when given).

@@ -15,6 +15,14 @@ namespace {
 
 Ref<Object> g_pressed;
 Ref<Object> g_dragging;
+std::vector<Ref<Button>> g_touched;  // buttons with press points on them last frame
+
+struct Point {
+  int id;
+  glm::vec2 at;
+  bool down;
+  Object* top = nullptr;
+};
 
 bool takes_pointer(const Object& o) {
   if (o.get<Button>() || o.get<Slider>()) return true;
@@ -36,6 +44,46 @@ void slide(Slider& s, glm::vec2 p) {
   float t = b.size().x > 0 ? (p.x - b.min.x) / b.size().x : 0.f;
   t = std::clamp(t, 0.f, 1.f);
   s.set_value(s.min_value + t * (s.max_value - s.min_value));
+}
+
+// One walk of the canvases for all the press points of the frame.
+void count_touches(const Engine& e) {
+  const bool pressing = !Input::touches().empty() || Input::pointer_held(0);
+  if (!pressing && g_touched.empty()) return;
+  for (const Ref<Button>& r : g_touched)
+    if (Button* b = r.get()) {
+      b->touches = 0;
+      b->touch_started.reset();
+    }
+  g_touched.clear();
+
+  static std::vector<Point> points;
+  points.clear();
+  for (const Input::Touch& t : Input::touches())
+    if (!t.up) points.push_back({t.id, t.position, t.down});
+  if (Input::pointer_held(0) && !Input::pointer_is_finger())
+    points.push_back({Input::mouse_id, Input::pointer(), Input::pointer_down(0)});
+  if (!pressing || points.empty()) return;
+
+  static std::vector<Object*> order;
+  for (Canvas* c : UiSystem::canvases(e)) {
+    order.clear();
+    UiSystem::draw_order(*c, order);
+    for (Object* o : order) {
+      if (!takes_pointer(*o)) continue;
+      const Rect* r = o->get<Rect>();
+      if (!r) continue;
+      const Box box = r->box();
+      for (Point& p : points)
+        if (box.contains(p.at)) p.top = o;
+    }
+  }
+  for (const Point& p : points) {
+    Button* b = p.top ? p.top->get<Button>() : nullptr;
+    if (!b || !b->reachable()) continue;
+    if (b->touches++ == 0) g_touched.emplace_back(b);
+    if (p.down && !b->touch_started) b->touch_started = p.id;
+  }
 }
 
 }  // namespace
@@ -109,11 +157,18 @@ void UiSystem::process_pointer(const Engine& e) {
     g_pressed.reset();
     g_dragging.reset();
   }
+  count_touches(e);
 }
 
 void UiSystem::reset() {
   g_pressed.reset();
   g_dragging.reset();
+  for (const Ref<Button>& r : g_touched)
+    if (Button* b = r.get()) {
+      b->touches = 0;
+      b->touch_started.reset();
+    }
+  g_touched.clear();
 }
 
 }  // namespace engine::ui

@@ -28,6 +28,8 @@ class UiSystem {
   // A press and release at `p` at once (the runner's tap): true when a button was pressed.
   static bool tap(const Engine& e, glm::vec2 p);
   // The input stage: a release over the button that took the press clicks it; sliders drag.
+  // Then every press point (each finger, the mouse's left button) is counted on the button
+  // topmost under it (Button::touches).
   static void process_pointer(const Engine& e);
   static void reset();
 };
