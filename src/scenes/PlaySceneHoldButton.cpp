@@ -14,7 +14,8 @@ void run(engine::Behaviour* target, const std::string& op) {
 void PlaySceneHoldButton::on_frame() {
   if (!button_) button_ = object().get<engine::ui::Button>();
   const engine::ui::Button* b = button_.get();
-  const bool down = b && b->pressed && b->reachable();
+  // Any finger holds it, not just the first: the horn sounds while another finger keeps the gas down.
+  const bool down = b && (b->pressed || b->touches > 0) && b->reachable();
   if (down && !held_) {
     held_ = true;
     run(target.get(), on_press);
