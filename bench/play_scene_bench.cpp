@@ -2,7 +2,9 @@
 // wide circles through a district (the runner's drive input; the autopilot is timed apart).
 // Reports simulated seconds per wall second (budget: at least 300) and the cost of a whole frame
 // against Bullet's own step of the same world, as many steps, with nothing of the engine around
-// it (budget: at most 1.25x).
+// it (budget: at most 1.25x). That bare run comes after the frames, on the world as they left
+// it, so its traffic stands still; the frames are also held against Bullet's step timed inside
+// them, which is the same world in the same states.
 //
 // The machine may be busy: both runs are timed in blocks and the quickest block of each is
 // compared too. For instruction counts, profile the two timed loops alone:
@@ -45,8 +47,9 @@ double seconds_since(clock_type::time_point t0) {
 struct Block {
   int frames = 0;
   int steps = 0;
-  double full = 0.0;  // wall seconds of the frames
-  double bare = 0.0;  // wall seconds of as many bare steps
+  double full = 0.0;    // wall seconds of the frames
+  double inside = 0.0;  // of which Bullet's own step
+  double bare = 0.0;    // wall seconds of as many bare steps
 };
 
 }  // namespace
@@ -78,9 +81,13 @@ int main(int argc, char** argv) {
   for (int done = 0; done < frames; done += block_frames) {
     Block b;
     b.frames = std::min(block_frames, frames - done);
+    world->time_bullet(true);
+    const double bullet0 = world->bullet_seconds();
     const auto t0 = clock_type::now();
     b.steps = timed_frames(session, b.frames);
     b.full = seconds_since(t0);
+    b.inside = world->bullet_seconds() - bullet0;
+    world->time_bullet(false);
     blocks.push_back(b);
   }
   // The same world afterwards, stepped bare as many times: no behaviours, no frame loop, no
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
     total.frames += b.frames;
     total.steps += b.steps;
     total.full += b.full;
+    total.inside += b.inside;
     total.bare += b.bare;
     best_full = std::min(best_full, b.full / b.frames);
     if (b.steps > 0) best_bare = std::min(best_bare, b.bare / b.steps);
@@ -113,5 +121,8 @@ int main(int argc, char** argv) {
               total.bare > 0.0 ? total.full / total.bare : 0.0);
   std::printf("quickest block: frame %.1f us, bare Bullet %.1f us per frame: ratio %.2f\n", best_full * 1e6,
               best_bare_frame * 1e6, best_bare_frame > 0.0 ? best_full / best_bare_frame : 0.0);
+  std::printf("same states:   frame %.1f us, Bullet's step inside it %.1f us per frame: ratio %.2f\n",
+              total.full / total.frames * 1e6, total.inside / total.frames * 1e6,
+              total.inside > 0.0 ? total.full / total.inside : 0.0);
   return 0;
 }

@@ -90,6 +90,8 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_detail::BodyRec*> live;
   std::vector<physics_detail::BodyRec*> movers;  // the live bodies that are not fixed
+  bool timing = false;
+  double bullet_seconds = 0.0;
   std::vector<Component*> dirty;
   std::vector<std::pair<int, PreStep>> pre_steps;
   int next_pre_step = 1;

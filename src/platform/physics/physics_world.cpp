@@ -1,8 +1,8 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -174,12 +174,20 @@ void PhysicsWorld::step(float dt) {
         break;
       }
   for (BodyRec* r : w.movers) r->prev_velocity = r->body->getLinearVelocity();
-  w.world.stepSimulation(dt, 0);
+  if (w.timing) {
+    const auto t0 = std::chrono::steady_clock::now();
+    w.world.stepSimulation(dt, 0);
+    w.bullet_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  } else {
+    w.world.stepSimulation(dt, 0);
+  }
   w.write_back();
   w.report_contacts();
 }
 
 void PhysicsWorld::step_bare(float dt) { impl_->world.stepSimulation(dt, 0); }
+void PhysicsWorld::time_bullet(bool on) { impl_->timing = on; }
+double PhysicsWorld::bullet_seconds() const { return impl_->bullet_seconds; }
 
 // --- building --------------------------------------------------------------------------------
 

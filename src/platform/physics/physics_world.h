@@ -58,6 +58,10 @@ class PhysicsWorld {
   // Bullet's own step alone, on the bodies as they stand: no syncing, handlers, write-back or
   // contacts. The yardstick benchmarks hold the engine's step against; the game never calls it.
   void step_bare(float dt);
+  // While on, step() adds up the wall time Bullet's own step takes inside it (benchmarks hold
+  // the whole frame against it: the same world in the same states).
+  void time_bullet(bool on);
+  double bullet_seconds() const;
   std::size_t body_count() const;
 
   // Called every step after the bodies are synced and before Bullet steps (vehicles).
