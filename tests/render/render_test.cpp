@@ -193,6 +193,19 @@ TEST(SdlInput, FingersBecomeTouchesWithSmallIdsAndAdsKeepTheirOwn) {
   s.frames(2);
   EXPECT_TRUE(Input::touches().empty());
 
+  // Two touch screens both number their fingers from 0: they are still two fingers.
+  in.finger(Finger::down, 0, {100.f, 100.f}, 1);
+  in.finger(Finger::down, 0, {400.f, 400.f}, 2);
+  s.frames(1);
+  ASSERT_EQ(Input::touches().size(), 2u);
+  in.finger(Finger::up, 0, {100.f, 100.f}, 1);
+  s.frames(2);
+  ASSERT_EQ(Input::touches().size(), 1u);
+  EXPECT_EQ(Input::touches().front().position, glm::vec2(400.f, 400.f));
+  in.finger(Finger::up, 0, {400.f, 400.f}, 2);
+  s.frames(2);
+  EXPECT_TRUE(Input::touches().empty());
+
   auto& net = engine::ads::TestNetwork::settings();
   net.auto_close = false;
   net.load_latency = 0.0;

@@ -94,28 +94,29 @@ void SdlInput::pointer_button(int button, bool down, glm::vec2 p) {
   Input::set_pointer_button(button, down);
 }
 
-void SdlInput::finger(Finger what, long long sdl_id, glm::vec2 p) {
+void SdlInput::finger(Finger what, long long sdl_id, glm::vec2 p, long long device) {
+  const FingerKey key{device, sdl_id};
   // A full-screen ad covers the game: the finger pressing it stays with the overlay.
-  if (ad_finger_down_ && sdl_id == ad_finger_) {
+  if (ad_finger_down_ && key == ad_finger_) {
     if (what == Finger::up) {
       ad_finger_down_ = false;
       AdOverlay::release(p);
     }
     return;
   }
-  auto it = fingers_.find(sdl_id);
+  auto it = fingers_.find(key);
   if (it == fingers_.end()) {
     if (what != Finger::down) return;
     if (AdOverlay::full_screen_showing()) {
       if (!ad_finger_down_ && !ad_press_) {
         ad_finger_down_ = true;
-        ad_finger_ = sdl_id;
+        ad_finger_ = key;
       }
       return;
     }
     int id = 0;  // the lowest free: ids stay small however many fingers come and go
     while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
-    fingers_.emplace(sdl_id, id);
+    fingers_.emplace(key, id);
     Input::touch_down(id, p);
   } else if (what == Finger::up) {
     Input::touch_up(it->second, p);
@@ -170,7 +171,7 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
       const glm::ivec2 ws = window.window_size();
       const glm::vec2 p = window.to_canvas({ev.tfinger.x * float(ws.x), ev.tfinger.y * float(ws.y)});
       finger(ev.type == SDL_FINGERDOWN ? Finger::down : ev.type == SDL_FINGERUP ? Finger::up : Finger::move,
-             (long long)ev.tfinger.fingerId, p);
+             (long long)ev.tfinger.fingerId, p, (long long)ev.tfinger.touchId);
       break;
     }
     case SDL_CONTROLLERDEVICEADDED:

@@ -14,6 +14,7 @@
 // While a full-screen test ad shows, pointer presses go to its overlay instead of the game.
 #include <functional>
 #include <map>
+#include <utility>
 #include <set>
 #include <string>
 
@@ -43,9 +44,10 @@ class SdlInput {
   void end_events();
   // Forget what is held (the window lost focus).
   void release_all();
-  // A finger of SDL's, already mapped to the canvas, as a touch of the engine's.
+  // A finger of SDL's, already mapped to the canvas, as a touch of the engine's. Finger ids are
+  // only unique on their own touch device, so the device is part of the finger's name.
   enum class Finger { down, move, up };
-  void finger(Finger what, long long sdl_id, glm::vec2 canvas);
+  void finger(Finger what, long long sdl_id, glm::vec2 canvas, long long device = 0);
 
   static std::string key_name(int scancode);  // "" for keys the game has no name for
 
@@ -63,8 +65,9 @@ class SdlInput {
   std::set<std::string> held_;      // by the keyboard
   std::set<std::string> pad_held_;  // by a controller
   std::map<int, void*> controllers_;  // by joystick instance id
-  std::map<long long, int> fingers_;  // SDL's finger ids to touch ids
-  long long ad_finger_ = 0;           // the finger pressing a full-screen ad
+  using FingerKey = std::pair<long long, long long>;  // SDL's touch device and finger id
+  std::map<FingerKey, int> fingers_;                  // to touch ids
+  FingerKey ad_finger_{0, 0};                         // the finger pressing a full-screen ad
   bool ad_finger_down_ = false;
   bool ad_press_ = false;
 };
