@@ -72,11 +72,27 @@ void Transform::moved() {
   if (observed_) {
     ++version_;
     observed_ = false;
+    for (TransformWatcher* w = watchers_; w; w = w->next_watcher_) w->transform_moved();
   }
   if (below_observed_) {
     below_observed_ = false;
     for (Object* child : owner_.children()) child->transform.moved();
   }
+}
+
+void Transform::watch(TransformWatcher& w) {
+  unwatch(w);
+  w.next_watcher_ = watchers_;
+  watchers_ = &w;
+}
+
+void Transform::unwatch(TransformWatcher& w) {
+  for (TransformWatcher** p = &watchers_; *p; p = &(*p)->next_watcher_)
+    if (*p == &w) {
+      *p = w.next_watcher_;
+      w.next_watcher_ = nullptr;
+      return;
+    }
 }
 
 void Transform::observe() const {

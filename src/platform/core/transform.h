@@ -14,6 +14,20 @@ class Object;
 glm::quat quat_from_euler(glm::vec3 degrees);
 glm::vec3 euler_from_quat(const glm::quat& q);  // each angle in [0, 360)
 
+// Told when a transform it watches may have a new world pose, the first time it changes after
+// its version was last read (so a reader that reads at every call hears of every change).
+class TransformWatcher {
+ public:
+  virtual void transform_moved() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+
+ private:
+  friend class Transform;
+  TransformWatcher* next_watcher_ = nullptr;
+};
+
 class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
@@ -34,6 +48,9 @@ class Transform {
   }
   // This and everything below it moved (the object was given another parent).
   void moved();
+  // A watcher must stop watching before it goes.
+  void watch(TransformWatcher& w);
+  void unwatch(TransformWatcher& w);
 
   glm::vec3 position() const;
   void set_position(const glm::vec3& world);
@@ -73,6 +90,7 @@ class Transform {
   std::uint64_t version_ = 1;
   mutable bool observed_ = false;        // version_ read since it last changed
   mutable bool below_observed_ = false;  // maybe so for something below
+  TransformWatcher* watchers_ = nullptr;
   // The world pose as last worked out, good while world_version_ == version_.
   mutable std::uint64_t world_version_ = 0;
   mutable glm::vec3 world_position_{0.f};

@@ -38,8 +38,9 @@ inline btQuaternion bt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
-// One Bullet body and what it stands for.
-struct BodyRec {
+// One Bullet body and what it stands for. It watches its object's transform, so that a step
+// reads the poses only of bodies that may have moved.
+struct BodyRec : TransformWatcher {
   PhysicsWorld::Impl* world = nullptr;  // set while the body is in the world
   Kind kind = Kind::fixed;
   Component* owner = nullptr;
@@ -56,6 +57,7 @@ struct BodyRec {
   // way up has changed and the step skips the body (most are the city's, and never move).
   // 0: not read yet.
   std::uint64_t synced_version = 0;
+  bool pose_queued = false;  // on its world's list of poses to read at the next step
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
 
@@ -64,6 +66,7 @@ struct BodyRec {
   BodyRec& operator=(const BodyRec&) = delete;
   ~BodyRec();
   void clear();  // out of the world, shapes freed
+  void transform_moved() override;
 };
 
 }  // namespace physics_detail
@@ -90,8 +93,22 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_detail::BodyRec*> live;
   std::vector<physics_detail::BodyRec*> movers;  // the live bodies that are not fixed
-  bool timing = false;
+  std::vector<physics_detail::BodyRec*> moved;   // whose poses the next step reads
+  std::vector<physics_detail::BodyRec*> syncing;  // those being read now
+  void queue_pose(physics_detail::BodyRec& r);
+  // Benchmark recording (see PhysicsWorld::record_steps).
+  struct BodyState {
+    physics_detail::BodyRec* rec;
+    std::uint32_t id;  // rec's then: a body freed since, or built anew, is passed over
+    btTransform pose, interpolated;
+    btVector3 linear, angular;
+    int activation;
+  };
+  bool recording = false;
   double bullet_seconds = 0.0;
+  std::vector<BodyState> recorded;
+  std::vector<std::size_t> recorded_from;  // each step's first entry in recorded
+  void record_state();
   std::vector<Component*> dirty;
   std::vector<std::pair<int, PreStep>> pre_steps;
   int next_pre_step = 1;

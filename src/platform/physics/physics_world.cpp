@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -86,6 +87,16 @@ bool is_under(const Object* o, const Object* root) {
 
 BodyRec::~BodyRec() { clear(); }
 
+void BodyRec::transform_moved() {
+  if (world) world->queue_pose(*this);
+}
+
+void PhysicsWorld::Impl::queue_pose(BodyRec& r) {
+  if (r.pose_queued) return;
+  r.pose_queued = true;
+  moved.push_back(&r);
+}
+
 void BodyRec::clear() {
   if (world) world->take_out(*this);
   body.reset();
@@ -110,10 +121,13 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(&e) {
 PhysicsWorld::Impl::~Impl() {
   for (BodyRec* r : live) {
     world.removeRigidBody(r->body.get());
+    r->object->transform.unwatch(*r);
     r->world = nullptr;
+    r->pose_queued = false;
   }
   live.clear();
   movers.clear();
+  moved.clear();
 }
 
 PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
@@ -174,7 +188,8 @@ void PhysicsWorld::step(float dt) {
         break;
       }
   for (BodyRec* r : w.movers) r->prev_velocity = r->body->getLinearVelocity();
-  if (w.timing) {
+  if (w.recording) {
+    w.record_state();
     const auto t0 = std::chrono::steady_clock::now();
     w.world.stepSimulation(dt, 0);
     w.bullet_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -186,8 +201,45 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::step_bare(float dt) { impl_->world.stepSimulation(dt, 0); }
-void PhysicsWorld::time_bullet(bool on) { impl_->timing = on; }
-double PhysicsWorld::bullet_seconds() const { return impl_->bullet_seconds; }
+void PhysicsWorld::record_steps(bool on, std::size_t steps) {
+  Impl& w = *impl_;
+  w.recording = on;
+  if (!on) return;
+  // Room for them all, written once now, so that recording costs the timed steps next to nothing.
+  const std::size_t more = steps * w.movers.size();
+  w.recorded.reserve(w.recorded.size() + more);
+  w.recorded_from.reserve(w.recorded_from.size() + steps);
+  const std::size_t had = w.recorded.size();
+  w.recorded.resize(had + more);
+  w.recorded.resize(had);
+}
+double PhysicsWorld::recorded_bullet_seconds() const { return impl_->bullet_seconds; }
+std::size_t PhysicsWorld::recorded_steps() const { return impl_->recorded_from.size(); }
+
+void PhysicsWorld::Impl::record_state() {
+  recorded_from.push_back(recorded.size());
+  for (BodyRec* r : movers) {
+    const btRigidBody& b = *r->body;
+    recorded.push_back({r, r->id, b.getWorldTransform(), b.getInterpolationWorldTransform(), b.getLinearVelocity(),
+                        b.getAngularVelocity(), b.getActivationState()});
+  }
+}
+
+void PhysicsWorld::replay(std::size_t step) {
+  Impl& w = *impl_;
+  if (step >= w.recorded_from.size()) return;
+  const std::size_t end = step + 1 < w.recorded_from.size() ? w.recorded_from[step + 1] : w.recorded.size();
+  for (std::size_t i = w.recorded_from[step]; i < end; ++i) {
+    const Impl::BodyState& s = w.recorded[i];
+    if (std::find(w.movers.begin(), w.movers.end(), s.rec) == w.movers.end() || s.rec->id != s.id) continue;
+    btRigidBody& b = *s.rec->body;
+    b.setWorldTransform(s.pose);
+    b.setInterpolationWorldTransform(s.interpolated);
+    b.setLinearVelocity(s.linear);
+    b.setAngularVelocity(s.angular);
+    b.forceActivationState(s.activation);
+  }
+}
 
 // --- building --------------------------------------------------------------------------------
 
@@ -209,6 +261,8 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.synced_version = 0;
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
+  r.object->transform.watch(r);
+  queue_pose(r);
 }
 
 void PhysicsWorld::Impl::take_out(BodyRec& r) {
@@ -217,6 +271,9 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   r.world = nullptr;
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
+  r.object->transform.unwatch(r);
+  if (r.pose_queued) moved.erase(std::remove(moved.begin(), moved.end(), &r), moved.end());
+  r.pose_queued = false;
   // Pairs with a body that left end quietly; coming back is a fresh contact.
   touching.erase(std::remove_if(touching.begin(), touching.end(),
                                 [&](const Touch& t) { return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id; }),
@@ -397,13 +454,21 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   body.forceActivationState(on ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   body.activate(true);
   r.synced_version = 0;
+  queue_pose(r);
   ++r.generation;
 }
 
 // --- each step -------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync_poses(float dt) {
-  for (BodyRec* r : live) {
+  // In the order the bodies came into the world (their ids), as when every body was visited.
+  std::sort(moved.begin(), moved.end(), [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; });
+  for (BodyRec* r : moved) r->pose_queued = false;
+  // Reading a version below may queue its body again (a change seen while reading, or a rebuild):
+  // those wait for the next step, as they would have had they changed after this pass.
+  syncing.swap(moved);
+  moved.clear();
+  for (BodyRec* r : syncing) {
     const Transform& t = r->object->transform;
     if (t.version() == r->synced_version) continue;
     r->synced_version = t.version();
@@ -430,6 +495,7 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
       default: break;  // kinematic: Bullet derives its velocity from the move
     }
   }
+  syncing.clear();
   (void)dt;
 }
 

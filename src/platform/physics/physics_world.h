@@ -58,10 +58,14 @@ class PhysicsWorld {
   // Bullet's own step alone, on the bodies as they stand: no syncing, handlers, write-back or
   // contacts. The yardstick benchmarks hold the engine's step against; the game never calls it.
   void step_bare(float dt);
-  // While on, step() adds up the wall time Bullet's own step takes inside it (benchmarks hold
-  // the whole frame against it: the same world in the same states).
-  void time_bullet(bool on);
-  double bullet_seconds() const;
+  // For benchmarks. While recording, step() adds up the wall time Bullet's own step takes inside
+  // it and keeps the state every moving body had just before that step; replay(i) puts those
+  // bodies back as they were before recorded step i, so that step_bare() then does the work of
+  // the same world in the same state, traffic and all, with nothing of the engine around it.
+  void record_steps(bool on, std::size_t expected_steps = 0);
+  double recorded_bullet_seconds() const;
+  std::size_t recorded_steps() const;
+  void replay(std::size_t step);
   std::size_t body_count() const;
 
   // Called every step after the bodies are synced and before Bullet steps (vehicles).
