@@ -142,6 +142,7 @@ void Engine::flush() {
 void Engine::component_added(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->order_ = next_order_++;
+    b->dying_ = b->object().destroying();
     behaviours_.push_back(b);
     stage_lists_stale_ = true;
     pending_.push_back(b);
@@ -184,6 +185,8 @@ void Engine::mark_destroyed(Object& o) {
     Object* x = stack.back();
     stack.pop_back();
     x->destroying_ = true;
+    for (auto& c : x->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->dying_ = true;
     for (Object* c : x->children_) stack.push_back(c);
   }
   destroy_queue_.push_back(&o);
@@ -384,7 +387,7 @@ void Engine::each_live(int stage, F&& f) {
   pass_stage_ = stage;
   auto call = [&](Behaviour* b) {
     pass_order_ = b->order_;
-    if (b->live_ && b->started_ && !b->object().destroying_) f(*b);
+    if (b->live_ && b->started_ && !b->dying_) f(*b);
   };
   auto call_joined_before = [&](std::uint64_t order) {
     while (!joined_.empty() && joined_.front()->order_ < order) {
