@@ -13,7 +13,8 @@
 // The machine may be busy: the runs are timed in blocks and the quickest block of each is
 // compared too. For instruction counts, profile the timed parts alone:
 //   valgrind --tool=callgrind --toggle-collect='*timed_*' play_scene_bench 20
-// (timed_frames: the frames; timed_bare_replayed: the bare steps; timed_bare: traffic standing).
+// (timed_frames: the frames of the second run; timed_bare_replayed: the bare steps;
+// timed_bare: traffic standing).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,7 +39,7 @@ double seconds_since(clock_type::time_point t0) {
 }
 
 // Whole frames; returns the physics steps they took.
-[[gnu::noinline]] int timed_frames(siren::Session& session, int frames) {
+int run_frames(siren::Session& session, int frames) {
   int steps = 0;
   for (int i = 0; i < frames; ++i) {
     session.frame();
@@ -46,6 +47,8 @@ double seconds_since(clock_type::time_point t0) {
   }
   return steps;
 }
+[[gnu::noipa]] int timed_frames(siren::Session& session, int frames) { return run_frames(session, frames); }
+[[gnu::noipa]] int recorded_frames(siren::Session& session, int frames) { return run_frames(session, frames); }
 
 [[gnu::noinline]] void timed_bare(engine::PhysicsWorld& world, int steps) {
   for (int i = 0; i < steps; ++i) world.step_bare(0.02f);
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
       Block b;
       b.frames = std::min(block_frames, frames - done);
       const double bullet0 = world.recorded_bullet_seconds();
-      b.steps = timed_frames(*session, b.frames);
+      b.steps = recorded_frames(*session, b.frames);
       b.inside = world.recorded_bullet_seconds() - bullet0;
       blocks.push_back(b);
     }
