@@ -85,10 +85,8 @@ TEST(SdlInput, NamesKeysAsTheGameReadsThem) {
   for (const auto& c : cases) EXPECT_EQ(engine::render::SdlInput::key_name(c.scancode), c.name) << c.scancode;
 }
 
-TEST(AdOverlay, ClosePressesGoToTheShowingAdAndNothingElseTakesThem) {
-  siren::SessionOptions so;
-  so.register_game = false;
-  siren::Session s(so);
+// A five-second test interstitial, loaded at once and left for the player to close.
+std::shared_ptr<engine::ads::InterstitialAd> load_test_interstitial(siren::Session& s) {
   auto& net = engine::ads::TestNetwork::settings();
   net.auto_close = false;
   net.load_latency = 0.0;
@@ -99,6 +97,14 @@ TEST(AdOverlay, ClosePressesGoToTheShowingAdAndNothingElseTakesThem) {
     if (!err) ad = a;
   });
   s.frames(3);
+  return ad;
+}
+
+TEST(AdOverlay, ClosePressesGoToTheShowingAdAndNothingElseTakesThem) {
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session s(so);
+  std::shared_ptr<engine::ads::InterstitialAd> ad = load_test_interstitial(s);
   ASSERT_TRUE(ad);
   EXPECT_FALSE(engine::render::AdOverlay::release({640.f, 360.f}));  // nothing shows yet
   ad->show();
@@ -206,16 +212,7 @@ TEST(SdlInput, FingersBecomeTouchesWithSmallIdsAndAdsKeepTheirOwn) {
   s.frames(2);
   EXPECT_TRUE(Input::touches().empty());
 
-  auto& net = engine::ads::TestNetwork::settings();
-  net.auto_close = false;
-  net.load_latency = 0.0;
-  net.fill_rate = 1.0;
-  net.ad_length = 5.0;
-  std::shared_ptr<engine::ads::InterstitialAd> ad;
-  engine::ads::InterstitialAd::load("unit", {}, [&](auto a, auto err) {
-    if (!err) ad = a;
-  });
-  s.frames(3);
+  std::shared_ptr<engine::ads::InterstitialAd> ad = load_test_interstitial(s);
   ASSERT_TRUE(ad);
   ad->show();
   s.frames(3);
