@@ -167,13 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"frames 1\ncall Controller nothing\n", 1, "expected an operation nothing on Controller"},
         Failing{"frames 1\ncall Controller modeSelection\n", 1, "got a mismatch"},
         Failing{"frames 1\nload Nowhere\n", 1, "expected a scene named Nowhere"},
+        Failing{"frames 1\nlift 3\n", 1, "t.scn:2: expected finger 3 down, got it up"},
+        Failing{"frames 1\ntouch 0 Ghost\n", 1, "expected an object named Ghost to touch, got none"},
         // malformed lines stop the run before anything plays
         Failing{"frames 1\nfly away\n", 2, "t.scn:2: unknown command \"fly\""},
         Failing{"wait soon\n", 2, "t.scn:1: wait needs seconds"},
         Failing{"expect text A \"open\n", 2, "t.scn:1: unterminated quoted text"},
         Failing{"expect value A\n", 2, "t.scn:1: wrong number of arguments for expect value"},
         Failing{"key Space sideways\n", 2, "t.scn:1: key needs down or up"},
-        Failing{"set pref A lots\n", 2, "t.scn:1: set pref KEY VALUE"}));
+        Failing{"set pref A lots\n", 2, "t.scn:1: set pref KEY VALUE"},
+        Failing{"touch 10 5 5\n", 2, "t.scn:1: touch needs a finger from 0 to 9"},
+        Failing{"touch 0 5 near\n", 2, "t.scn:1: touch ID X Y, or touch ID OBJECT"},
+        Failing{"expect car-turning sideways\n", 2, "t.scn:1: expect car-turning left, right or straight"}));
 
 TEST_F(Runner, AMalformedLineRunsNothing) {
   testing::internal::CaptureStderr();
