@@ -53,9 +53,8 @@ struct BodyRec : TransformWatcher {
   glm::vec3 com{0.f};
   glm::vec3 pose_pos{0.f};  // the object's pose when last synced or written back
   glm::quat pose_rot{1.f, 0.f, 0.f, 0.f};
-  // The object's transform version when its pose was last read: while it holds, nothing on the
-  // way up has changed and the step skips the body (most are the city's, and never move).
-  // 0: not read yet.
+  // The object's transform version when its pose was last read: a queued body whose version
+  // still holds has not moved after all (a change was written back as it stood). 0: not read yet.
   std::uint64_t synced_version = 0;
   bool pose_queued = false;  // on its world's list of poses to read at the next step
   btVector3 prev_velocity{0, 0, 0};
@@ -93,7 +92,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_detail::BodyRec*> live;
   std::vector<physics_detail::BodyRec*> movers;  // the live bodies that are not fixed
-  std::vector<physics_detail::BodyRec*> moved;   // whose poses the next step reads
+  std::vector<physics_detail::BodyRec*> to_read;  // whose poses the next step reads
   std::vector<physics_detail::BodyRec*> syncing;  // those being read now
   void queue_pose(physics_detail::BodyRec& r);
   // Benchmark recording (see PhysicsWorld::record_steps).

@@ -94,7 +94,7 @@ void BodyRec::transform_moved() {
 void PhysicsWorld::Impl::queue_pose(BodyRec& r) {
   if (r.pose_queued) return;
   r.pose_queued = true;
-  moved.push_back(&r);
+  to_read.push_back(&r);
 }
 
 void BodyRec::clear() {
@@ -127,7 +127,7 @@ PhysicsWorld::Impl::~Impl() {
   }
   live.clear();
   movers.clear();
-  moved.clear();
+  to_read.clear();
 }
 
 PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
@@ -272,7 +272,7 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
   r.object->transform.unwatch(r);
-  if (r.pose_queued) moved.erase(std::remove(moved.begin(), moved.end(), &r), moved.end());
+  if (r.pose_queued) to_read.erase(std::remove(to_read.begin(), to_read.end(), &r), to_read.end());
   r.pose_queued = false;
   // Pairs with a body that left end quietly; coming back is a fresh contact.
   touching.erase(std::remove_if(touching.begin(), touching.end(),
@@ -462,12 +462,12 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
 
 void PhysicsWorld::Impl::sync_poses(float dt) {
   // In the order the bodies came into the world (their ids), as when every body was visited.
-  std::sort(moved.begin(), moved.end(), [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; });
-  for (BodyRec* r : moved) r->pose_queued = false;
+  std::sort(to_read.begin(), to_read.end(), [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; });
+  for (BodyRec* r : to_read) r->pose_queued = false;
   // Reading a version below may queue its body again (a change seen while reading, or a rebuild):
   // those wait for the next step, as they would have had they changed after this pass.
-  syncing.swap(moved);
-  moved.clear();
+  syncing.swap(to_read);
+  to_read.clear();
   for (BodyRec* r : syncing) {
     const Transform& t = r->object->transform;
     if (t.version() == r->synced_version) continue;
