@@ -159,6 +159,44 @@ TEST(Kinematic, SwitchingFreezesTheBodyAndBackReleasesIt) {
   EXPECT_NEAR(box.transform.position().y, 0.5f, 0.05f);
 }
 
+// Placing a body is not driving it: whatever the jump, it arrives at no speed. A kinematic body
+// that the game moves at a plausible pace still carries that pace into what it meets.
+TEST(Kinematic, APlacedBodyArrivesStillAndAMovedOneKeepsItsPace) {
+  struct Case {
+    const char* what;
+    bool kinematic;
+    glm::vec3 step;    // moved this far every physics step
+    int moves;         // this many times
+    float turn_deg;    // and turned this much about up, once, on the first move
+    float speed;       // m/s expected after the last move's step
+  };
+  const Case cases[] = {
+      {"a kinematic body placed 500 m away", true, {500.f, 0.f, 0.f}, 1, 0.f, 0.f},
+      {"a kinematic body placed 3 m up (the car put back on its wheels)", true, {0.f, 3.f, 0.f}, 1, 0.f, 0.f},
+      {"a kinematic body turned round where it stands", true, {0.f, 0.f, 0.f}, 1, 180.f, 0.f},
+      {"a kinematic body driven at 20 m/s", true, {0.4f, 0.f, 0.f}, 10, 0.f, 20.f},
+      {"a resting dynamic body placed 500 m away", false, {500.f, 0.f, 0.f}, 1, 0.f, 0.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    s.ground();
+    Object& box = s.dynamic_box("box", {0.f, 0.5f, 0.f});
+    auto& rb = *box.get<engine::RigidBody>();
+    rb.set_kinematic(c.kinematic);
+    s.steps(60);  // at rest first
+    for (int i = 0; i < c.moves; ++i) {
+      box.transform.set_position(box.transform.position() + c.step);
+      if (i == 0 && c.turn_deg != 0.f)
+        box.transform.set_rotation(glm::angleAxis(glm::radians(c.turn_deg), glm::vec3(0.f, 1.f, 0.f)));
+      s.steps(1);
+    }
+    // A body landing on the ground settles by a few cm/s, as at its first step.
+    EXPECT_NEAR(glm::length(rb.velocity()), c.speed, 0.3f);
+    EXPECT_NEAR(glm::length(rb.angular_velocity()), 0.f, 0.3f);
+  }
+}
+
 TEST(Bodies, InactiveObjectsLeaveTheWorldAndComeBack) {
   PhysicsScene s;
   Object& ground = s.ground();

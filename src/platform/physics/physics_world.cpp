@@ -75,6 +75,18 @@ std::unique_ptr<btCollisionShape> make_shape(const Collider& c, glm::vec3 s) {
 
 btTransform pose(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
 
+// Above these a kinematic body's move from one step to the next is a placement, not motion:
+// 120 m/s is about twice the fastest car's top speed, 30 rad/s a third of a turn per step.
+constexpr float placed_speed = 120.f;
+constexpr float placed_turn_rate = 30.f;
+
+bool placed(const btTransform& from, const btTransform& to, float dt) {
+  if (!(dt > 0.f)) return true;
+  if ((to.getOrigin() - from.getOrigin()).length() > placed_speed * dt) return true;
+  const btQuaternion turn = to.getRotation() * from.getRotation().inverse();
+  return turn.getAngleShortestPath() > placed_turn_rate * dt;
+}
+
 bool is_under(const Object* o, const Object* root) {
   for (; o; o = o->parent())
     if (o == root) return true;
@@ -492,11 +504,16 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
         body.setInterpolationWorldTransform(body.getWorldTransform());
         world.updateSingleAabb(&body);
         break;
-      default: break;  // kinematic: Bullet derives its velocity from the move
+      default:
+        // Kinematic: Bullet derives its velocity from the move, which is what pushes what it
+        // meets. A move faster than anything in the game drives is the game placing the body:
+        // it arrives standing still rather than at thousands of km/h.
+        if (placed(body.getInterpolationWorldTransform(), body.getWorldTransform(), dt))
+          body.setInterpolationWorldTransform(body.getWorldTransform());
+        break;
     }
   }
   syncing.clear();
-  (void)dt;
 }
 
 void PhysicsWorld::Impl::write_back() {
