@@ -24,6 +24,11 @@ void set_label(const engine::Ref<engine::ui::Text>& label, std::int32_t value) {
 void level_end::on_create() { Instance = this; }
 
 void level_end::on_start() {
+  // A pause in the seconds between the win and this scene would otherwise come along: the
+  // buttons' 5 s waits would never pass and the win would play silent. The result starts with
+  // the game running and sound as the player set it.
+  engine::set_time_scale(1.f);
+  engine::set_listener_volume(engine::prefs().get_int(keys::Sound) == 0 ? 1.f : 0.f);
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   set_label(t_totalCoins, engine::prefs().get_int(keys::TotalCash));
   start_sequence(PCLevelEnd());
