@@ -9,8 +9,8 @@
 
 void VehicheUpgarde::on_create() { Instance = this; }
 
-// The capacities are saved once, on the first start; upgrades live in these fields only, so a
-// new menu visit shows the saved values again.
+// The capacities are saved once, on the first start, and each upgrade saves the truck's new
+// capacity: the coins paid for it are never lost to the next menu visit or a restart.
 void VehicheUpgarde::on_start() {
   auto& p = engine::prefs();
   if (p.get_int(keys::SetCapacity) == 0) {
@@ -59,8 +59,13 @@ void VehicheUpgarde::upgradeTruck() {
   if (balance > uogeadePrice) {
     engine::prefs().set_int(keys::TotalCash, balance - uogeadePrice);
     show_balance(balance - uogeadePrice);
-    if (item_selectionStatics::item_counter == 0) truck1_currentcapacity += UpgradeStep;
-    else truck2_currentcapacity += UpgradeStep;
+    if (item_selectionStatics::item_counter == 0) {
+      truck1_currentcapacity += UpgradeStep;
+      engine::prefs().set_float(keys::SetTruck1CurrentCapacity, truck1_currentcapacity);
+    } else {
+      truck2_currentcapacity += UpgradeStep;
+      engine::prefs().set_float(keys::SetTruck2CurrentCapacity, truck2_currentcapacity);
+    }
   }
   showCapacity();
 }

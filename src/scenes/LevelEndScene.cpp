@@ -8,6 +8,7 @@
 #include "results/level_end.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/UiKit.h"
+#include "state/TotalCashLabel.h"
 
 namespace scenes {
 
@@ -27,6 +28,7 @@ void build_level_end(engine::Engine& e) {
   kit::image(e, total_bar, "LevelEndTotalIcon", {0.f, 0.5f}, {28.f, 0.f}, {30.f, 30.f}, colour::gold).corner_radius = 15.f;
   end.t_totalCoins = &kit::label(e, total_bar, "t_totalCoins", "0", {0.5f, 0.5f}, {10.f, 0.f}, {220.f, 50.f},
                                  kit::hud_px, colour::gold);
+  end.t_totalCoins->object().add<TotalCashLabel>();
 
   // Won.
   Object& won = kit::panel(e, bg, "PCLevelComplete", {0.5f, 0.5f}, {0.f, 30.f}, {820.f, 500.f});

@@ -27,6 +27,7 @@
 #include "scenes/FrontEndScenes.h"
 #include "scenes/UiKit.h"
 #include "state/SavedKeys.h"
+#include "state/TotalCashLabel.h"
 
 namespace scenes {
 
@@ -521,6 +522,7 @@ void build_main_menu(engine::Engine& e) {
 
   for (std::size_t i = 0; i < balance_labels.size(); ++i) {
     balance_labels[i]->object().add_alias("PCTotalCash[" + std::to_string(i) + "]");
+    balance_labels[i]->object().add<TotalCashLabel>();
     cash.PCTotalCash.push_back(balance_labels[i]);
   }
 

@@ -21,6 +21,7 @@
 #include "scenes/PlayScene.h"
 #include "scenes/PlaySceneHoldButton.h"
 #include "scenes/UiKit.h"
+#include "state/TotalCashLabel.h"
 
 namespace scenes::play {
 namespace {
@@ -322,8 +323,10 @@ void build_hud(Build& b) {
   // Coins top right, under the banner's corner.
   Object& coins = kit::panel(e, hud, "PCCoinBar", {1.f, 0.f}, {-140.f, 110.f}, {220.f, 64.f});
   kit::image(e, coins, "Coin Icon", {0.f, 0.5f}, {36.f, 0.f}, {40.f, 40.f}, colour::gold).corner_radius = 20.f;
-  gm.t_TotalCoins =
-      text_ref(kit::label(e, coins, "t_TotalCoins", "0", {0.5f, 0.5f}, {24.f, 0.f}, {150.f, 56.f}, kit::hud_px, colour::gold));
+  auto& coin_count = kit::label(e, coins, "t_TotalCoins", "0", {0.5f, 0.5f}, {24.f, 0.f}, {150.f, 56.f}, kit::hud_px,
+                                colour::gold);
+  coin_count.object().add<TotalCashLabel>();
+  gm.t_TotalCoins = text_ref(coin_count);
   gm.PCCoinBar = obj_ref(coins);
   Object& cash = kit::group(e, hud, "CashTextAnim", {1.f, 0.f}, {-140.f, 170.f}, {200.f, 50.f});
   cash.add<ui::Text>("10", kit::hud_px).color = colour::gold;

@@ -178,11 +178,16 @@ TEST_F(Trucks, UpgradesReachEachTrucksMaximum) {
     EXPECT_EQ(pref(keys::TotalCash), 100000 - c.steps * price);
     EXPECT_EQ(text("total_cash"), std::to_string(100000 - c.steps * price));
   }
-  // The raised capacity is not saved: the next menu visit shows the saved values again.
+  // The raised capacities are saved with the coins spent on them: the next menu visit shows
+  // them full, and the trucks' maximums stay as they were.
   open("PCMainMenu");
   enter();
-  EXPECT_EQ(text("t_capacity"), "1500/3000");
-  EXPECT_EQ(prefs().get_float(keys::SetTruck1CurrentCapacity), 1500.f);
+  EXPECT_EQ(text("t_capacity"), "3000/3000");
+  EXPECT_EQ(prefs().get_float(keys::SetTruck1CurrentCapacity), 3000.f);
+  EXPECT_EQ(prefs().get_float(keys::SetTruck2CurrentCapacity), 5000.f);
+  EXPECT_EQ(prefs().get_float(keys::SetTruck1Capacity), 3000.f);
+  EXPECT_EQ(prefs().get_float(keys::SetTruck2Capacity), 5000.f);
+  EXPECT_FALSE(interactable("upgradeButton"));
   EXPECT_EQ(pref(keys::SetCapacity), 1);
 }
 
