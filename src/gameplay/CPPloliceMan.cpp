@@ -18,6 +18,6 @@ void CPPloliceMan::on_trigger_enter(engine::Object& other) {
   } else if (other.tag == "EndPoint") {
     if (auto* marker = other.get<engine::minimap::MapMarker>()) marker->remove();
     other.destroy();
-    if (gm) gm->start_sequence(gm->ShowLevelCompletedPannel());
+    if (gm) gm->OpenWorldLevelCompleted();
   }
 }

@@ -272,7 +272,7 @@ void GameManager::level_clock() {
   }
   is_stop = true;
   isLevelTimeStart = false;
-  if (PCCurrentMode == 3) start_sequence(ShowLevelFailPannel());
+  if (PCCurrentMode == 3) OpenWorldLevelFailed();
   else engine::load_scene("PCLevelEnd");
 }
 
@@ -330,6 +330,7 @@ void GameManager::AcceptOpenWorldMission() {
   isPCDeclineTimerStart = false;
   PCDeclineTimer = 15.f;
   set_active(PCOpenWorldMissionBar, false);
+  mission_result_ = false;
   car_engine(false);
   car_kinematic(true);
   engine::Object* the_car = car();
@@ -358,9 +359,21 @@ engine::Sequence GameManager::StartOpenWorldMission() {
   car_kinematic(false);
 }
 
-void GameManager::OpenWorldLevelCompleted() { start_sequence(ShowLevelCompletedPannel()); }
+// A mission has one result: both cones of a pair clipped, or a goal met again in the seconds
+// before the mission's objects go, must not show the panel twice, pay twice or queue two calls.
+bool GameManager::first_result() {
+  if (mission_result_) return false;
+  mission_result_ = true;
+  return true;
+}
 
-void GameManager::OpenWorldLevelFailed() { start_sequence(ShowLevelFailPannel()); }
+void GameManager::OpenWorldLevelCompleted() {
+  if (first_result()) start_sequence(ShowLevelCompletedPannel());
+}
+
+void GameManager::OpenWorldLevelFailed() {
+  if (first_result()) start_sequence(ShowLevelFailPannel());
+}
 
 engine::Sequence GameManager::ShowLevelCompletedPannel() {
   co_await engine::wait(2.0);

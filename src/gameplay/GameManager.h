@@ -140,7 +140,9 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   void car_kinematic(bool on);
   void car_max_speed(float kmh);
   void hand_car_over();
+  bool first_result();  // false once the mission under way has had its result
 
+  bool mission_result_ = false;  // the mission accepted last has been completed or failed
   // The chosen car's own top speed, given back by Continue.
   float car_own_max_speed_ = 0.f;
 };

@@ -202,17 +202,50 @@ TEST_F(OpenWorld, CheckpointTotalComesWithCheckpointCallsAndStays) {
   EXPECT_TRUE(set);
 }
 
-TEST_F(OpenWorld, DeclineAfterAFinishedMissionIsHarmless) {
-  start({.mode = 3});
-  gm->ShowOpenWorldMission();
-  gm->AcceptOpenWorldMission();
-  gm->OpenWorldLevelCompleted();
-  gm->OpenWorldLevelFailed();  // a second report starts a second sequence; both run in full
-  frames(7 * 60 + 1);
-  EXPECT_TRUE(active("PCOpenWorldLevelComplete"));
-  EXPECT_TRUE(active("PCOpenWorldLevelFail"));
-  gm->DeclineOpenWorldMission();  // `go` is long gone
-  frames(1);
+// An accepted mission has one result, whatever reports follow it and whenever they come: one
+// panel, one payment, one call after Continue. The next accepted mission has its own.
+TEST_F(OpenWorld, AMissionHasOneResult) {
+  enum Report { completed, failed };
+  struct Case {
+    const char* what;
+    Report first, later;
+    int later_after;  // frames after the first report
+  };
+  const Case cases[] = {
+      {"a second goal met at once", completed, completed, 0},
+      {"both cones of a pair clipped", failed, failed, 1},
+      {"a cone clipped before the objects go", completed, failed, 90},
+      {"a goal met after a failure", failed, completed, 60},
+      {"a report while the result panel shows", completed, completed, 7 * 60 + 10},
+  };
+  start({.mode = 3, .cash = 100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gm->ShowOpenWorldMission();
+    gm->AcceptOpenWorldMission();
+    const int reward = gm->OpenWorldLevelReward;
+    const int cash = engine::prefs().get_int(keys::TotalCash);
+    frames(5 * 60);
+    auto report = [this](Report r) {
+      if (r == completed) gm->OpenWorldLevelCompleted();
+      else gm->OpenWorldLevelFailed();
+    };
+    report(c.first);
+    frames(c.later_after);
+    report(c.later);
+    frames(8 * 60);
+    const bool won = c.first == completed;
+    EXPECT_EQ(active("PCOpenWorldLevelComplete"), won);
+    EXPECT_EQ(active("PCOpenWorldLevelFail"), !won);
+    EXPECT_EQ(engine::prefs().get_int(keys::TotalCash), cash + (won ? reward : 0));
+    gm->DeclineOpenWorldMission();  // `go` is long gone: harmless
+    gm->cancel_invokes();
+    gm->OpenWorldContinueButton();
+    ASSERT_EQ(frames_until_call(16 * 60), 15 * 60);  // exactly one call, 15 s after Continue
+    EXPECT_EQ(frames_until_call(20 * 60), -1);
+    gm->DeclineOpenWorldMission();
+    gm->cancel_invokes();
+  }
   EXPECT_EQ(errors_logged(), 0);
 }
 
