@@ -349,6 +349,9 @@ engine::Sequence PCMainUI::ShowMainMenuPanelAfterSelectContry() {
     set(PCDailyRewardPannel, true);
     set(PCFlagPannel, false);
   } else {
+    // The flag panel is drawn over the menu: left open, it would put the player back on the
+    // flags once the overlay lifts. It closes, and the player lands on the menu.
+    set(PCFlagPannel, false);
     set(PCMainMenuPannel, true);
   }
 }

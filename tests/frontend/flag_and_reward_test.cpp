@@ -59,7 +59,7 @@ TEST_F(Flags, FirstConfirmationOpensTheDailyRewardLaterOnesTheMenu) {
   EXPECT_TRUE(active("PCMainMenuPannel"));
 
   // The flag panel from the menu, confirmed a second time in the run: back to the menu, with the
-  // flag panel left open beneath it.
+  // flag panel closed so that it is not drawn over the menu.
   click("ShowFlagPanel");
   advance(5.1);
   ASSERT_TRUE(active("PCFlagPannel"));
@@ -67,10 +67,14 @@ TEST_F(Flags, FirstConfirmationOpensTheDailyRewardLaterOnesTheMenu) {
   click("PressNextButton");
   advance(5.1);
   EXPECT_TRUE(active("PCMainMenuPannel"));
-  EXPECT_TRUE(active("PCFlagPannel"));
+  EXPECT_FALSE(active("PCFlagPannel"));
   EXPECT_FALSE(active("PCDailyRewardPannel"));
+  EXPECT_FALSE(active("PCLoadingPannel"));
 
   // And its back button: 5 s of overlay, then the menu.
+  click("ShowFlagPanel");
+  advance(5.1);
+  ASSERT_TRUE(active("PCFlagPannel"));
   click("HideFlagPanel");
   EXPECT_FALSE(active("PCFlagPannel"));
   advance(5.1);
