@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -431,4 +432,74 @@ TEST_F(Walking, DoesNotStepAboveItsStepOffsetNorUpASteepBank) {
     in_way.destroy();
     s.steps(1);
   }
+}
+
+// Pre-step handlers (vehicles) run in the order they were added. One may add or remove handlers
+// while the pass runs, itself included: one removed before its turn does not run, one added runs
+// from the next step, and the others run once each as if nothing had changed.
+TEST(PreStep, HandlersChangedDuringAPassRunFromTheNextStep) {
+  struct Case {
+    const char* what;
+    int actor;     // the handler (0..3) that makes the change in its first run
+    int removes;   // the handler it removes, -1: none
+    bool adds;     // it adds handler 4
+    const char* first, *second;  // who ran in steps 1 and 2
+  };
+  const Case cases[] = {
+      {"nothing changes", 0, -1, false, "0123", "0123"},
+      {"a later one removed", 1, 2, false, "013", "013"},
+      {"an earlier one removed", 2, 0, false, "0123", "123"},
+      {"itself removed", 1, 1, false, "0123", "023"},
+      {"the last one removes itself", 3, 3, false, "0123", "012"},
+      {"one added", 1, -1, true, "0123", "01234"},
+      {"one added by the last", 3, -1, true, "0123", "01234"},
+      {"itself removed and one added", 2, 2, true, "0123", "0134"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    std::string ran;
+    std::vector<int> ids(5, 0);
+    bool changed = false;
+    std::function<engine::PhysicsWorld::PreStep(int)> handler = [&](int k) {
+      return [&, k](float) {
+        ran += char('0' + k);
+        if (k != c.actor || changed) return;
+        changed = true;
+        if (c.removes >= 0) s.world.remove_pre_step(ids[std::size_t(c.removes)]);
+        if (c.adds) ids[4] = s.world.add_pre_step(handler(4));
+      };
+    };
+    for (int k = 0; k < 4; ++k) ids[std::size_t(k)] = s.world.add_pre_step(handler(k));
+    s.world.step(0.02f);
+    EXPECT_EQ(ran, c.first);
+    ran.clear();
+    s.world.step(0.02f);
+    EXPECT_EQ(ran, c.second);
+  }
+}
+
+// Removing is by id: an unknown or twice-removed id changes nothing, and of many handlers taken
+// out at once (a district of cars switched off) exactly the rest keep running, in order.
+TEST(PreStep, RemovingManyOrUnknownIdsKeepsTheRestInOrder) {
+  PhysicsScene s;
+  std::vector<int> ran;
+  std::vector<int> ids;
+  for (int k = 0; k < 100; ++k) ids.push_back(s.world.add_pre_step([&ran, k](float) { ran.push_back(k); }));
+  s.world.remove_pre_step(0);
+  s.world.remove_pre_step(ids.back() + 1);
+  for (int k = 0; k < 100; ++k)
+    if (k % 3 != 0) s.world.remove_pre_step(ids[std::size_t(k)]);
+  s.world.remove_pre_step(ids[1]);
+  const int late = s.world.add_pre_step([&ran](float) { ran.push_back(1000); });
+  s.world.step(0.02f);
+  std::vector<int> want;
+  for (int k = 0; k < 100; k += 3) want.push_back(k);
+  want.push_back(1000);
+  EXPECT_EQ(ran, want);
+  s.world.remove_pre_step(late);
+  ran.clear();
+  s.world.step(0.02f);
+  want.pop_back();
+  EXPECT_EQ(ran, want);
 }

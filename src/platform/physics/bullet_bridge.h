@@ -109,8 +109,21 @@ struct PhysicsWorld::Impl {
   std::vector<std::size_t> recorded_from;  // each step's first entry in recorded
   void record_state();
   std::vector<Component*> dirty;
-  std::vector<std::pair<int, PreStep>> pre_steps;
+  // Pre-step handlers in the order they were added, so by rising id. A handler removed is only
+  // marked and swept out between passes: a pass walks the list by index while handlers add and
+  // remove handlers, and finding one is a binary search, so a step costs the same per car at 10
+  // cars as at 1,000.
+  struct PreStepEntry {
+    int id;
+    bool removed;
+    PreStep fn;
+  };
+  std::vector<PreStepEntry> pre_steps;
+  std::size_t pre_steps_removed = 0;
+  int pre_step_passes = 0;  // running now (a handler may step the world itself)
   int next_pre_step = 1;
+  void run_pre_steps(float dt);
+  void sweep_pre_steps();
   std::uint32_t next_id = 1;
   float last_dt = 0.02f;
 

@@ -175,13 +175,41 @@ std::size_t PhysicsWorld::body_count() const { return impl_->live.size(); }
 
 int PhysicsWorld::add_pre_step(PreStep fn) {
   const int id = impl_->next_pre_step++;
-  impl_->pre_steps.emplace_back(id, std::move(fn));
+  impl_->pre_steps.push_back({id, false, std::move(fn)});
   return id;
 }
 
 void PhysicsWorld::remove_pre_step(int id) {
-  auto& p = impl_->pre_steps;
-  p.erase(std::remove_if(p.begin(), p.end(), [&](auto& e) { return e.first == id; }), p.end());
+  Impl& w = *impl_;
+  auto& p = w.pre_steps;
+  const auto it = std::lower_bound(p.begin(), p.end(), id, [](const Impl::PreStepEntry& e, int x) { return e.id < x; });
+  if (it == p.end() || it->id != id || it->removed) return;
+  it->removed = true;
+  ++w.pre_steps_removed;
+  // Swept at once when no pass is walking the list, unless many go at once (a district of cars
+  // switched off): then once they outnumber the rest, so removing n handlers stays linear.
+  if (w.pre_step_passes == 0 && w.pre_steps_removed * 2 > p.size()) w.sweep_pre_steps();
+}
+
+void PhysicsWorld::Impl::sweep_pre_steps() {
+  if (pre_steps_removed == 0) return;
+  pre_steps.erase(std::remove_if(pre_steps.begin(), pre_steps.end(), [](const PreStepEntry& e) { return e.removed; }),
+                  pre_steps.end());
+  pre_steps_removed = 0;
+}
+
+void PhysicsWorld::Impl::run_pre_steps(float dt) {
+  // Handlers may add or remove handlers: those removed before their turn do not run, those
+  // added run from the next step. Nothing leaves the list during the pass, so indices hold.
+  const int added_before = next_pre_step;
+  ++pre_step_passes;
+  for (std::size_t i = 0; i < pre_steps.size() && pre_steps[i].id < added_before; ++i) {
+    if (pre_steps[i].removed) continue;
+    // A copy: the list may grow (and move) while the handler runs.
+    PreStep fn = pre_steps[i].fn;
+    fn(dt);
+  }
+  if (--pre_step_passes == 0) sweep_pre_steps();
 }
 
 void PhysicsWorld::step(float dt) {
@@ -189,16 +217,7 @@ void PhysicsWorld::step(float dt) {
   w.last_dt = dt;
   w.sync_dirty();
   w.sync_poses(dt);
-  // Handlers may add or remove handlers; run over a copy of the ids.
-  std::vector<int> ids;
-  for (auto& p : w.pre_steps) ids.push_back(p.first);
-  for (int id : ids)
-    for (auto& p : w.pre_steps)
-      if (p.first == id) {
-        PreStep fn = p.second;
-        fn(dt);
-        break;
-      }
+  w.run_pre_steps(dt);
   for (BodyRec* r : w.movers) r->prev_velocity = r->body->getLinearVelocity();
   if (w.recording) {
     w.record_state();
