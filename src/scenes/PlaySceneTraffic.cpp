@@ -47,7 +47,12 @@ glm::vec3 along(const std::vector<glm::vec3>& pts, float d, int& next) {
   return pts.front();
 }
 
+int scale_of_traffic = 1;
+
 }  // namespace
+
+void set_traffic_scale(int scale) { scale_of_traffic = std::max(1, scale); }
+int traffic_scale() { return scale_of_traffic; }
 
 void build_traffic(Build& b, Object& traffic) {
   engine::Engine& e = b.e;
@@ -74,10 +79,11 @@ void build_traffic(Build& b, Object& traffic) {
         path.emplace_back(p);
       }
       const float len = loop_length(loop.points);
-      for (int k = 0; k < loop.cars; ++k) {
+      const int cars = loop.cars * scale_of_traffic;
+      for (int k = 0; k < cars; ++k) {
         const std::string name = "Traffic Car " + std::to_string(++car_no);
         int next = 0;
-        const glm::vec3 at = along(loop.points, len * float(k) / float(loop.cars) + 20.f, next);
+        const glm::vec3 at = along(loop.points, len * float(k) / float(cars) + 20.f, next);
         Object& car = e.create(name, &group);
         place(car, at + glm::vec3(0.f, 0.05f, 0.f), c::heading(at, loop.points[std::size_t(next)]));
         auto& rb = car.add<engine::RigidBody>(1300.f);

@@ -198,6 +198,51 @@ TEST(Kinematic, APlacedBodyArrivesStillAndAMovedOneKeepsItsPace) {
   }
 }
 
+// A body coming into the world comes in where its object stands, at rest: a kinematic body built
+// away from the origin, or shown again after the game moved it while hidden (a district's traffic
+// shown as the player drives in), does not arrive with the speed of a jump from the origin, nor
+// hurl the body it touches.
+TEST(Kinematic, ABodyComingIntoTheWorldArrivesStill) {
+  struct Case {
+    const char* what;
+    bool hide_and_move;  // built, hidden, moved by the game, shown again
+  };
+  const Case cases[] = {
+      {"built 200 m from the origin", false},
+      {"shown again after it was moved 300 m while hidden", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    s.ground();
+    const glm::vec3 at{200.f, 0.5f, 40.f};
+    Object& car = s.e.create("car");
+    car.transform.set_position(c.hide_and_move ? at + glm::vec3(-300.f, 0.f, 0.f) : at);
+    car.add<engine::BoxCollider>(glm::vec3(2.f, 1.f, 4.f));
+    auto& rb = car.add<engine::RigidBody>(1300.f);
+    rb.set_kinematic(true);
+    // A loose box resting on its roof.
+    Object& box = s.dynamic_box("box", at + glm::vec3(0.f, 0.75f, 0.f), glm::vec3(0.5f), 5.f);
+    auto& boxb = *box.get<engine::RigidBody>();
+    if (c.hide_and_move) {
+      box.set_active(false);
+      s.steps(2);
+      car.set_active(false);
+      s.steps(1);
+      car.transform.set_position(at);
+      box.set_active(true);
+      car.set_active(true);
+    }
+    s.steps(1);
+    ASSERT_TRUE(rb.in_world());
+    EXPECT_LT(glm::length(rb.velocity()), 0.01f);
+    EXPECT_LT(glm::length(boxb.velocity()), 0.5f);
+    s.steps(20);
+    EXPECT_NEAR(box.transform.position().x, at.x, 0.05f);
+    EXPECT_NEAR(box.transform.position().y, at.y + 0.75f, 0.05f);
+  }
+}
+
 TEST(Bodies, InactiveObjectsLeaveTheWorldAndComeBack) {
   PhysicsScene s;
   Object& ground = s.ground();

@@ -87,6 +87,10 @@ bool placed(const btTransform& from, const btTransform& to, float dt) {
   return turn.getAngleShortestPath() > placed_turn_rate * dt;
 }
 
+// A body is built at the origin and then put in its place: Bullet would take that for motion
+// (a kinematic body's first step at thousands of km/h, hurling what it touches).
+void arrive_still(btRigidBody& b) { b.setInterpolationWorldTransform(b.getWorldTransform()); }
+
 bool is_under(const Object* o, const Object* root) {
   for (; o; o = o->parent())
     if (o == root) return true;
@@ -365,6 +369,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
   info.m_restitution = c.restitution;
   r.body = std::make_unique<btRigidBody>(info);
   r.body->setWorldTransform(pose(r.pose_pos, r.pose_rot));
+  arrive_still(*r.body);
   if (r.kind == Kind::trigger)
     r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   else
@@ -426,6 +431,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   info.m_angularDamping = b.angular_damping;
   r.body = std::make_unique<btRigidBody>(info);
   r.body->setWorldTransform(pose(origin, rot));
+  arrive_still(*r.body);
   if (b.kinematic()) r.body->setCollisionFlags(r.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   r.pose_pos = pos;
   r.pose_rot = rot;
@@ -452,6 +458,7 @@ void PhysicsWorld::Impl::build_character(CharacterController& c) {
   r.body = std::make_unique<btRigidBody>(info);
   r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
   r.body->setWorldTransform(pose(r.pose_pos, r.pose_rot));
+  arrive_still(*r.body);
   insert(r);
 }
 
