@@ -88,6 +88,9 @@ void build_traffic(Build& b, Object& traffic) {
         place(car, at + glm::vec3(0.f, 0.05f, 0.f), c::heading(at, loop.points[std::size_t(next)]));
         auto& rb = car.add<engine::RigidBody>(1300.f);
         rb.set_kinematic(true);
+        // The zones wait for the player and the checkpoints for the police car: nothing waits
+        // for traffic, and a district's cars all inside its zone were the dearest pairs it had.
+        rb.seen_by_triggers = false;
         car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
         car_body(e, car, name, civilian_colours[std::size_t(car_no) % 8], {1.9f, 1.f, 4.5f});
         auto& f = car.add<pathFollower>();

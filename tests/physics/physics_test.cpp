@@ -109,6 +109,37 @@ TEST(Triggers, DoNotBlockAndAnotherTagChangesNothingForTheVolume) {
   EXPECT_EQ(pb.hits, 1);
 }
 
+// A body the volumes are told not to see (city traffic) passes through them unreported, on both
+// sides, whether it is kinematic or dynamic, and still meets everything else: it pushes a box.
+TEST(Triggers, ABodyNotSeenByTriggersPassesUnreportedAndStillPushes) {
+  for (bool kinematic : {true, false}) {
+    SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+    PhysicsScene s;
+    s.world.set_gravity(glm::vec3(0.f));
+    Object& zone = s.trigger_box("zone", {0.f, 1.f, 0.f}, {4.f, 2.f, 4.f});
+    auto& pz = zone.add<Probe>();
+    Object& car = s.e.create("car");
+    car.transform.set_local_position({-6.f, 1.f, 0.f});
+    car.add<engine::BoxCollider>(glm::vec3(1.f));
+    auto& rb = car.add<engine::RigidBody>(100.f);
+    rb.set_kinematic(kinematic);
+    rb.seen_by_triggers = false;
+    auto& pc = car.add<Probe>();
+    Object& box = s.dynamic_box("box", {6.f, 1.f, 0.f}, glm::vec3(1.f), 1.f);
+    s.steps(1);
+    for (int i = 0; i < 60; ++i) {
+      if (kinematic) car.transform.set_local_position(car.transform.local_position() + glm::vec3(0.2f, 0.f, 0.f));
+      else rb.set_velocity({10.f, 0.f, 0.f});
+      s.steps(1);
+    }
+    EXPECT_EQ(pz.enters + pz.exits, 0);
+    EXPECT_EQ(pc.enters + pc.exits, 0);
+    EXPECT_GT(car.transform.position().x, 2.f) << "through the zone";
+    EXPECT_EQ(pc.hits, 1);
+    EXPECT_GT(box.transform.position().x, 6.5f) << "pushed";
+  }
+}
+
 TEST(SphereCast, StopsAtTheWallWithItsDistance) {
   PhysicsScene s;
   Object& wall = s.fixed_box("wall", {5.f, 0.f, 0.f}, {1.f, 4.f, 4.f});  // face at x = 4.5

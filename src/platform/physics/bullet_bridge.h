@@ -50,6 +50,7 @@ struct BodyRec : TransformWatcher {
   std::unique_ptr<btRigidBody> body;
   std::uint32_t id = 0;
   std::uint32_t generation = 0;  // grows with every rebuild (vehicles re-attach)
+  int unmet = 0;                 // groups its kind would meet that it does not (RigidBody::seen_by_triggers)
   glm::vec3 com{0.f};
   glm::vec3 pose_pos{0.f};  // the object's pose when last synced or written back
   glm::quat pose_rot{1.f, 0.f, 0.f, 0.f};

@@ -288,7 +288,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.id = next_id++;
   ++r.generation;
   r.body->setUserPointer(&r);
-  world.addRigidBody(r.body.get(), group_of(r.kind), mask_of(r.kind));
+  world.addRigidBody(r.body.get(), group_of(r.kind), mask_of(r.kind) & ~r.unmet);
   if (r.kind == Kind::fixed) r.body->forceActivationState(ISLAND_SLEEPING);
   if (r.kind == Kind::trigger || r.kind == Kind::kinematic || r.kind == Kind::character)
     r.body->forceActivationState(DISABLE_DEACTIVATION);
@@ -345,6 +345,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
   if (!rec) rec = std::make_unique<BodyRec>();
   BodyRec& r = *rec;
   r.kind = c.is_trigger ? Kind::trigger : Kind::fixed;
+  r.unmet = 0;
   r.owner = &c;
   r.object = &c.object();
   const Object& o = c.object();
@@ -384,6 +385,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   if (!rec) rec = std::make_unique<BodyRec>();
   BodyRec& r = *rec;
   r.kind = b.kinematic() ? Kind::kinematic : Kind::dynamic;
+  r.unmet = b.seen_by_triggers ? 0 : group_trigger;
   r.owner = &b;
   r.object = &b.object();
   const Object& o = b.object();
@@ -445,6 +447,7 @@ void PhysicsWorld::Impl::build_character(CharacterController& c) {
   if (!rec) rec = std::make_unique<BodyRec>();
   BodyRec& r = *rec;
   r.kind = Kind::character;
+  r.unmet = 0;
   r.owner = &c;
   r.object = &c.object();
   const Object& o = c.object();
@@ -488,7 +491,7 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   r.pose_rot = b.object().transform.rotation();
   body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
   body.setInterpolationWorldTransform(body.getWorldTransform());
-  world.addRigidBody(&body, group_of(r.kind), mask_of(r.kind));
+  world.addRigidBody(&body, group_of(r.kind), mask_of(r.kind) & ~r.unmet);
   body.forceActivationState(on ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   body.activate(true);
   r.synced_version = 0;

@@ -28,6 +28,10 @@ class RigidBody : public Component {
   float linear_damping = 0.f;
   float angular_damping = 0.05f;
   glm::vec3 center_of_mass{0.f};  // in the object's frame (cars keep it low)
+  // False: trigger volumes neither see it come nor go, and Bullet spends nothing on the pair
+  // (city traffic, which no zone or checkpoint waits for). Set before the body is built, or
+  // call mark_changed().
+  bool seen_by_triggers = true;
 
   bool kinematic() const { return kinematic_; }
   void set_kinematic(bool on);
