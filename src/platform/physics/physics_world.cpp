@@ -177,6 +177,15 @@ glm::vec3 PhysicsWorld::gravity() const { return gl(impl_->world.getGravity()); 
 void PhysicsWorld::set_gravity(glm::vec3 g) { impl_->world.setGravity(bt(g)); }
 std::size_t PhysicsWorld::body_count() const { return impl_->live.size(); }
 
+StepWork PhysicsWorld::work() const {
+  const Impl& w = *impl_;
+  StepWork s;
+  s.bodies = w.live.size();
+  for (const BodyRec* r : w.movers) s.awake += r->body->isActive() ? 1 : 0;
+  s.touching = w.touching.size();
+  return s;
+}
+
 int PhysicsWorld::add_pre_step(PreStep fn) {
   const int id = impl_->next_pre_step++;
   impl_->pre_steps.push_back({id, false, std::move(fn)});
@@ -247,6 +256,10 @@ void PhysicsWorld::record_steps(bool on, std::size_t steps) {
   const std::size_t had = w.recorded.size();
   w.recorded.resize(had + more);
   w.recorded.resize(had);
+}
+void PhysicsWorld::drop_recorded() {
+  impl_->recorded.clear();
+  impl_->recorded_from.clear();
 }
 double PhysicsWorld::recorded_bullet_seconds() const { return impl_->bullet_seconds; }
 std::size_t PhysicsWorld::recorded_steps() const { return impl_->recorded_from.size(); }
