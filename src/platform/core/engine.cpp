@@ -396,7 +396,11 @@ void Engine::each_live(int stage, F&& f) {
       call(j);
     }
   };
+  // Behaviours lie apart in memory, each touched once a pass: ask for those a few places ahead
+  // while this one runs, or a pass over 100k of them waits on memory at every one.
+  constexpr std::size_t ahead = 8;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + ahead < n) __builtin_prefetch(list[i + ahead]);
     Behaviour* b = list[i];
     if (!joined_.empty()) call_joined_before(b->order_);
     call(b);
