@@ -58,6 +58,7 @@ struct BodyRec : TransformWatcher {
   // still holds has not moved after all (a change was written back as it stood). 0: not read yet.
   std::uint64_t synced_version = 0;
   bool pose_queued = false;  // on its world's list of poses to read at the next step
+  bool writing_back = false;  // the step is writing its pose to its Transform
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
 

@@ -80,11 +80,13 @@ btTransform pose(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
 constexpr float placed_speed = 120.f;
 constexpr float placed_turn_rate = 30.f;
 
-bool placed(const btTransform& from, const btTransform& to, float dt) {
+// From the pose the body had at the last step (where Bullet measures a kinematic body's motion
+// from) to its new one, both as the game gave them.
+bool placed(glm::vec3 from_p, glm::quat from_q, glm::vec3 to_p, glm::quat to_q, float dt) {
   if (!(dt > 0.f)) return true;
-  if ((to.getOrigin() - from.getOrigin()).length() > placed_speed * dt) return true;
-  const btQuaternion turn = to.getRotation() * from.getRotation().inverse();
-  return turn.getAngleShortestPath() > placed_turn_rate * dt;
+  if (glm::length(to_p - from_p) > placed_speed * dt) return true;
+  const float w = std::min(1.f, std::abs(glm::dot(from_q, to_q)));  // cos of half the turn
+  return 2.f * std::acos(w) > placed_turn_rate * dt;
 }
 
 // A body is built at the origin and then put in its place: Bullet would take that for motion
@@ -104,7 +106,7 @@ bool is_under(const Object* o, const Object* root) {
 BodyRec::~BodyRec() { clear(); }
 
 void BodyRec::transform_moved() {
-  if (world) world->queue_pose(*this);
+  if (world && !writing_back) world->queue_pose(*this);
 }
 
 void PhysicsWorld::Impl::queue_pose(BodyRec& r) {
@@ -532,6 +534,8 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     if (r->kind == Kind::character) q = glm::quat(1, 0, 0, 0);
     const bool moved = p != r->pose_pos || q != r->pose_rot;
     if (!moved) continue;
+    const glm::vec3 was_p = r->pose_pos + r->pose_rot * r->com;
+    const glm::quat was_q = r->pose_rot;
     r->pose_pos = p;
     r->pose_rot = q;
     btRigidBody& body = *r->body;
@@ -550,7 +554,7 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
         // Kinematic: Bullet derives its velocity from the move, which is what pushes what it
         // meets. A move faster than anything in the game drives is the game placing the body:
         // it arrives standing still rather than at thousands of km/h.
-        if (placed(body.getInterpolationWorldTransform(), body.getWorldTransform(), dt))
+        if (placed(was_p, was_q, p + q * r->com, q, dt))
           body.setInterpolationWorldTransform(body.getWorldTransform());
         break;
     }
@@ -565,11 +569,15 @@ void PhysicsWorld::Impl::write_back() {
     const glm::quat q = gl(tr.getRotation());
     const glm::vec3 p = gl(tr.getOrigin()) - q * r->com;
     Transform& t = r->object->transform;
+    // Its own pose, not a move to read back at the next step (its parts still hear of it).
+    r->writing_back = true;
     t.set_position(p);
     t.set_rotation(q);
+    r->writing_back = false;
     // What the Transform reads back, so only a real move by the game counts as a teleport.
     r->pose_pos = t.position();
     r->pose_rot = t.rotation();
+    r->synced_version = t.version();
   }
 }
 
