@@ -274,6 +274,49 @@ TEST(Kinematic, ABodyComingIntoTheWorldArrivesStill) {
   }
 }
 
+// A kinematic body with a wake distance rests while no car or walker is within it: it costs no
+// Bullet work and meets nothing where it waited, not even a car put down on that spot; when a car
+// comes within reach, it catches up with its object first and then pushes as it drives.
+TEST(Kinematic, AFarBodyRestsAndWakesWhereItsObjectIsWhenACarNears) {
+  PhysicsScene s;
+  s.ground();
+  Object& mover = s.e.create("mover");
+  mover.transform.set_position({0.f, 0.5f, 0.f});
+  mover.add<engine::BoxCollider>(glm::vec3(1.f));
+  auto& rb = mover.add<engine::RigidBody>(100.f);
+  rb.set_kinematic(true);
+  rb.wake_distance = 8.f;
+  auto& pm = mover.add<Probe>();
+  Object& car = s.dynamic_box("car", {60.f, 0.5f, 0.f}, glm::vec3(1.f), 1.f);
+  auto& pc = car.add<Probe>();
+  auto drive = [&](int steps) {  // 5 m/s along +x
+    for (int i = 0; i < steps; ++i) {
+      mover.transform.set_position(mover.transform.position() + glm::vec3(0.1f, 0.f, 0.f));
+      s.steps(1);
+    }
+  };
+  drive(1);
+  EXPECT_TRUE(rb.sleeping());
+  EXPECT_EQ(s.world.work().awake, 1u);  // the car alone
+  drive(99);  // the object drives on to x = 10, its body waits at x = 0.1
+
+  // Put down on the spot where the body waits, 10 m from the object: nothing is there.
+  car.transform.set_position({0.1f, 0.5f, 0.f});
+  s.steps(30);
+  EXPECT_TRUE(rb.sleeping());
+  EXPECT_EQ(pc.hits, 1);  // the ground only
+  EXPECT_EQ(pm.hits, 0);
+  EXPECT_NEAR(car.transform.position().x, 0.1f, 0.01f);
+
+  // Ahead of the object, within reach: it wakes where the object is and drives into the car.
+  car.transform.set_position({14.f, 0.5f, 0.f});
+  s.steps(1);
+  EXPECT_FALSE(rb.sleeping());
+  drive(60);
+  EXPECT_GE(pm.hits, 1);  // the car, pushed ahead and caught up with again (it meets no ground)
+  EXPECT_GT(car.transform.position().x, 15.f) << "pushed on";
+}
+
 TEST(Bodies, InactiveObjectsLeaveTheWorldAndComeBack) {
   PhysicsScene s;
   Object& ground = s.ground();

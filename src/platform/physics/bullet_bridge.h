@@ -59,6 +59,8 @@ struct BodyRec : TransformWatcher {
   std::uint64_t synced_version = 0;
   bool pose_queued = false;  // on its world's list of poses to read at the next step
   bool writing_back = false;  // the step is writing its pose to its Transform
+  float wake_distance = 0.f;  // a kinematic body's RigidBody::wake_distance
+  bool resting = false;       // its Bullet body waits where it was (see RigidBody::wake_distance)
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
 
@@ -151,6 +153,10 @@ struct PhysicsWorld::Impl {
   void forget(Component* c);  // a component going away
   void sync_dirty();
   void sync_poses(float dt);
+  void update_rest();
+  void rest(physics_detail::BodyRec& r);
+  void wake(physics_detail::BodyRec& r);
+  std::vector<glm::vec3> wakers;  // per-step scratch of update_rest
   void write_back();
   void report_contacts();
 

@@ -232,6 +232,7 @@ void PhysicsWorld::step(float dt) {
   w.last_dt = dt;
   w.sync_dirty();
   w.sync_poses(dt);
+  w.update_rest();
   w.run_pre_steps(dt);
   for (BodyRec* r : w.movers) r->prev_velocity = r->body->getLinearVelocity();
   if (w.recording) {
@@ -309,6 +310,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
     r.body->forceActivationState(DISABLE_DEACTIVATION);
   r.world = this;
   r.synced_version = 0;
+  r.resting = false;
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
   r.object->transform.watch(r);
@@ -401,6 +403,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   BodyRec& r = *rec;
   r.kind = b.kinematic() ? Kind::kinematic : Kind::dynamic;
   r.unmet = b.seen_by_triggers ? 0 : group_trigger;
+  r.wake_distance = std::max(0.f, b.wake_distance);
   r.owner = &b;
   r.object = &b.object();
   const Object& o = b.object();
@@ -486,6 +489,8 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   BodyRec& r = *rec;
   world.removeRigidBody(r.body.get());
   r.kind = on ? Kind::kinematic : Kind::dynamic;
+  r.resting = false;
+  r.wake_distance = std::max(0.f, b.wake_distance);
   btRigidBody& body = *r.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -538,6 +543,7 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     const glm::quat was_q = r->pose_rot;
     r->pose_pos = p;
     r->pose_rot = q;
+    if (r->resting) continue;  // caught up when it wakes
     btRigidBody& body = *r->body;
     body.setWorldTransform(pose(p + q * r->com, q));
     switch (r->kind) {
@@ -560,6 +566,54 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     }
   }
   syncing.clear();
+}
+
+void PhysicsWorld::Impl::update_rest() {
+  wakers.clear();
+  bool any = false;
+  for (const BodyRec* r : movers) {
+    if (r->kind == Kind::dynamic) wakers.push_back(gl(r->body->getWorldTransform().getOrigin()));
+    else if (r->kind == Kind::character) wakers.push_back(r->pose_pos);
+    else if (r->kind == Kind::kinematic && r->wake_distance > 0.f) any = true;
+  }
+  if (!any) return;
+  for (BodyRec* r : movers) {
+    if (r->kind != Kind::kinematic || !(r->wake_distance > 0.f)) continue;
+    const float reach = r->wake_distance * r->wake_distance;
+    bool near = false;
+    for (const glm::vec3& p : wakers) {
+      const glm::vec3 d = p - r->pose_pos;
+      if (glm::dot(d, d) < reach) {
+        near = true;
+        break;
+      }
+    }
+    if (near && r->resting) wake(*r);
+    else if (!near && !r->resting) rest(*r);
+  }
+}
+
+void PhysicsWorld::Impl::rest(BodyRec& r) {
+  r.resting = true;
+  btRigidBody& body = *r.body;
+  // Meets nothing where it waits: no pairs, no casts, no Bullet work while it sleeps.
+  body.getBroadphaseHandle()->m_collisionFilterMask = 0;
+  world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), &dispatcher);
+  body.forceActivationState(ISLAND_SLEEPING);
+  // Its contacts end quietly, as for a body leaving the world; waking, it meets things anew.
+  touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                [&](const Touch& t) { return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id; }),
+                 touching.end());
+}
+
+void PhysicsWorld::Impl::wake(BodyRec& r) {
+  r.resting = false;
+  btRigidBody& body = *r.body;
+  body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
+  arrive_still(body);
+  body.getBroadphaseHandle()->m_collisionFilterMask = mask_of(r.kind) & ~r.unmet;
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  world.updateSingleAabb(&body);
 }
 
 void PhysicsWorld::Impl::write_back() {
