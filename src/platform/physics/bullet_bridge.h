@@ -157,6 +157,7 @@ struct PhysicsWorld::Impl {
   void rest(physics_detail::BodyRec& r);
   void wake(physics_detail::BodyRec& r);
   std::vector<glm::vec3> wakers;  // per-step scratch of update_rest
+  std::size_t restables = 0;      // kinematic bodies in the world with a wake distance
   void write_back();
   void report_contacts();
 

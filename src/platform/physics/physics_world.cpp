@@ -93,6 +93,8 @@ bool placed(glm::vec3 from_p, glm::quat from_q, glm::vec3 to_p, glm::quat to_q, 
 // (a kinematic body's first step at thousands of km/h, hurling what it touches).
 void arrive_still(btRigidBody& b) { b.setInterpolationWorldTransform(b.getWorldTransform()); }
 
+bool restable(const BodyRec& r) { return r.kind == Kind::kinematic && r.wake_distance > 0.f; }
+
 bool is_under(const Object* o, const Object* root) {
   for (; o; o = o->parent())
     if (o == root) return true;
@@ -311,6 +313,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.world = this;
   r.synced_version = 0;
   r.resting = false;
+  if (restable(r)) ++restables;
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
   r.object->transform.watch(r);
@@ -321,6 +324,7 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   if (r.world != this) return;
   world.removeRigidBody(r.body.get());
   r.world = nullptr;
+  if (restable(r)) --restables;
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
   r.object->transform.unwatch(r);
@@ -488,9 +492,11 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   if (!rec || rec->world != this) return;
   BodyRec& r = *rec;
   world.removeRigidBody(r.body.get());
+  if (restable(r)) --restables;
   r.kind = on ? Kind::kinematic : Kind::dynamic;
   r.resting = false;
   r.wake_distance = std::max(0.f, b.wake_distance);
+  if (restable(r)) ++restables;
   btRigidBody& body = *r.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -569,16 +575,14 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
 }
 
 void PhysicsWorld::Impl::update_rest() {
+  if (restables == 0) return;  // a world of loose boxes pays nothing for this
   wakers.clear();
-  bool any = false;
   for (const BodyRec* r : movers) {
     if (r->kind == Kind::dynamic) wakers.push_back(gl(r->body->getWorldTransform().getOrigin()));
     else if (r->kind == Kind::character) wakers.push_back(r->pose_pos);
-    else if (r->kind == Kind::kinematic && r->wake_distance > 0.f) any = true;
   }
-  if (!any) return;
   for (BodyRec* r : movers) {
-    if (r->kind != Kind::kinematic || !(r->wake_distance > 0.f)) continue;
+    if (!restable(*r)) continue;
     const float reach = r->wake_distance * r->wake_distance;
     bool near = false;
     for (const glm::vec3& p : wakers) {
