@@ -55,8 +55,8 @@ double seconds_since(clock_type::time_point t0) {
 }
 
 // Named for profiles: valgrind --tool=callgrind --toggle-collect='*timed_*' ...
-[[gnu::noipa]] void timed_frame(siren::Session& s) { s.frame(); }
-[[gnu::noipa]] void timed_bare_replayed(engine::PhysicsWorld& w) { w.step_bare(0.02f); }
+[[gnu::noinline]] void timed_frame(siren::Session& s) { s.frame(); }
+[[gnu::noinline]] void timed_bare_replayed(engine::PhysicsWorld& w) { w.step_bare(0.02f); }
 
 // A fresh copy shares its pages with the session until it writes them: write every private
 // writable mapping now, so that copying them costs nothing later, when the copy is timed.
