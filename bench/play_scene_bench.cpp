@@ -71,6 +71,8 @@ void own_all_memory() {
     const auto dash = range.find('-');
     const unsigned long from = std::stoul(range.substr(0, dash), nullptr, 16);
     const unsigned long to = std::stoul(range.substr(dash + 1), nullptr, 16);
+    // Reservations far bigger than the game (a sanitizer's shadow memory) are left alone.
+    if (to - from > (256ul << 20)) continue;
     madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);  // a refusal only costs a fault later
   }
 }
