@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/PlayCityLayout.h"
+#include "state/SavedKeys.h"
 
 namespace siren {
 namespace {
@@ -173,7 +174,7 @@ void Autopilot::new_scene() {
   car_ = engine::Ref<Object>(gm->car());
   criminal_ = {};
   const int level = gm->PCCurrentLevel;
-  if (gm->PCCurrentMode == 1 && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size())
+  if (gm->PCCurrentMode == mode::career && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size())
     if (Object* l = gm->PCGameLevel[std::size_t(level - 1)].get()) criminal_ = engine::Ref<Object>(fleeing_car(*l));
   plan_ = {};
   button_seen_.clear();
@@ -236,7 +237,7 @@ void Autopilot::on_frame() {
   if (!driving) {
     Object* man = gm->PCPoliceman.get();
     const bool briefing = gm->PCInstructionPannel && gm->PCInstructionPannel->active();
-    if (man && man->active() && !briefing && (gm->PCCurrentMode == 1 || gm->PCCurrentMode == 2)) {
+    if (man && man->active() && !briefing && (gm->PCCurrentMode == mode::career || gm->PCCurrentMode == mode::free_roam)) {
       walk_to_car();
     } else {
       release_walk();
@@ -408,7 +409,7 @@ void Autopilot::find_cones() {
   cones_.clear();
   GameManager* gm = GameManager::Instance.get();
   const int n = gm->OpenWorldMissonNumer;
-  if (gm->PCCurrentMode == 3 && GameManager::isLevelTimeStart && n >= 1 && std::size_t(n) <= gm->OpenWorldMisson.size())
+  if (gm->PCCurrentMode == mode::open_world && GameManager::isLevelTimeStart && n >= 1 && std::size_t(n) <= gm->OpenWorldMisson.size())
     if (Object* m = gm->OpenWorldMisson[std::size_t(n - 1)].get(); m && m->active())
       for (Object* c : m->children())
         if (c->tag == "Hit" && c->active() && !c->destroying()) cones_.push_back(flat(c->transform.position()));

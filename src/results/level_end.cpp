@@ -115,7 +115,7 @@ void level_end::PCUnlockNextLevel() {
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   engine::log("Selected Level " + std::to_string(PCCurrentLevel));
   engine::log("Highest Level " + std::to_string(PCHighestLevel));
-  if (PCCurrentMode != 1) return;  // only the career has levels to open
+  if (PCCurrentMode != mode::career) return;  // only the career has levels to open
   engine::log("Highest Level 01" + std::to_string(PCHighestLevel));
   PCHighestLevel = engine::prefs().get_int(keys::HighestLevel);
   if (PCCurrentLevel >= PCHighestLevel + 1 && PCCurrentLevel != LastCareerLevel)

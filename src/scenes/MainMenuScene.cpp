@@ -348,7 +348,7 @@ void build_main_menu(engine::Engine& e) {
   kit::label(e, mode_panel, "ModeTitle", "Choose a mode", {0.5f, 0.f}, {0.f, 150.f}, {700.f, 60.f}, kit::title_px).bold = true;
   const char* mode_names[] = {"Career", "Free Roam", "Open World"};
   const char* mode_notes[] = {"Ten levels against the clock", "Drive the city, collect gifts", "Answer the calls"};
-  for (int m = 1; m <= 3; ++m) {
+  for (int m = mode::career; m <= mode::open_world; ++m) {
     const float x = float(m - 2) * 340.f;
     Object& card = kit::panel(e, mode_panel, std::string("ModeCard ") + mode_names[m - 1], {0.5f, 0.5f}, {x, 20.f},
                               {300.f, 300.f});

@@ -366,14 +366,16 @@ void Engine::add_hook(Hook stage, std::function<void(float)> fn) {
 }
 
 template <class F>
-void Engine::each_live(int stage, F&& f) {
+void Engine::each_live(Pass stage, F&& f) {
+  static_assert(Behaviour::physics_stage == 1 << physics_pass && Behaviour::frame_stage == 1 << frame_pass &&
+                Behaviour::late_stage == 1 << late_pass);
   if (stage_lists_stale_) {
     stage_lists_stale_ = false;
     for (auto& l : stage_lists_) l.clear();
     for (Behaviour* b : behaviours_) {
       b->listed_ = 0;
       if (!b->live_) continue;
-      for (int s = 0; s < 3; ++s)
+      for (int s = 0; s < pass_count; ++s)
         if (b->stages_ & (1 << s)) {
           stage_lists_[s].push_back(b);
           b->listed_ = std::uint8_t(b->listed_ | (1 << s));
@@ -438,7 +440,7 @@ void Engine::frame(Ticks real_delta) {
   steps_last_frame_ = steps;
   for (int s = 0; s < steps; ++s) {
     in_physics_ = true;
-    each_live(0, [](Behaviour& b) { b.on_physics_step(); });
+    each_live(physics_pass, [](Behaviour& b) { b.on_physics_step(); });
     const float dt = fixed_delta_time();
     for (auto& h : physics_hooks_) h(dt);
     in_physics_ = false;
@@ -446,10 +448,10 @@ void Engine::frame(Ticks real_delta) {
   }
 
   start_pass();
-  each_live(1, [](Behaviour& b) { b.on_frame(); });
+  each_live(frame_pass, [](Behaviour& b) { b.on_frame(); });
   run_schedule();
   run_sequences();
-  each_live(2, [](Behaviour& b) { b.on_late_frame(); });
+  each_live(late_pass, [](Behaviour& b) { b.on_late_frame(); });
   process_destroys();
   if (!pending_scene_.empty()) perform_scene_load();
   for (auto& h : end_hooks_) h(real_delta_time());

@@ -164,19 +164,21 @@ class Engine {
   void process_destroys();
   void destroy_now(std::vector<Object*>& doomed);
   void resume(Running& r);
+  // The stage passes over the behaviours, in frame order; pass p runs the hook of stage bit 1 << p.
+  enum Pass : int { physics_pass = 0, frame_pass = 1, late_pass = 2, pass_count = 3 };
   template <class F>
-  void each_live(int stage, F&& f);
+  void each_live(Pass pass, F&& f);
 
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
   std::vector<Behaviour*> behaviours_;
   // The live behaviours of behaviours_ split by the stages they take part in, in the same
   // order; rebuilt when stale.
-  std::vector<Behaviour*> stage_lists_[3];
+  std::vector<Behaviour*> stage_lists_[pass_count];
   bool stage_lists_stale_ = true;
   std::uint64_t next_order_ = 0;
-  // While a stage runs: its number, the place of the behaviour being called, and those switched
-  // on since whose turn is still to come (they are on no list yet), in order.
+  // While a stage runs: its pass, the place of the behaviour being called, and those switched
+  // on since whose turn is still to come (they are on no list yet), in order. -1: none runs.
   int pass_stage_ = -1;
   std::uint64_t pass_order_ = 0;
   std::vector<Behaviour*> joined_;
