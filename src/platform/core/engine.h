@@ -18,13 +18,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
 #include "platform/core/ticks.h"
@@ -203,7 +203,7 @@ class Engine {
   int steps_last_frame_ = 0;
   bool in_physics_ = false;
 
-  std::mt19937 rng_{12345u};
+  Random rng_{12345u};
   float listener_volume_ = 1.f;
   std::function<void(const std::string&)> url_opener_;
   bool quit_requested_ = false;
