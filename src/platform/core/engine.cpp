@@ -67,11 +67,11 @@ void Engine::load_scene(std::string_view name) {
     log_error("unknown scene \"" + std::string(name) + "\": staying in \"" + active_scene_ + "\"");
     return;
   }
-  pending_scene_ = std::string(name);
+  if (frame_count_ == 0 && active_scene_.empty() && starting_scene_.empty()) starting_scene_ = std::string(name);
+  else pending_scene_ = std::string(name);
 }
 
-void Engine::perform_scene_load() {
-  const std::string name = std::exchange(pending_scene_, {});
+void Engine::perform_scene_load(std::string name) {
   std::vector<Object*> leaving;
   for (Object* r : roots_)
     if (!r->survives_loads()) leaving.push_back(r);
@@ -417,7 +417,10 @@ void Engine::start_pass() {
 
 void Engine::frame(Ticks real_delta) {
   if (real_delta < 0) real_delta = 0;
-  if (active_scene_.empty() && !pending_scene_.empty()) perform_scene_load();
+  if (active_scene_.empty()) {
+    if (!starting_scene_.empty()) perform_scene_load(std::exchange(starting_scene_, {}));
+    else if (!pending_scene_.empty()) perform_scene_load(std::exchange(pending_scene_, {}));
+  }
   flush();
 
   real_delta_ = real_delta;
@@ -451,7 +454,7 @@ void Engine::frame(Ticks real_delta) {
   run_sequences();
   each_live(2, [](Behaviour& b) { b.on_late_frame(); });
   process_destroys();
-  if (!pending_scene_.empty()) perform_scene_load();
+  if (!pending_scene_.empty()) perform_scene_load(std::exchange(pending_scene_, {}));
   for (auto& h : end_hooks_) h(real_delta_time());
 }
 
