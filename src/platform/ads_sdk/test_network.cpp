@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include <fmt/format.h>
 
@@ -11,6 +10,7 @@
 #include "platform/core/config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace engine::ads {
 namespace {
@@ -40,7 +40,7 @@ struct State {
   std::vector<Posted> queue;
   std::uint64_t order = 0;
   std::optional<Show> showing;
-  std::mt19937 rng;
+  Random rng;
   std::uint64_t responses = 0;
 
   Ticks now() const { return engine->real_ticks(); }
@@ -190,7 +190,7 @@ std::optional<AdError> TestNetwork::decide(AdFormat format, const std::string& u
     err = AdError{error_invalid_request, "Invalid ad unit id."};
   } else {
     const double f = s.settings.fill_rate;
-    const bool fill = f >= 1.0 ? true : f <= 0.0 ? false : std::uniform_real_distribution<double>(0.0, 1.0)(s.rng) < f;
+    const bool fill = f >= 1.0 ? true : f <= 0.0 ? false : s.rng.unit() < f;
     if (!fill) err = AdError{error_no_fill, "No fill."};
   }
   r.filled = !err;

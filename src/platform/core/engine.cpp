@@ -67,11 +67,11 @@ void Engine::load_scene(std::string_view name) {
     log_error("unknown scene \"" + std::string(name) + "\": staying in \"" + active_scene_ + "\"");
     return;
   }
-  pending_scene_ = std::string(name);
+  if (frame_count_ == 0 && active_scene_.empty() && starting_scene_.empty()) starting_scene_ = std::string(name);
+  else pending_scene_ = std::string(name);
 }
 
-void Engine::perform_scene_load() {
-  const std::string name = std::exchange(pending_scene_, {});
+void Engine::perform_scene_load(std::string name) {
   std::vector<Object*> leaving;
   for (Object* r : roots_)
     if (!r->survives_loads()) leaving.push_back(r);
@@ -419,7 +419,10 @@ void Engine::start_pass() {
 
 void Engine::frame(Ticks real_delta) {
   if (real_delta < 0) real_delta = 0;
-  if (active_scene_.empty() && !pending_scene_.empty()) perform_scene_load();
+  if (active_scene_.empty()) {
+    if (!starting_scene_.empty()) perform_scene_load(std::exchange(starting_scene_, {}));
+    else if (!pending_scene_.empty()) perform_scene_load(std::exchange(pending_scene_, {}));
+  }
   flush();
 
   real_delta_ = real_delta;
@@ -453,7 +456,7 @@ void Engine::frame(Ticks real_delta) {
   run_sequences();
   each_live(late_pass, [](Behaviour& b) { b.on_late_frame(); });
   process_destroys();
-  if (!pending_scene_.empty()) perform_scene_load();
+  if (!pending_scene_.empty()) perform_scene_load(std::exchange(pending_scene_, {}));
   for (auto& h : end_hooks_) h(real_delta_time());
 }
 
@@ -489,15 +492,9 @@ void Engine::dispatch_trigger_exit(Object& trigger, Object& other) {
 
 // --- services --------------------------------------------------------------------------------
 
-int Engine::random_int(int lo, int hi) {
-  if (hi < lo) std::swap(lo, hi);
-  return std::uniform_int_distribution<int>(lo, hi)(rng_);
-}
+int Engine::random_int(int lo, int hi) { return rng_.int_in(lo, hi); }
 
-float Engine::random_float(float lo, float hi) {
-  if (hi < lo) std::swap(lo, hi);
-  return std::uniform_real_distribution<float>(lo, hi)(rng_);
-}
+float Engine::random_float(float lo, float hi) { return rng_.float_in(lo, hi); }
 
 void Engine::set_listener_volume(float v) { listener_volume_ = std::clamp(v, 0.f, 1.f); }
 

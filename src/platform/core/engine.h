@@ -18,13 +18,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
 #include "platform/core/ticks.h"
@@ -55,11 +55,13 @@ class Engine {
   void register_scene(std::string name, SceneBuilder builder);
   bool has_scene(std::string_view name) const;
   std::vector<std::string> scene_names() const;  // in registration order
-  // Takes effect at the end of the frame (or on the first frame, before anything runs).
+  // Takes effect at the end of the frame. The first load asked for before the first frame is the
+  // scene the game starts in, built as that frame begins; a later one asked for then follows it
+  // at the end of that frame instead of replacing it, so the start scene always gets to run.
   // An unknown name logs an error and keeps the current scene.
   void load_scene(std::string_view name);
   const std::string& active_scene() const { return active_scene_; }
-  bool scene_load_pending() const { return !pending_scene_.empty(); }
+  bool scene_load_pending() const { return !pending_scene_.empty() || !starting_scene_.empty(); }
 
   // --- templates ----------------------------------------------------------------------------
   void register_template(std::string name, TemplateBuilder builder);
@@ -157,7 +159,7 @@ class Engine {
     std::uint64_t order;
   };
 
-  void perform_scene_load();
+  void perform_scene_load(std::string name);
   void start_pass();
   void run_schedule();
   void run_sequences();
@@ -191,6 +193,7 @@ class Engine {
   std::vector<std::pair<std::string, TemplateBuilder>> templates_;
   std::string active_scene_;
   std::string pending_scene_;
+  std::string starting_scene_;  // asked for before the first frame
 
   std::vector<std::unique_ptr<Running>> sequences_;
   std::vector<Invocation> schedule_;
@@ -205,7 +208,7 @@ class Engine {
   int steps_last_frame_ = 0;
   bool in_physics_ = false;
 
-  std::mt19937 rng_{12345u};
+  Random rng_{12345u};
   float listener_volume_ = 1.f;
   std::function<void(const std::string&)> url_opener_;
   bool quit_requested_ = false;

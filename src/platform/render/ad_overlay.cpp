@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ads_sdk/full_screen_touch.h"
 #include "platform/ads_sdk/test_network.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/canvas.h"
@@ -28,9 +29,16 @@ const char* format_title(ads::AdFormat f) {
 
 }  // namespace
 
-ui::Box AdOverlay::close_box() { return {{ui::canvas_width - 110.f, 30.f}, {ui::canvas_width - 30.f, 110.f}}; }
+static_assert(ads::FullScreenTouch::canvas_width == ui::canvas_width, "the ad's buttons are placed on the UI canvas");
+
+ui::Box AdOverlay::close_box() {
+  const auto a = ads::FullScreenTouch::close_area();
+  return {a.min, a.max};
+}
+
 ui::Box AdOverlay::visit_box() {
-  return {{ui::canvas_width * 0.5f - 160.f, 520.f}, {ui::canvas_width * 0.5f + 160.f, 600.f}};
+  const auto a = ads::FullScreenTouch::visit_area();
+  return {a.min, a.max};
 }
 
 ui::Box AdOverlay::banner_box(int corner, glm::vec2 size) {
@@ -41,14 +49,9 @@ ui::Box AdOverlay::banner_box(int corner, glm::vec2 size) {
   return {at, at + size};
 }
 
-bool AdOverlay::full_screen_showing() { return ads::TestNetwork::showing().has_value(); }
+bool AdOverlay::full_screen_showing() { return ads::FullScreenTouch::covering(); }
 
-bool AdOverlay::release(glm::vec2 p) {
-  if (!full_screen_showing()) return false;
-  if (close_box().contains(p)) ads::TestNetwork::close();
-  else if (visit_box().contains(p)) ads::TestNetwork::click();
-  return true;
-}
+bool AdOverlay::release(glm::vec2 p) { return ads::FullScreenTouch::release(p); }
 
 bool AdOverlay::close() { return full_screen_showing() && ads::TestNetwork::close(); }
 
