@@ -12,6 +12,7 @@
 #include "app/HeadlessDemo.h"
 #include "app/ScenarioRunner.h"
 #include "app/Session.h"
+#include "platform/core/config.h"
 #include "platform/core/log.h"
 #if __has_include("app/WindowMode.h") && defined(SIREN_HAS_WINDOW)
 #include "app/WindowMode.h"
@@ -79,6 +80,14 @@ int run_app(int argc, char** argv) {
     return 2;
   }
 
+  // A named file that cannot be read is the user's mistake to fix, not a game on defaults.
+  if (!o.config.empty()) {
+    if (auto why = engine::Config::unreadable(o.config)) {
+      std::fprintf(stderr, "siren: --config %s: %s\n", o.config.c_str(), why->c_str());
+      return 2;
+    }
+  }
+
   if (!o.log_file.empty()) engine::Log::open_file(o.log_file);
   SessionOptions so;
   so.seed = o.seed;
@@ -116,6 +125,9 @@ int run_app(int argc, char** argv) {
   if (!o.script.empty()) {
     so.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
     Session session(so);
+    // A scripted run shows no game log, but a bad setting changes what it plays.
+    for (const auto& line : engine::Config::problems())
+      std::fprintf(stderr, "%s: %s\n", line.level == engine::LogLevel::error ? "error" : "warning", line.text.c_str());
     if (!o.scene.empty() && !session.engine().has_scene(o.scene)) {
       std::fprintf(stderr, "siren: no scene named \"%s\"\n", o.scene.c_str());
       return 2;

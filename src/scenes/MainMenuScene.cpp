@@ -1,5 +1,7 @@
 // "PCMainMenu": the menu controller and every panel it switches, the garage with its ten police
 // vehicles and the truck upgrade, mode and level selection, the flag and daily-reward panels.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/core/config.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
+#include "platform/core/log.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/daily_reward/daily_reward_panel.h"
 #include "platform/prefs/pref_store.h"
@@ -37,21 +40,30 @@ namespace colour = kit::colour;
 
 const std::vector<GarageVehicle>& garage_vehicles() {
   static const std::vector<GarageVehicle> list = {
-      {"Police Pickup Truck", 0, 160, "Truck 1: carries up to 3000 kg"},
-      {"Police Van", 1500, 165, "Truck 2: carries up to 5000 kg"},
-      {"Patrol Sedan", 2500, 185, "The beat cop's reliable cruiser"},
-      {"Interceptor", 4000, 200, "Built for the chase"},
-      {"Police SUV", 6000, 195, "High and heavy, rams hard"},
-      {"Muscle Car", 8000, 215, "Big engine, loud siren"},
-      {"Sports Car", 10000, 230, "Light and quick in the turns"},
-      {"Unmarked Car", 12500, 220, "Nobody sees it coming"},
-      {"Highway Pursuit Car", 15000, 245, "Made for the ring highway"},
-      {"Supercar", 20000, 260, "The fastest car on the force"},
+      {"Police Pickup Truck", 160, "Truck 1: carries up to 3000 kg"},
+      {"Police Van", 165, "Truck 2: carries up to 5000 kg"},
+      {"Patrol Sedan", 185, "The beat cop's reliable cruiser"},
+      {"Interceptor", 200, "Built for the chase"},
+      {"Police SUV", 195, "High and heavy, rams hard"},
+      {"Muscle Car", 215, "Big engine, loud siren"},
+      {"Sports Car", 230, "Light and quick in the turns"},
+      {"Unmarked Car", 220, "Nobody sees it coming"},
+      {"Highway Pursuit Car", 245, "Made for the ring highway"},
+      {"Supercar", 260, "The fastest car on the force"},
   };
   return list;
 }
 
 namespace {
+
+// The configured price of garage vehicle i; the list is as long as the garage, but a vehicle
+// added without a price must not read past it, nor be given away.
+std::int32_t price_of(std::size_t i) {
+  const auto& prices = engine::Config::current().garage_prices.value;
+  if (i < prices.size()) return prices[i];
+  engine::log_error("garage vehicle " + std::to_string(i) + " has no configured price: it cannot be bought");
+  return std::numeric_limits<std::int32_t>::max();
+}
 
 // --- the 3D backdrop and the garage's car models ------------------------------------------
 
@@ -251,7 +263,7 @@ void build_main_menu(engine::Engine& e) {
     car.add_alias("Garage " + vehicles[i].name);
     car.set_active(i == 0);
     shop.items.push_back(&car);
-    shop.item_val.push_back(engine::Config::value<std::int32_t>("/garage/prices/" + std::to_string(i), vehicles[i].price));
+    shop.item_val.push_back(price_of(i));
   }
   for (std::size_t i = 0; i < vehicles.size(); ++i) {
     const std::string n = "PCVehicleSpecification[" + std::to_string(i) + "]";
@@ -269,7 +281,7 @@ void build_main_menu(engine::Engine& e) {
 
   Object& upgrade = kit::panel(e, garage, "TruckUpgradePanel", {1.f, 0.5f}, {-200.f, 30.f}, {340.f, 330.f});
   auto& trucks = upgrade.add<VehicheUpgarde>();
-  trucks.uogeadePrice = engine::Config::value<std::int32_t>("/garage/truck_upgrade_price", 400);
+  trucks.uogeadePrice = engine::Config::current().truck_upgrade_price.value;
   kit::label(e, upgrade, "TruckUpgradeTitle", "Truck capacity", {0.5f, 0.f}, {0.f, 40.f}, {320.f, 50.f}, kit::hud_px);
   trucks.t_capacity = &kit::label(e, upgrade, "t_capacity", "", {0.5f, 0.f}, {0.f, 95.f}, {320.f, 40.f});
   kit::image(e, upgrade, "TruckUpgradeBarBack", {0.5f, 0.f}, {0.f, 140.f}, {280.f, 24.f}, {0.f, 0.f, 0.f, 0.5f});

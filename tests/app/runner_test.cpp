@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 
 #include "app/ScenarioRunner.h"
 #include "app/Session.h"
@@ -350,6 +352,51 @@ TEST(CommandLine, ExitCodes) {
   EXPECT_EQ(siren("--headless --script " + bad), 2);
   EXPECT_EQ(siren("--headless --script " + pass + " --scene NoSuchScene"), 2);
   EXPECT_EQ(siren("--headless --fps 0"), 2);
+  fs::remove_all(dir);
+}
+
+// A --config that cannot be read stops before anything runs; a readable one with bad values
+// plays on the defaults and says so on stderr, one line a value.
+TEST(CommandLine, ConfigFileProblems) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("siren-cli-config-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "pass.scn") << "frames 2\n";
+  const std::string script =
+      " --headless --script " + (dir / "pass.scn").string() + " --data-dir " + (dir / "data").string();
+  const std::string err = (dir / "stderr.txt").string();
+  auto run = [&](const std::string& config) {
+    const std::string cmd = std::string(SIREN_BINARY) + script + " --config " + config + " >/dev/null 2>" + err;
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  };
+
+  auto [folder_rc, folder_err] = run(dir.string());
+  EXPECT_EQ(folder_rc, 2);
+  EXPECT_EQ(folder_err, "siren: --config " + dir.string() + ": is a folder, not a file\n");
+  auto [missing_rc, missing_err] = run((dir / "none.json").string());
+  EXPECT_EQ(missing_rc, 2);
+  EXPECT_EQ(missing_err, "siren: --config " + (dir / "none.json").string() + ": no such file\n");
+
+  const fs::path locked = dir / "locked.json";
+  std::ofstream(locked) << "{}";
+  fs::permissions(locked, fs::perms::none);
+  if (::access(locked.c_str(), R_OK) != 0) {  // root reads it anyway
+    auto [locked_rc, locked_err] = run(locked.string());
+    EXPECT_EQ(locked_rc, 2);
+    EXPECT_EQ(locked_err, "siren: --config " + locked.string() + ": Permission denied\n");
+  }
+
+  std::ofstream(dir / "bad.json") << R"({"garage": {"truck_upgrade_price": -5}, "ads": {"fil_rate": 0}})";
+  auto [bad_rc, bad_err] = run((dir / "bad.json").string());
+  EXPECT_EQ(bad_rc, 0);
+  EXPECT_EQ(bad_err,
+            "warning: config /ads/fil_rate: no such setting, ignored\n"
+            "error: config /garage/truck_upgrade_price (coins for one truck capacity upgrade): -5 is not a whole "
+            "number of coins from 0 to 2147483647: using the default 400\n");
   fs::remove_all(dir);
 }
 

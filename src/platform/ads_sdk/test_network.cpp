@@ -109,23 +109,14 @@ State& state() {
   return *fresh;
 }
 
-double clamped(const char* key, double fallback, double lo, double hi) {
-  const double v = Config::value<double>(key, fallback);
-  if (!std::isfinite(v) || v < lo || v > hi) {
-    const double c = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
-    log_error(fmt::format("config {}: {} is out of range {}..{}, using {}", key, v, lo, hi, c));
-    return c;
-  }
-  return v;
-}
-
 }  // namespace
 
 NetworkSettings NetworkSettings::from_config() {
   NetworkSettings s;
-  s.fill_rate = clamped("/ads/fill_rate", s.fill_rate, 0.0, 1.0);
-  s.load_latency = clamped("/ads/load_latency_seconds", s.load_latency, 0.0, 60.0);
-  s.ad_length = clamped("/ads/ad_length_seconds", s.ad_length, 0.0, 120.0);
+  const Config& c = Config::current();
+  s.fill_rate = c.fill_rate.value;
+  s.load_latency = c.load_latency.value;
+  s.ad_length = c.ad_length.value;
   return s;
 }
 

@@ -29,7 +29,7 @@ void write(LogLevel level, std::string_view line) {
     s.dropped += drop;
   }
   s.capture.push_back({level, std::string(line)});
-  const char* prefix = level == LogLevel::error ? "error: " : "";
+  const char* prefix = level == LogLevel::error ? "error: " : level == LogLevel::warning ? "warning: " : "";
   if (s.to_stderr) std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
   if (s.to_stdout) std::fprintf(stdout, "%s%.*s\n", prefix, int(line.size()), line.data());
   if (s.file) {
@@ -41,6 +41,7 @@ void write(LogLevel level, std::string_view line) {
 }  // namespace
 
 void log(std::string_view line) { write(LogLevel::info, line); }
+void log_warning(std::string_view line) { write(LogLevel::warning, line); }
 void log_error(std::string_view line) { write(LogLevel::error, line); }
 
 void Log::set_stderr(bool on) { sinks().to_stderr = on; }

@@ -1,5 +1,5 @@
 #pragma once
-// The game's log: two levels, several sinks, and an in-memory capture the tests and the runner read.
+// The game's log: three levels, several sinks, and an in-memory capture the tests and the runner read.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class LogLevel { info, error };
+enum class LogLevel { info, warning, error };
 
 struct LogLine {
   LogLevel level;
@@ -15,6 +15,7 @@ struct LogLine {
 };
 
 void log(std::string_view line);
+void log_warning(std::string_view line);  // not a fault, but likely a mistake (a misspelt setting)
 void log_error(std::string_view line);
 
 // Sink configuration (the app sets these up once; tests mostly read the capture).
