@@ -79,6 +79,8 @@ int run_app(int argc, char** argv) {
     return 2;
   }
 
+  // Whatever else the mode prints, its error lines reach stderr.
+  engine::Log::set_errors_to_stderr(true);
   if (!o.log_file.empty()) engine::Log::open_file(o.log_file);
   SessionOptions so;
   so.seed = o.seed;
