@@ -106,7 +106,17 @@ int run_app(int argc, char** argv) {
       wo.screenshot_after = o.screenshot_after;
     }
     engine::Log::set_stderr(true);
-    return run_window(wo);
+    std::string why;
+    const int rc = run_window(wo, &why);
+    if (rc != no_window) return rc;
+    engine::Log::set_stderr(false);
+    if (!o.screenshot.empty()) {
+      std::fprintf(stderr, "siren: no window for the screenshot: %s\n", why.c_str());
+      return 1;
+    }
+    // As without a display: the same run, headless.
+    std::fprintf(stderr, "siren: no usable window: %s; %s headless\n", why.c_str(),
+                 o.script.empty() ? "playing the demo" : "running the scenario");
   }
 #else
   if (!o.screenshot.empty()) {
