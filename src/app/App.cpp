@@ -88,6 +88,8 @@ int run_app(int argc, char** argv) {
     }
   }
 
+  // Whatever else the mode prints, its error and warning lines reach stderr.
+  engine::Log::set_errors_to_stderr(true);
   if (!o.log_file.empty()) engine::Log::open_file(o.log_file);
   SessionOptions so;
   so.seed = o.seed;
@@ -113,7 +115,17 @@ int run_app(int argc, char** argv) {
       wo.screenshot_after = o.screenshot_after;
     }
     engine::Log::set_stderr(true);
-    return run_window(wo);
+    std::string why;
+    const int rc = run_window(wo, &why);
+    if (rc != no_window) return rc;
+    engine::Log::set_stderr(false);
+    if (!o.screenshot.empty()) {
+      std::fprintf(stderr, "siren: no window for the screenshot: %s\n", why.c_str());
+      return 1;
+    }
+    // As without a display: the same run, headless.
+    std::fprintf(stderr, "siren: no usable window: %s; %s headless\n", why.c_str(),
+                 o.script.empty() ? "playing the demo" : "running the scenario");
   }
 #else
   if (!o.screenshot.empty()) {
@@ -125,9 +137,6 @@ int run_app(int argc, char** argv) {
   if (!o.script.empty()) {
     so.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
     Session session(so);
-    // A scripted run shows no game log, but a bad setting changes what it plays.
-    for (const auto& line : engine::Config::problems())
-      std::fprintf(stderr, "%s: %s\n", line.level == engine::LogLevel::error ? "error" : "warning", line.text.c_str());
     if (!o.scene.empty() && !session.engine().has_scene(o.scene)) {
       std::fprintf(stderr, "siren: no scene named \"%s\"\n", o.scene.c_str());
       return 2;

@@ -12,6 +12,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/ui/notice.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
 #include "state/CrossSceneStatics.h"
@@ -53,9 +54,27 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     } else if (engine::prefs().dirty() && !engine::prefs().flush()) {
       flush_backoff_ = 300;
     }
+    tell_saving_state();
   });
   if (o.register_game) scenes::register_game(*e);
   register_autopilot_commands();  // the runner's drive and autopilot commands
+}
+
+// The player hears once that progress is not being saved, and once that it is again; the
+// retries in between stay quiet.
+void Session::tell_saving_state() {
+  const engine::PrefStore* store = &engine::prefs();
+  const bool failing = !store->save_problem().empty();
+  if (store != watched_store_) {
+    watched_store_ = store;
+    saving_failed_ = false;
+  }
+  if (failing == saving_failed_) return;
+  saving_failed_ = failing;
+  if (failing)
+    engine::ui::Notice::show(*engine_, "Progress cannot be saved: " + store->save_problem(), cannot_save_seconds);
+  else
+    engine::ui::Notice::show(*engine_, "Progress is being saved again", saved_again_seconds);
 }
 
 Session::~Session() {

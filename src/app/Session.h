@@ -11,6 +11,10 @@
 
 #include "platform/core/engine.h"
 
+namespace engine {
+class PrefStore;
+}
+
 namespace siren {
 
 struct SessionOptions {
@@ -42,11 +46,19 @@ class Session {
   static std::filesystem::path default_data_dir();
   static std::filesystem::path default_config();
 
+  // How long the notices about saving stay on screen, in real seconds.
+  static constexpr double cannot_save_seconds = 8.0;
+  static constexpr double saved_again_seconds = 4.0;
+
  private:
+  void tell_saving_state();
+
   std::unique_ptr<engine::Engine> engine_;
   int fps_;
   engine::Ticks frame_ticks_;
   int flush_backoff_ = 0;
+  const engine::PrefStore* watched_store_ = nullptr;
+  bool saving_failed_ = false;
   std::function<void()> observer_;
 };
 

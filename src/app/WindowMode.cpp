@@ -43,7 +43,24 @@ void install_sound() {
 
 bool pauses_on_focus_loss(const engine::Engine& e) { return e.active_scene() == "PCGamePlay" && e.time_scale() > 0.f; }
 
-int run_window(const WindowOptions& o) {
+int run_window(const WindowOptions& o, std::string* why) {
+  // The window first: when none can be seen the caller plays headless instead, and the saved
+  // data must not have been read and written for nothing.
+  engine::render::WindowSettings ws;
+  ws.width = o.width;
+  ws.height = o.height;
+  ws.fullscreen = o.fullscreen;
+  ws.vsync = o.vsync;
+  ws.needs_screen = !o.screenshot;  // a picture is all a screenshot run needs
+  std::string error;
+  auto window = engine::render::GameWindow::open(ws, error);
+  if (!window) {
+    if (why) *why = error;
+    else engine::log_error("window: " + error);
+    SDL_Quit();
+    return no_window;
+  }
+
   SessionOptions so;
   so.data_dir = o.data_dir ? *o.data_dir : Session::default_data_dir();
   so.fps = o.fps;
@@ -56,19 +73,9 @@ int run_window(const WindowOptions& o) {
   const std::string scene = !o.scene.empty() ? o.scene : (e.scene_names().empty() ? "" : e.scene_names().front());
   if (scene.empty() || !e.has_scene(scene)) {
     engine::log_error("window: no scene " + (scene.empty() ? std::string("to start") : scene));
+    window.reset();
+    SDL_Quit();
     return 2;
-  }
-
-  engine::render::WindowSettings ws;
-  ws.width = o.width;
-  ws.height = o.height;
-  ws.fullscreen = o.fullscreen;
-  ws.vsync = o.vsync;
-  std::string error;
-  auto window = engine::render::GameWindow::open(ws, error);
-  if (!window) {
-    engine::log_error("window: " + error);
-    return 1;
   }
   engine::log("window: " + window->window().gl_renderer());
   window->on_focus_lost = [](engine::Engine& eng) {

@@ -21,8 +21,9 @@ void log_error(std::string_view line);
 // Sink configuration (the app sets these up once; tests mostly read the capture).
 class Log {
  public:
-  static void set_stderr(bool on);
-  static void set_stdout(bool on);
+  static void set_stderr(bool on);  // every line
+  static void set_stdout(bool on);  // every line, but errors while they go to stderr on their own
+  static void set_errors_to_stderr(bool on);  // error lines, whatever else is on
   static bool open_file(const std::string& path);  // false (and an error line) when it cannot
   static void close_file();
 

@@ -1,7 +1,8 @@
 #pragma once
 // One picture of the engine's scene: cameras that draw into textures first (the minimap), then
 // the enabled screen camera with the highest depth, world-space canvases facing it, the screen
-// canvases by sort order, and the test-ad overlay on top. Drawing never changes game state.
+// canvases by sort order, the test-ad overlay, and over it the canvases marked above_ads (the
+// notice). Drawing never changes game state.
 #include <memory>
 
 #include <glm/glm.hpp>
