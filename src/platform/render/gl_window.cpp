@@ -45,6 +45,11 @@ std::string unseen_driver() {
 }  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& error) {
+  // With only an X display named, SDL's Wayland probe finds nothing and libwayland prints a line
+  // of its own about XDG_RUNTIME_DIR; asking for X11 first keeps a failure to our one line.
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if (x && *x && !(wl && *wl)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,offscreen,dummy", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
