@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PCPoliceCar.h"
+#include "platform/core/angles.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -30,23 +31,8 @@ constexpr const char* source = "autopilot";
 constexpr float brake_rate = 6.f;    // m/s^2 the driver plans to brake at
 constexpr float press_delay = 0.6f;  // real seconds a player takes to press a button that shows
 
-glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+using engine::flat;
 float ms(float kmh) { return kmh / 3.6f; }
-
-// Signed angle in degrees from heading h to direction d on the ground; right is positive.
-float angle_to(glm::vec3 h, glm::vec3 d) {
-  h = flat(h);
-  d = flat(d);
-  if (glm::length(h) < 1e-5f || glm::length(d) < 1e-5f) return 0.f;
-  const glm::vec3 right{h.z, 0.f, -h.x};
-  return glm::degrees(std::atan2(glm::dot(d, right), glm::dot(d, h)));
-}
-
-float wrap(float deg) {
-  while (deg > 180.f) deg -= 360.f;
-  while (deg < -180.f) deg += 360.f;
-  return deg;
-}
 
 std::optional<float> parse(const std::string& s) {
   char* end = nullptr;
@@ -264,7 +250,7 @@ void Autopilot::walk_to_car() {
   set_activity("walking");
   const glm::vec3 p = man->transform.position(), t = door->transform.position();
   const float yaw = man->transform.euler_angles().y;
-  const float turn = wrap(city::heading(p, t) - yaw);
+  const float turn = engine::wrap_signed_degrees(city::heading(p, t) - yaw);
   // The look axis turns him by lookSpeed (2 degrees) per unit each frame.
   engine::Input::set_axis("Mouse X", std::clamp(turn / 2.f, -5.f, 5.f), source);
   engine::Input::set_axis("Mouse Y", 0.f, source);
@@ -555,7 +541,7 @@ void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool f
     float along = 0.f;
     for (std::size_t k = 0; k + 1 < pts.size() && k < 4; ++k) {
       along += glm::length(flat(pts[k]) - prev);
-      const float turn = std::abs(angle_to(flat(pts[k]) - prev, flat(pts[k + 1]) - flat(pts[k])));
+      const float turn = std::abs(engine::yaw_between(flat(pts[k]) - prev, flat(pts[k + 1]) - flat(pts[k])));
       if (turn > 20.f) {
         const float corner = ms(std::clamp(122.f - turn, 30.f, 110.f));
         desired = std::min(desired, std::sqrt(corner * corner + 2.f * brake_rate * std::max(along - 4.f, 0.f)));
@@ -595,7 +581,7 @@ void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool f
     if (keep_clear_of_cones(p, h, aim)) desired = std::min(desired, ms(40.f));
   }
 
-  const float alpha = angle_to(h, aim - p);
+  const float alpha = engine::yaw_between(h, aim - p);
   // The way on lies behind: back round in a turn of three points rather than circle into a wall.
   if (std::abs(alpha) > 110.f && speed < ms(12.f) && kturn_until_ < now) kturn_until_ = now + 3.f;
   if (now < kturn_until_) {
