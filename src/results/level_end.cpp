@@ -21,7 +21,10 @@ void set_label(const engine::Ref<engine::ui::Text>& label, std::int32_t value) {
 
 }  // namespace
 
-void level_end::on_create() { Instance = this; }
+void level_end::on_create() {
+  Instance = this;
+  LevelEnd = this;
+}
 
 void level_end::on_start() {
   // A pause in the seconds between the win and this scene would otherwise come along: the
