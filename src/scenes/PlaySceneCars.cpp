@@ -16,8 +16,8 @@
 #include "scenes/FrontEndScenes.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
-#include "scenes/PoliceChaseCamera.h"
-#include "scenes/PoliceLightBar.h"
+#include "gameplay/PoliceChaseCamera.h"
+#include "gameplay/PoliceLightBar.h"
 
 namespace scenes::play {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/ui/spinner.h"
 #include "platform/ui/text.h"
 #include "scenes/PlayScene.h"
-#include "scenes/PlaySceneHoldButton.h"
+#include "gameplay/PlaySceneHoldButton.h"
 #include "scenes/UiKit.h"
 #include "state/TotalCashLabel.h"
 

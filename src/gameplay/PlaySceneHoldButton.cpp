@@ -1,4 +1,4 @@
-#include "scenes/PlaySceneHoldButton.h"
+#include "gameplay/PlaySceneHoldButton.h"
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"

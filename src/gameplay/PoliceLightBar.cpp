@@ -1,4 +1,4 @@
-#include "scenes/PoliceLightBar.h"
+#include "gameplay/PoliceLightBar.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "scenes/PoliceChaseCamera.h"
+#include "gameplay/PoliceChaseCamera.h"
 
 #include <algorithm>
 #include <cmath>
