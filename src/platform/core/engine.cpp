@@ -494,7 +494,6 @@ void Engine::dispatch_trigger_exit(Object& trigger, Object& other) {
 
 int Engine::random_int(int lo, int hi) { return rng_.int_in(lo, hi); }
 
-float Engine::random_float(float lo, float hi) { return rng_.float_in(lo, hi); }
 
 void Engine::set_listener_volume(float v) { listener_volume_ = std::clamp(v, 0.f, 1.f); }
 

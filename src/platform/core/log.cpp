@@ -94,7 +94,6 @@ bool Log::contains_since(std::size_t mark, std::string_view line) {
   return false;
 }
 
-void Log::set_capture_limit(std::size_t lines) { sinks().limit = lines < 2 ? 2 : lines; }
 
 bool Log::contains(std::string_view line) {
   const auto& c = sinks().capture;

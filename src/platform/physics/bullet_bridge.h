@@ -75,7 +75,6 @@ struct PhysicsWorld_Access {
   static std::unique_ptr<physics_detail::BodyRec>& rec(Collider& c);
   static std::unique_ptr<physics_detail::BodyRec>& rec(RigidBody& b);
   static std::unique_ptr<physics_detail::BodyRec>& rec(CharacterController& c);
-  static void set_grounded(CharacterController& c, bool g);
   static void set_velocity(CharacterController& c, glm::vec3 v);
 };
 
