@@ -48,8 +48,8 @@ bool inside(const fs::path& file, const fs::path& dir) {
 std::vector<fs::path> Session::config_search_path(const fs::path& exe) {
   const fs::path source = fs::path(SIREN_SOURCE_DIR) / "data" / "config.json";
   std::vector<fs::path> found;
-  if (!exe.empty() && inside(exe, SIREN_BUILD_TREE)) found.push_back(source);
   if (!exe.empty()) {
+    if (inside(exe, SIREN_BUILD_TREE)) found.push_back(source);
     const fs::path bindir = exe.parent_path();
     found.push_back((bindir / SIREN_BIN_TO_DATA_DIR / "config.json").lexically_normal());
     found.push_back(bindir / "data" / "config.json");
