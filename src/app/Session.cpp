@@ -9,7 +9,7 @@
 #include "platform/core/config.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/input/touch_input.h"
+#include "platform/touch/touch_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/notice.h"
