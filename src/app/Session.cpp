@@ -12,6 +12,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/ui/layout_loader.h"
 #include "platform/ui/notice.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
@@ -28,11 +29,19 @@ std::filesystem::path Session::default_data_dir() {
 
 std::filesystem::path Session::default_config() { return std::filesystem::path(SIREN_SOURCE_DIR) / "data" / "config.json"; }
 
+std::filesystem::path Session::ui_folder(const std::filesystem::path& config) {
+  std::error_code ec;
+  if (const auto beside = config.parent_path() / "ui"; std::filesystem::is_directory(beside, ec)) return beside;
+  return default_config().parent_path() / "ui";
+}
+
 Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   frame_ticks_ = engine::ticks_per_second / fps_;
   if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
   else engine::set_prefs(std::make_unique<engine::PrefStore>());
-  engine::Config::load(o.config ? *o.config : default_config());
+  const std::filesystem::path config = o.config ? *o.config : default_config();
+  engine::Config::load(config);
+  engine::ui::LayoutLoader::set_folder(ui_folder(config));
   engine::Input::reset();
   engine::ui::UiSystem::reset();
   state::register_statics();

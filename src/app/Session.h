@@ -45,6 +45,9 @@ class Session {
   // The default place of saved data: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city.
   static std::filesystem::path default_data_dir();
   static std::filesystem::path default_config();
+  // The screens' layouts: the ui folder beside the configuration file in use, or, when that has
+  // none (a --config kept elsewhere), the one beside the default configuration.
+  static std::filesystem::path ui_folder(const std::filesystem::path& config);
 
   // How long the notices about saving stay on screen, in real seconds.
   static constexpr double cannot_save_seconds = 8.0;
