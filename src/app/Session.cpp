@@ -12,6 +12,7 @@
 #include "platform/touch/touch_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/layout/layout_loader.h"
 #include "platform/ui/notice.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
@@ -71,6 +72,12 @@ fs::path Session::find_config(const fs::path& exe) {
 
 fs::path Session::default_config() { return find_config(running_binary()); }
 
+std::filesystem::path Session::ui_folder(const std::filesystem::path& config) {
+  std::error_code ec;
+  if (const auto beside = config.parent_path() / "ui"; std::filesystem::is_directory(beside, ec)) return beside;
+  return default_config().parent_path() / "ui";
+}
+
 Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   frame_ticks_ = engine::ticks_per_second / fps_;
   if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
@@ -78,6 +85,7 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   // Named in the log so a moved or installed game shows which file it found.
   const fs::path config = o.config ? *o.config : default_config();
   if (engine::Config::load(config)) engine::log("config: " + config.string());
+  engine::ui::LayoutLoader::set_folder(ui_folder(config));
   engine::Input::reset();
   engine::ui::UiSystem::reset();
   state::register_statics();

@@ -54,6 +54,9 @@ class Session {
   static std::vector<std::filesystem::path> config_search_path(const std::filesystem::path& exe);
   // The first of those that exists; the first of them when none does (its load reports it).
   static std::filesystem::path find_config(const std::filesystem::path& exe);
+  // The screens' layouts: the ui folder beside the configuration file in use, or, when that has
+  // none (a --config kept elsewhere), the one beside the default configuration.
+  static std::filesystem::path ui_folder(const std::filesystem::path& config);
 
   // How long the notices about saving stay on screen, in real seconds.
   static constexpr double cannot_save_seconds = 8.0;

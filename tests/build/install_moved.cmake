@@ -1,5 +1,5 @@
 # Installs the build into a temporary prefix, moves the prefix, and runs the moved game briefly:
-# it must read the config.json that came with it, not the source tree's.
+# it must read the config.json and the screens' layouts that came with it, not the source tree's.
 #   -DBUILD=<build dir>
 # The scratch folder is outside the build tree: a binary inside it reads the source tree first.
 set(tmp /tmp)
@@ -26,7 +26,8 @@ file(RENAME ${WORK}/prefix ${WORK}/moved)
 # The same binary unpacked as a plain folder with its data beside it.
 file(MAKE_DIRECTORY ${WORK}/folder/data)
 file(COPY ${WORK}/moved/bin/siren DESTINATION ${WORK}/folder)
-file(COPY ${WORK}/moved/share/siren-city/config.json DESTINATION ${WORK}/folder/data)
+file(COPY ${WORK}/moved/share/siren-city/config.json ${WORK}/moved/share/siren-city/ui
+  DESTINATION ${WORK}/folder/data)
 
 file(WRITE ${WORK}/brief.scn "frames 3\nexpect scene Splash\n")
 
@@ -40,6 +41,11 @@ function(expect_config exe want)
   file(STRINGS ${WORK}/run.log lines REGEX "^config")
   if(NOT lines STREQUAL "config: ${want}")
     fail("${exe} should read ${want}; its log says: ${lines}")
+  endif()
+  # The screens' layouts came with the config: no screen is missing its file.
+  file(STRINGS ${WORK}/run.log errors REGEX "^error: layout")
+  if(errors)
+    fail("${exe} did not find the screens' layouts beside ${want}: ${errors}")
   endif()
   execute_process(COMMAND ${exe} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
   string(FIND "${help}" "(default: ${want})" at)
