@@ -17,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/render/game_window.h"
+#include "scenes/UiKit.h"
 
 namespace siren {
 namespace {
@@ -50,6 +51,7 @@ int run_window(const WindowOptions& o, std::string* why) {
   ws.fullscreen = o.fullscreen;
   ws.vsync = o.vsync;
   ws.needs_screen = !o.screenshot;  // a picture is all a screenshot run needs
+  ws.title = scenes::kit::game_title;
   std::string error;
   auto window = engine::render::GameWindow::open(ws, error);
   if (!window) {
@@ -76,6 +78,7 @@ int run_window(const WindowOptions& o, std::string* why) {
     return 2;
   }
   engine::log("window: " + window->window().gl_renderer());
+  window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
   window->on_focus_lost = [](engine::Engine& eng) {
     if (!pauses_on_focus_loss(eng)) return;
     engine::Input::set_key("Escape", true);

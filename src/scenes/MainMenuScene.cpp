@@ -237,6 +237,7 @@ void build_main_menu(engine::Engine& e) {
   if (shop->items.empty()) add_models(screen.object("GarageModels"));
   if (!trucks) add_trucks(screen.object("TruckUpgradePanel"));
   if (!calendar) add_calendar(screen.object("PCDailyRewardPannel"));
+  calendar->set_look(kit::look(screen));
   screen.bind({{"menu", &menu}, {"modes", &modes}, {"levels", &levels}, {"cash", &cash}, {"shop", shop}, {"trucks", trucks}});
   engine::Ref<PCMainUI> menu_ref(menu);
 

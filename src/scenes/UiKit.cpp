@@ -17,4 +17,20 @@ engine::ui::LayoutLoader load_screen(engine::Engine& e, std::string_view name, e
   return layout;
 }
 
+engine::ui::LayoutLoader theme() {
+  const nlohmann::json doc{{"include", {"theme.json"}}, {"nodes", nlohmann::json::array()}};
+  return engine::ui::LayoutLoader::parse(doc, "theme", engine::ui::LayoutLoader::folder());
+}
+
+engine::ui::Look look(const engine::ui::LayoutLoader& theme) {
+  engine::ui::Look l;
+  l.title = game_title;
+  if (auto c = theme.style_color("night")) l.panel = *c;
+  if (auto c = theme.style_color("blue")) l.accent = *c;
+  if (auto c = theme.style_color("gold")) l.highlight = *c;
+  if (auto c = theme.style_color("white")) l.text = *c;
+  if (auto c = theme.style_color("red")) l.danger = *c;
+  return l;
+}
+
 }  // namespace scenes::kit

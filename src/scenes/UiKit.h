@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/layout/layout_loader.h"
+#include "platform/ui/look.h"
 
 namespace engine {
 class Engine;
@@ -18,5 +19,13 @@ namespace scenes::kit {
 // given nodes; the result finds each built object by its id.
 engine::ui::LayoutLoader load_screen(engine::Engine& e, std::string_view name,
                                      engine::ui::LayoutLoader::Hooks hooks = {});
+
+inline constexpr const char* game_title = "Siren City";
+
+// The game's look for the engine's own screens (the daily-reward calendar, the test ads): its name
+// and the named colours of the theme that `screen` was read with.
+engine::ui::Look look(const engine::ui::LayoutLoader& screen);
+// The theme alone, for what has no screen file of its own (the window's test ads).
+engine::ui::LayoutLoader theme();
 
 }  // namespace scenes::kit

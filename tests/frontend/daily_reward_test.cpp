@@ -10,6 +10,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"
 
@@ -115,6 +116,40 @@ TEST_F(Calendar, PanelCallsTheHandlerOncePerClaimAndGreysItsButton) {
   p.close();
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(panel.active_self());
+}
+
+}  // namespace
+
+namespace {
+
+// The panel wears the look it is given, and a later look replaces it everywhere.
+TEST_F(Calendar, PanelWearsTheGamesLook) {
+  engine::Engine e;
+  auto& root = e.create("Canvas");
+  root.add<engine::ui::Canvas>();
+  auto& panel = e.create("Panel", &root);
+  panel.add<engine::ui::Rect>().stretch = true;
+  engine::ui::Look first;
+  first.highlight = {0.1f, 0.2f, 0.3f, 1.f};
+  first.accent = {0.4f, 0.5f, 0.6f, 1.f};
+  auto& p = engine::DailyRewardPanel::create(e, panel, make().days, first);
+  p.calendar.today = [this] { return today; };
+  e.flush();
+  e.frame_seconds(1.0 / 60);
+  auto claim_colour = [&] { return p.claim_button->object().get<engine::ui::Image>()->color; };
+  EXPECT_EQ(claim_colour(), first.highlight);
+  EXPECT_EQ(p.tiles[0].frame->color, first.accent);  // today's tile
+  EXPECT_EQ(p.tiles[1].frame->color, first.panel);
+
+  engine::ui::Look later;
+  later.highlight = {0.9f, 0.8f, 0.7f, 1.f};
+  later.accent = {0.6f, 0.5f, 0.4f, 1.f};
+  later.panel = {0.2f, 0.2f, 0.2f, 0.5f};
+  p.set_look(later);
+  EXPECT_EQ(claim_colour(), later.highlight);
+  EXPECT_EQ(p.tiles[0].amount->color, later.highlight);
+  EXPECT_EQ(p.tiles[0].frame->color, later.accent);
+  EXPECT_EQ(p.tiles[1].frame->color, later.panel);
 }
 
 }  // namespace

@@ -531,6 +531,14 @@ bool LayoutLoader::expand_widget(json& node, const std::string& path) const {
 // The keys of a node: those of the kind's own style, of the named ones in order (each after
 // those it builds on), then the node's own. A style's keys that mean nothing to the kind pass it
 // by; the node's own are mistakes.
+std::optional<glm::vec4> LayoutLoader::style_color(std::string_view style) const {
+  const std::string where = "/styles/" + std::string(style);
+  if (!styles_.count(style)) return std::nullopt;
+  const Complain complain = [this](std::string_view at, std::string_view message) { error(at, message); };
+  const Keys k(resolve(json{{"style", std::string(style)}}, "image", where), complain, where);
+  return k.colour("color");
+}
+
 json LayoutLoader::resolve(const json& node, const std::string& kind, const std::string& where) const {
   const auto& allowed = kinds().at(kind);
   json values = json::object();

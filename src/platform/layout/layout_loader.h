@@ -45,6 +45,7 @@
 #include <utility>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/ref.h"
@@ -88,6 +89,9 @@ class LayoutLoader {
   static LayoutLoader parse(const nlohmann::json& doc, std::string source, std::filesystem::path folder = {});
 
   bool ok() const { return ok_; }
+  // The colour a named style gives ("color", through the styles it builds on); none when there
+  // is no such style or it gives none.
+  std::optional<glm::vec4> style_color(std::string_view style) const;
   const std::string& source() const { return source_; }
 
   // Builds the nodes under `parent` (scene roots when null).
