@@ -24,6 +24,16 @@ struct Calendar : ::testing::Test {
     c.today = [this] { return today; };
     return c;
   }
+  // A calendar panel on a canvas of `e`, on this fixture's clock.
+  engine::DailyRewardPanel& panel_in(engine::Engine& e, const engine::ui::Look& look = {}) {
+    auto& root = e.create("Canvas");
+    root.add<engine::ui::Canvas>();
+    auto& panel = e.create("Panel", &root);
+    panel.add<engine::ui::Rect>().stretch = true;
+    auto& p = engine::DailyRewardPanel::create(e, panel, make().days, look);
+    p.calendar.today = [this] { return today; };
+    return p;
+  }
   std::int64_t today = 19000;
 };
 
@@ -81,12 +91,8 @@ TEST_F(Calendar, RewardOfADayOutsideTheWeekIsEmpty) {
 
 TEST_F(Calendar, PanelCallsTheHandlerOncePerClaimAndGreysItsButton) {
   engine::Engine e;
-  auto& root = e.create("Canvas");
-  root.add<engine::ui::Canvas>();
-  auto& panel = e.create("Panel", &root);
-  panel.add<engine::ui::Rect>().stretch = true;
-  auto& p = engine::DailyRewardPanel::create(e, panel, make().days);
-  p.calendar.today = [this] { return today; };
+  auto& p = panel_in(e);
+  engine::Object& panel = p.object();
   std::vector<int> calls;
   int closed = 0;
   p.on_claim = [&](int d) { calls.push_back(d); };
@@ -125,15 +131,10 @@ namespace {
 // The panel wears the look it is given, and a later look replaces it everywhere.
 TEST_F(Calendar, PanelWearsTheGamesLook) {
   engine::Engine e;
-  auto& root = e.create("Canvas");
-  root.add<engine::ui::Canvas>();
-  auto& panel = e.create("Panel", &root);
-  panel.add<engine::ui::Rect>().stretch = true;
   engine::ui::Look first;
   first.highlight = {0.1f, 0.2f, 0.3f, 1.f};
   first.accent = {0.4f, 0.5f, 0.6f, 1.f};
-  auto& p = engine::DailyRewardPanel::create(e, panel, make().days, first);
-  p.calendar.today = [this] { return today; };
+  auto& p = panel_in(e, first);
   e.flush();
   e.frame_seconds(1.0 / 60);
   auto claim_colour = [&] { return p.claim_button->object().get<engine::ui::Image>()->color; };
