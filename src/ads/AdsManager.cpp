@@ -3,13 +3,13 @@
 #include <fmt/format.h>
 
 #include "ads/PCRewardedAd.h"
+#include "ads/RewardedVideoPayee.h"
 #include "platform/ads_sdk/banner_view.h"
 #include "platform/ads_sdk/full_screen_ad.h"
 #include "platform/ads_sdk/mobile_ads.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "results/level_end.h"
 
 namespace ads = engine::ads;
 
@@ -22,14 +22,6 @@ ads::AdRequest request_with(const std::string& keyword) {
 }
 
 std::string error_text(const std::optional<ads::AdError>& e) { return e ? e->text() : std::string(); }
-
-// The level end lives in another part of the game; its reward operations are reached by their
-// published names, as buttons and schedules reach them.
-void call_level_end(const char* op) {
-  level_end* le = level_end::Instance.get();
-  if (!le) return;
-  if (!le->call(op)) engine::log_error(std::string("AdsManager: level_end offers no ") + op);
-}
 
 }  // namespace
 
@@ -276,8 +268,10 @@ void AdsManager::OnRewardComplete() {
   if (scene == "PCMainMenu") {
     if (PCRewardedNo == 1 && PCRewardedAd::Instance) PCRewardedAd::Instance->PCPCOnCompleteRewardedVideoAd();
   } else if (scene == "PCLevelEnd") {
-    if (PCRewardedNo == 2) call_level_end("PCOnRewardedCompleteForSkipLevel");
-    else if (PCRewardedNo == 1) call_level_end("PCOnRewardedComplete");
+    if (RewardedVideoPayee* payee = RewardedVideoPayee::LevelEnd.get()) {
+      if (PCRewardedNo == 2) payee->PayRewardedSkipLevel();
+      else if (PCRewardedNo == 1) payee->PayRewardedCoins();
+    }
   }
   PCRewardedNo = 0;
 }

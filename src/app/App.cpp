@@ -12,6 +12,7 @@
 #include "app/HeadlessDemo.h"
 #include "app/ScenarioRunner.h"
 #include "app/Session.h"
+#include "platform/core/config.h"
 #include "platform/core/log.h"
 #if __has_include("app/WindowMode.h") && defined(SIREN_HAS_WINDOW)
 #include "app/WindowMode.h"
@@ -63,7 +64,7 @@ int run_app(int argc, char** argv) {
   app.add_option("--fps", o.fps, "Headless frames per second")->check(CLI::Range(1, 1000));
   app.add_option("--log", o.log_file, "Also write the game log to this file");
   app.add_option("--scene", o.scene, "Scene to start in (default: the first scene)");
-  app.add_option("--config", o.config, "Configuration file (default: data/config.json)");
+  app.add_option("--config", o.config, "Configuration file (default: " + Session::default_config().string() + ")");
   app.add_option("--screenshot", o.screenshot, "Window mode: write a PNG of the window and quit");
   app.add_option("--screenshot-after", o.screenshot_after, "Seconds of play before the screenshot");
   try {
@@ -79,6 +80,16 @@ int run_app(int argc, char** argv) {
     return 2;
   }
 
+  // A named file that cannot be read is the user's mistake to fix, not a game on defaults.
+  if (!o.config.empty()) {
+    if (auto why = engine::Config::unreadable(o.config)) {
+      std::fprintf(stderr, "siren: --config %s: %s\n", o.config.c_str(), why->c_str());
+      return 2;
+    }
+  }
+
+  // Whatever else the mode prints, its error and warning lines reach stderr.
+  engine::Log::set_errors_to_stderr(true);
   if (!o.log_file.empty()) engine::Log::open_file(o.log_file);
   SessionOptions so;
   so.seed = o.seed;
@@ -104,13 +115,25 @@ int run_app(int argc, char** argv) {
       wo.screenshot_after = o.screenshot_after;
     }
     engine::Log::set_stderr(true);
-    return run_window(wo);
+    std::string why;
+    const int rc = run_window(wo, &why);
+    if (rc != no_window) return rc;
+    engine::Log::set_stderr(false);
+    if (!o.screenshot.empty()) {
+      std::fprintf(stderr, "siren: no window for the screenshot: %s\n", why.c_str());
+      return 1;
+    }
+    // As without a display: the same run, headless.
+    std::fprintf(stderr, "siren: no usable window: %s; %s headless\n", why.c_str(),
+                 o.script.empty() ? "playing the demo" : "running the scenario");
   }
 #else
   if (!o.screenshot.empty()) {
     std::fprintf(stderr, "siren: this build has no window: --screenshot needs one\n");
     return 2;
   }
+  if (!o.headless && has_display())
+    std::fprintf(stderr, "siren: this build has no window (built with SIREN_WINDOW=OFF): playing headless\n");
 #endif
 
   if (!o.script.empty()) {

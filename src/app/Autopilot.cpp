@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PCPoliceCar.h"
+#include "platform/core/angles.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/PlayCityLayout.h"
+#include "state/SavedKeys.h"
 
 namespace siren {
 namespace {
@@ -29,23 +31,8 @@ constexpr const char* source = "autopilot";
 constexpr float brake_rate = 6.f;    // m/s^2 the driver plans to brake at
 constexpr float press_delay = 0.6f;  // real seconds a player takes to press a button that shows
 
-glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+using engine::flat;
 float ms(float kmh) { return kmh / 3.6f; }
-
-// Signed angle in degrees from heading h to direction d on the ground; right is positive.
-float angle_to(glm::vec3 h, glm::vec3 d) {
-  h = flat(h);
-  d = flat(d);
-  if (glm::length(h) < 1e-5f || glm::length(d) < 1e-5f) return 0.f;
-  const glm::vec3 right{h.z, 0.f, -h.x};
-  return glm::degrees(std::atan2(glm::dot(d, right), glm::dot(d, h)));
-}
-
-float wrap(float deg) {
-  while (deg > 180.f) deg -= 360.f;
-  while (deg < -180.f) deg += 360.f;
-  return deg;
-}
 
 std::optional<float> parse(const std::string& s) {
   char* end = nullptr;
@@ -173,7 +160,7 @@ void Autopilot::new_scene() {
   car_ = engine::Ref<Object>(gm->car());
   criminal_ = {};
   const int level = gm->PCCurrentLevel;
-  if (gm->PCCurrentMode == 1 && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size())
+  if (gm->PCCurrentMode == mode::career && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size())
     if (Object* l = gm->PCGameLevel[std::size_t(level - 1)].get()) criminal_ = engine::Ref<Object>(fleeing_car(*l));
   plan_ = {};
   button_seen_.clear();
@@ -236,7 +223,7 @@ void Autopilot::on_frame() {
   if (!driving) {
     Object* man = gm->PCPoliceman.get();
     const bool briefing = gm->PCInstructionPannel && gm->PCInstructionPannel->active();
-    if (man && man->active() && !briefing && (gm->PCCurrentMode == 1 || gm->PCCurrentMode == 2)) {
+    if (man && man->active() && !briefing && (gm->PCCurrentMode == mode::career || gm->PCCurrentMode == mode::free_roam)) {
       walk_to_car();
     } else {
       release_walk();
@@ -263,7 +250,7 @@ void Autopilot::walk_to_car() {
   set_activity("walking");
   const glm::vec3 p = man->transform.position(), t = door->transform.position();
   const float yaw = man->transform.euler_angles().y;
-  const float turn = wrap(city::heading(p, t) - yaw);
+  const float turn = engine::wrap_signed_degrees(city::heading(p, t) - yaw);
   // The look axis turns him by lookSpeed (2 degrees) per unit each frame.
   engine::Input::set_axis("Mouse X", std::clamp(turn / 2.f, -5.f, 5.f), source);
   engine::Input::set_axis("Mouse Y", 0.f, source);
@@ -408,7 +395,7 @@ void Autopilot::find_cones() {
   cones_.clear();
   GameManager* gm = GameManager::Instance.get();
   const int n = gm->OpenWorldMissonNumer;
-  if (gm->PCCurrentMode == 3 && GameManager::isLevelTimeStart && n >= 1 && std::size_t(n) <= gm->OpenWorldMisson.size())
+  if (gm->PCCurrentMode == mode::open_world && GameManager::isLevelTimeStart && n >= 1 && std::size_t(n) <= gm->OpenWorldMisson.size())
     if (Object* m = gm->OpenWorldMisson[std::size_t(n - 1)].get(); m && m->active())
       for (Object* c : m->children())
         if (c->tag == "Hit" && c->active() && !c->destroying()) cones_.push_back(flat(c->transform.position()));
@@ -554,7 +541,7 @@ void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool f
     float along = 0.f;
     for (std::size_t k = 0; k + 1 < pts.size() && k < 4; ++k) {
       along += glm::length(flat(pts[k]) - prev);
-      const float turn = std::abs(angle_to(flat(pts[k]) - prev, flat(pts[k + 1]) - flat(pts[k])));
+      const float turn = std::abs(engine::yaw_between(flat(pts[k]) - prev, flat(pts[k + 1]) - flat(pts[k])));
       if (turn > 20.f) {
         const float corner = ms(std::clamp(122.f - turn, 30.f, 110.f));
         desired = std::min(desired, std::sqrt(corner * corner + 2.f * brake_rate * std::max(along - 4.f, 0.f)));
@@ -594,7 +581,7 @@ void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool f
     if (keep_clear_of_cones(p, h, aim)) desired = std::min(desired, ms(40.f));
   }
 
-  const float alpha = angle_to(h, aim - p);
+  const float alpha = engine::yaw_between(h, aim - p);
   // The way on lies behind: back round in a turn of three points rather than circle into a wall.
   if (std::abs(alpha) > 110.f && speed < ms(12.f) && kturn_until_ < now) kturn_until_ = now + 3.f;
   if (now < kturn_until_) {

@@ -18,7 +18,7 @@ int run_headless_demo(Session& session, const std::string& scene) {
     for (auto& n : e.scene_names()) std::printf("  %s\n", n.c_str());
     return 0;
   }
-  engine::prefs().set_int(keys::SelectMode, 1);
+  engine::prefs().set_int(keys::SelectMode, mode::career);
   engine::prefs().set_int(keys::SelectLevel, 1);
   engine::prefs().set_int(keys::SelectIem, 0);
   e.load_scene(scene.empty() ? "PCGamePlay" : scene);

@@ -1,14 +1,18 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "app/Session.h"
+#include "platform/ads_sdk/full_screen_touch.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/statics.h"
@@ -75,12 +79,38 @@ std::optional<double> number(const std::string& s) {
   return v;
 }
 
+// A number that a float holds (coordinates, axis values).
+std::optional<float> single(const std::string& s) {
+  const auto v = number(s);
+  if (!v || std::abs(*v) > double(std::numeric_limits<float>::max())) return std::nullopt;
+  return float(*v);
+}
+
+// In expectations a flag reads as a number: true is 1, false is 0.
+std::optional<double> expected_number(const std::string& s) {
+  if (s == "true") return 1.0;
+  if (s == "false") return 0.0;
+  return number(s);
+}
+
 std::optional<int> integer(const std::string& s) {
   if (s.empty()) return std::nullopt;
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
   if (end != s.c_str() + s.size() || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
   return int(v);
+}
+
+// A pref value: a float when it has a decimal point, else a whole number within 32 bits.
+std::optional<std::string> pref_value_error(const std::string& s) {
+  const auto v = number(s);
+  if (!v) return "set pref KEY VALUE";
+  if (s.find('.') != std::string::npos) {
+    if (std::abs(*v) > double(std::numeric_limits<float>::max())) return "set pref " + s + " is beyond a float";
+  } else if (*v != std::floor(*v) || *v < INT32_MIN || *v > INT32_MAX) {
+    return "set pref " + s + " is not a 32-bit whole number (write a decimal point for a float)";
+  }
+  return std::nullopt;
 }
 
 bool close_to(double a, double b) { return std::abs(a - b) <= 0.001; }
@@ -98,6 +128,9 @@ std::string in_quotes(const std::string& s) {
 }
 
 constexpr int max_finger = 9;
+// One wait or frames line covers at most a day of play: more is a slip (an extra digit, a
+// millisecond count), and a frame count must stay an int at any --fps.
+constexpr double max_wait_seconds = 24 * 60 * 60;
 // Below this yaw rate (degrees per second) a car is going straight.
 constexpr double turning_rate = 3.0;
 
@@ -115,7 +148,7 @@ const std::map<std::string, Shape>& shapes() {
   return s;
 }
 
-std::optional<std::string> check_line(const std::vector<std::string>& w) {
+std::optional<std::string> check_line(const std::vector<std::string>& w, int fps) {
   const std::string& c = w[0];
   int n = int(w.size());
   if (auto* extra = ScenarioRunner::command(c)) {
@@ -125,17 +158,29 @@ std::optional<std::string> check_line(const std::vector<std::string>& w) {
   auto it = shapes().find(c);
   if (it == shapes().end()) return "unknown command \"" + c + "\"";
   if (n < it->second.min || n > it->second.max) return "wrong number of arguments for " + c;
-  if (c == "wait" && !number(w[1])) return "wait needs seconds";
-  if (c == "frames" && !integer(w[1])) return "frames needs a whole number";
+  if (c == "wait") {
+    const auto v = number(w[1]);
+    if (!v) return "wait needs seconds";
+    if (*v < 0 || *v > max_wait_seconds) return fmt::format("wait takes 0 to {:g} seconds, got {}", max_wait_seconds, w[1]);
+  }
+  if (c == "frames") {
+    const auto count = integer(w[1]);
+    const long long most = std::llround(max_wait_seconds) * fps;
+    if (!count) return "frames needs a whole number";
+    if (*count < 0 || *count > most) return fmt::format("frames takes 0 to {} frames (a day at {} per second), got {}", most, fps, w[1]);
+  }
   if (c == "call" && n == 4 && !integer(w[3])) return "call takes a whole-number argument";
-  if (c == "tap" && (!number(w[1]) || !number(w[2]))) return "tap needs two numbers";
-  if (c == "hold" && !number(w[2])) return "hold needs a value";
+  if (c == "tap" && (!single(w[1]) || !single(w[2]))) return "tap needs two numbers";
+  if (c == "hold" && !single(w[2])) return "hold needs a value";
   if (c == "key" && w[2] != "down" && w[2] != "up") return "key needs down or up";
-  if (c == "set" && (w[1] != "pref" || !number(w[3]))) return "set pref KEY VALUE";
+  if (c == "set") {
+    if (w[1] != "pref") return "set pref KEY VALUE";
+    if (auto err = pref_value_error(w[3])) return err;
+  }
   if (c == "touch" || c == "lift") {
     const auto id = integer(w[1]);
     if (!id || *id < 0 || *id > max_finger) return c + " needs a finger from 0 to " + std::to_string(max_finger);
-    if (c == "touch" && n == 4 && (!number(w[2]) || !number(w[3]))) return "touch ID X Y, or touch ID OBJECT";
+    if (c == "touch" && n == 4 && (!single(w[2]) || !single(w[3]))) return "touch ID X Y, or touch ID OBJECT";
   }
   if (c == "expect") {
     static const std::map<std::string, int> kinds{
@@ -148,10 +193,10 @@ std::optional<std::string> check_line(const std::vector<std::string>& w) {
     if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
     if (n != k->second) return "wrong number of arguments for expect " + w[1];
     const std::string& kind = w[1];
-    if ((kind == "value" || kind == "pref" || kind == "static") && !number(w[3])) return "expect " + kind + " needs a number";
-    if ((kind == "time-scale" || kind == "listener-volume" || kind == "car-speed-above") && !number(w[2]))
+    if ((kind == "value" || kind == "pref" || kind == "static" || kind == "axis") && !expected_number(w[3]))
       return "expect " + kind + " needs a number";
-    if (kind == "axis" && !number(w[3])) return "expect axis needs a number";
+    if ((kind == "time-scale" || kind == "listener-volume" || kind == "car-speed-above") && !expected_number(w[2]))
+      return "expect " + kind + " needs a number";
     if (kind == "car-turning" && w[2] != "left" && w[2] != "right" && w[2] != "straight")
       return "expect car-turning left, right or straight";
   }
@@ -186,7 +231,7 @@ std::optional<std::string> ScenarioRunner::parse(std::istream& in, std::vector<L
     std::vector<std::string> words;
     if (auto err = split(text, words)) return fmt::format("{}:{}: {}", label_, number, *err);
     if (words.empty()) continue;
-    if (auto err = check_line(words)) return fmt::format("{}:{}: {}", label_, number, *err);
+    if (auto err = check_line(words, session_.fps())) return fmt::format("{}:{}: {}", label_, number, *err);
     out.push_back({number, std::move(words)});
   }
   return std::nullopt;
@@ -233,6 +278,9 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
   } else if (c == "frames") {
     session_.frames(*integer(w[1]));
   } else if (c == "click") {
+    // A finger cannot reach a button under a full-screen ad.
+    if (engine::ads::FullScreenTouch::covering())
+      return "expected to click " + w[1] + ", got a full-screen ad over the screen (wait for it to close, or tap its close button)";
     std::vector<engine::ui::Button*> found;
     for (auto* b : e.components<engine::ui::Button>())
       if (b->label() == w[1] && b->reachable()) found.push_back(b);
@@ -252,16 +300,17 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
         }
     return "expected an operation " + w[2] + " on " + w[1] + ", got none";
   } else if (c == "tap") {
-    engine::ui::UiSystem::tap(e, {float(*number(w[1])), float(*number(w[2]))});
+    const glm::vec2 at{*single(w[1]), *single(w[2])};
+    if (!engine::ads::FullScreenTouch::release(at)) engine::ui::UiSystem::tap(e, at);
   } else if (c == "hold") {
-    engine::Input::set_axis(w[1], float(*number(w[2])), "script");
+    engine::Input::set_axis(w[1], *single(w[2]), "script");
   } else if (c == "release") {
     engine::Input::clear_axis(w[1], "script");
   } else if (c == "touch") {
     const int id = *integer(w[1]);
     glm::vec2 at;
     if (w.size() == 4) {
-      at = {float(*number(w[2])), float(*number(w[3]))};
+      at = {*single(w[2]), *single(w[3])};
     } else {
       engine::Object* o = e.find(w[2]);
       if (!o) return "expected an object named " + w[2] + " to touch, got none";
@@ -269,18 +318,30 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
       if (!r) return "expected a screen rect on " + w[2] + ", got none";
       at = r->box().center();
     }
-    if (fingers_[id]) {
+    Finger& f = fingers_[id];
+    f.at = at;
+    if (f.hand == Hand::game) {
       engine::Input::touch_move(id, at);
-    } else {
-      fingers_[id] = true;
-      engine::Input::touch_down(id, at);
+    } else if (f.hand == Hand::up) {
+      if (engine::ads::FullScreenTouch::covering()) {
+        const bool held = std::any_of(fingers_.begin(), fingers_.end(), [](const auto& g) { return g.second.hand == Hand::ad; });
+        f.hand = held ? Hand::nothing : Hand::ad;
+      } else {
+        f.hand = Hand::game;
+        engine::Input::touch_down(id, at);
+      }
     }
   } else if (c == "lift") {
     const int id = *integer(w[1]);
-    if (!fingers_[id]) return "expected finger " + w[1] + " down, got it up";
-    fingers_[id] = false;
-    const engine::Input::Touch* t = engine::Input::touch(id);
-    engine::Input::touch_up(id, t ? t->position : glm::vec2(0.f));
+    Finger& f = fingers_[id];
+    const Hand hand = std::exchange(f.hand, Hand::up);
+    if (hand == Hand::up) return "expected finger " + w[1] + " down, got it up";
+    if (hand == Hand::game) {
+      const engine::Input::Touch* t = engine::Input::touch(id);
+      engine::Input::touch_up(id, t ? t->position : f.at);
+    } else if (hand == Hand::ad) {
+      engine::ads::FullScreenTouch::release(f.at);
+    }
   } else if (c == "key") {
     engine::Input::set_key(w[1], w[2] == "down");
   } else if (c == "set") {
@@ -329,20 +390,20 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
   } else if (kind == "value") {
     engine::Object* o = object(w[2]);
     if (!o) return "expected value " + w[3] + " on " + w[2] + ", " + none(w[2]);
-    double want = *number(w[3]), got;
+    double want = *expected_number(w[3]), got;
     if (auto* s = o->get<engine::ui::Slider>()) got = s->value();
     else if (auto* img = o->get<engine::ui::Image>()) got = img->fill_amount;
     else return "expected a slider or image on " + w[2] + ", got neither";
     if (!close_to(got, want)) return "expected value " + w[3] + " on " + w[2] + ", got " + show(got);
   } else if (kind == "pref") {
-    double want = *number(w[3]), got;
+    double want = *expected_number(w[3]), got;
     if (w[3].find('.') != std::string::npos) got = engine::prefs().get_float(w[2]);
     else got = engine::prefs().get_int(w[2]);
     if (!close_to(got, want)) return "expected pref " + w[2] + " " + w[3] + ", got " + show(got);
   } else if (kind == "static") {
     auto got = engine::Statics::read(w[2]);
     if (!got) return "expected static " + w[2] + ", got no such static";
-    if (!close_to(*got, *number(w[3]))) return "expected static " + w[2] + " " + w[3] + ", got " + show(*got);
+    if (!close_to(*got, *expected_number(w[3]))) return "expected static " + w[2] + " " + w[3] + ", got " + show(*got);
   } else if (kind == "playing" || kind == "stopped") {
     engine::Object* o = object(w[2]);
     if (!o) return "expected " + kind + " " + w[2] + ", " + none(w[2]);
@@ -351,18 +412,18 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
     bool want = kind == "playing";
     if (src->is_playing() != want) return "expected " + kind + " " + w[2] + ", got " + (src->is_playing() ? "playing" : "stopped");
   } else if (kind == "time-scale") {
-    if (!close_to(e.time_scale(), *number(w[2]))) return "expected time-scale " + w[2] + ", got " + show(e.time_scale());
+    if (!close_to(e.time_scale(), *expected_number(w[2]))) return "expected time-scale " + w[2] + ", got " + show(e.time_scale());
   } else if (kind == "listener-volume") {
-    if (!close_to(e.listener_volume(), *number(w[2])))
+    if (!close_to(e.listener_volume(), *expected_number(w[2])))
       return "expected listener-volume " + w[2] + ", got " + show(e.listener_volume());
   } else if (kind == "axis") {
     const double got = engine::Input::axis(w[2]);
-    if (!close_to(got, *number(w[3]))) return "expected axis " + w[2] + " " + w[3] + ", got " + show(got);
+    if (!close_to(got, *expected_number(w[3]))) return "expected axis " + w[2] + " " + w[3] + ", got " + show(got);
   } else if (kind == "car-speed-above" || kind == "car-turning") {
     engine::VehicleController* v = engine::ActiveVehicle::controller();
     if (!v) return "expected " + kind + " " + w[2] + ", got no active player vehicle";
     if (kind == "car-speed-above") {
-      if (!(v->speed_kmh() > *number(w[2]))) return "expected car-speed-above " + w[2] + ", got " + show(v->speed_kmh());
+      if (!(v->speed_kmh() > *expected_number(w[2]))) return "expected car-speed-above " + w[2] + ", got " + show(v->speed_kmh());
     } else {
       const auto* body = v->object().get<engine::RigidBody>();
       if (!body) return "expected car-turning " + w[2] + ", got a car with no body";

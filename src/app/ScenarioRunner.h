@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 namespace siren {
 
 class Session;
@@ -50,7 +52,14 @@ class ScenarioRunner {
   int expectations_ = 0;
   std::size_t log_mark_ = 0;
   std::function<std::string(const std::string&)> screenshot_;
-  std::map<int, bool> fingers_;  // the script's fingers that are down
+  // The script's fingers. One that comes down on a full-screen ad belongs to the ad until it
+  // lifts (the first such finger presses the ad, later ones press nothing), as in the window.
+  enum class Hand { up, game, ad, nothing };
+  struct Finger {
+    Hand hand = Hand::up;
+    glm::vec2 at{0.f};
+  };
+  std::map<int, Finger> fingers_;
 };
 
 }  // namespace siren

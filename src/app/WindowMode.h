@@ -42,9 +42,15 @@ struct WindowOptions {
   std::function<void(engine::Engine&)> setup;
 };
 
-// 0 when the player quit (or the screenshot was written); 1 when no window could open or the
-// screenshot could not be written; 2 for an unknown scene. A scripted run returns the runner's code.
-int run_window(const WindowOptions& options);
+// Returned, before the saved data is touched, when no window the player can see opens: the
+// display cannot be reached (SDL would fall back to an invisible off-screen window), the video
+// driver fails, or there is no OpenGL. `why` gets the reason; without it an error line does.
+// A screenshot run takes an off-screen window, since the picture is all it needs.
+inline constexpr int no_window = -1;
+
+// 0 when the player quit (or the screenshot was written); 1 when the screenshot could not be
+// written; 2 for an unknown scene; no_window. A scripted run returns the runner's code.
+int run_window(const WindowOptions& options, std::string* why = nullptr);
 
 // Whether a full-screen ad or the play scene should take the focus-loss pause (see above).
 bool pauses_on_focus_loss(const engine::Engine& e);

@@ -44,7 +44,7 @@ void ModeSelection::modeSelection(int val) {
   if (SoundManager* s = SoundManager::Instance.get()) s->ClickSound();
   engine::prefs().set_int(keys::SelectMode, val);
   set(modeSelection_pannel, false);
-  if (val == 1) {
+  if (val == mode::career) {
     set(level_selection, true);
     if (::level_selection* levels = PCLevelSelection.get()) levels->PCSetLevelSelectionButton();
     else engine::log_error("ModeSelection: no level selection to set the locks of");

@@ -279,18 +279,12 @@ void PCMainUI::no() {
 
 void PCMainUI::rate_us() {
   click();
-  const auto prefix = engine::Config::value<std::string>("/web/store_page_prefix",
-                                                         "https://play.google.com/store/apps/details?id=");
-  engine::open_url(prefix + engine::Config::value<std::string>("/application_id", "com.sirencity.police.game"));
+  const engine::Config& c = engine::Config::current();
+  engine::open_url(c.store_page_prefix.value + c.application_id.value);
 }
 
 void PCMainUI::privacy_policy() {
-  const auto url = engine::Config::value<std::string>("/web/privacy_policy", "");
-  if (url.empty()) {
-    engine::log_error("PCMainUI: no privacy-policy address in the configuration");
-    return;
-  }
-  engine::open_url(url);
+  engine::open_url(engine::Config::current().privacy_policy.value);
 }
 
 // --- the country flag ----------------------------------------------------------------------

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/vector_angle.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
 
 namespace {
-// Unsigned angle between two directions, 0 for a degenerate one.
-float angle_between(glm::vec3 a, glm::vec3 b) {
-  const float denom = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
-  if (denom < 1e-15f) return 0.f;
-  return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / denom, -1.f, 1.f)));
-}
-
 // Normalised linear blend along the shorter way round.
 glm::quat nlerp(glm::quat a, glm::quat b, float t) {
   t = std::clamp(t, 0.f, 1.f);
@@ -43,8 +39,8 @@ void CameraRotate::Init() {
   }
   currentDistance = desiredDistance = averageDistance;
   rotation = currentRotation = desiredRotation = t.rotation();
-  xDeg = angle_between({1.f, 0.f, 0.f}, t.right());
-  yDeg = angle_between({0.f, 1.f, 0.f}, t.up());
+  xDeg = glm::degrees(glm::angle(glm::vec3(1.f, 0.f, 0.f), glm::normalize(t.right())));
+  yDeg = glm::degrees(glm::angle(glm::vec3(0.f, 1.f, 0.f), glm::normalize(t.up())));
   position = targetObject->transform.position() - (rotation * kForward * currentDistance + targetOffset);
 }
 

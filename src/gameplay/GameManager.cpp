@@ -131,7 +131,7 @@ void GameManager::on_start() {
     engine::log_error("Saved car " + std::to_string(PCCurrentCar) + " is not in the car list: using car 0");
     PCCurrentCar = 0;
   }
-  if (PCCurrentMode == 1 && (PCCurrentLevel < 1 || PCCurrentLevel > 10)) {
+  if (PCCurrentMode == mode::career && (PCCurrentLevel < 1 || PCCurrentLevel > 10)) {
     engine::log_error("Saved level " + std::to_string(PCCurrentLevel) + " is not a career level: using level 1");
     PCCurrentLevel = 1;
   }
@@ -151,7 +151,7 @@ void GameManager::on_start() {
   if (the_car)
     if (auto* v = the_car->get<engine::VehicleController>()) car_own_max_speed_ = v->max_speed_kmh;
 
-  if (PCCurrentMode == 3) {
+  if (PCCurrentMode == mode::open_world) {
     if (auto* m = PCMimiMap.get()) m->follow(the_car);
     engine::destroy(Mode01Levels);
     set_active(PCGiftsFreeMode, false);
@@ -164,7 +164,7 @@ void GameManager::on_start() {
     LevelInstruction = "Freely Move in the city and get mission";
     PCShowLevelInstruction();
     OpenWorldGetVehicleControl();
-  } else if (PCCurrentMode == 2) {
+  } else if (PCCurrentMode == mode::free_roam) {
     engine::destroy(Mode01Levels);
     set_active(PCGiftsFreeMode, true);
     set_active(PCTimeBar, false);
@@ -177,7 +177,7 @@ void GameManager::on_start() {
     car_engine(false);
     LevelInstruction = "Move Free in the city and collect Reward";
     PCShowLevelInstruction();
-  } else if (PCCurrentMode == 1) {
+  } else if (PCCurrentMode == mode::career) {
     set_active(Mode01Levels, true);
     set_active(PCGiftsFreeMode, false);
     set_active(PCTimeBar, true);
@@ -232,12 +232,12 @@ void GameManager::press_ok() {
   engine::set_listener_volume(1.f);
   StiringCounter = 0;
   str2.clear();
-  if (PCCurrentMode == 3) {
+  if (PCCurrentMode == mode::open_world) {
     isLevelTimeStart = false;
     invoke("ShowOpenWorldMission", 15.f);
-  } else if (PCCurrentMode == 2) {
+  } else if (PCCurrentMode == mode::free_roam) {
     isLevelTimeStart = false;
-  } else if (PCCurrentMode == 1) {
+  } else if (PCCurrentMode == mode::career) {
     isLevelTimeStart = true;
   }
   if (AdsManager* a = ads()) a->HideRectBanner();
@@ -272,7 +272,7 @@ void GameManager::level_clock() {
   }
   is_stop = true;
   isLevelTimeStart = false;
-  if (PCCurrentMode == 3) OpenWorldLevelFailed();
+  if (PCCurrentMode == mode::open_world) OpenWorldLevelFailed();
   else engine::load_scene("PCLevelEnd");
 }
 
@@ -448,9 +448,9 @@ engine::Sequence GameManager::PCChangePersonToVehicleControl() {
     play(s->aud_Police_siren);
   }
   set_active(PCSirenBtn, true);
-  if (PCCurrentMode != 1 && PCCurrentMode != 2) co_return;
+  if (PCCurrentMode != mode::career && PCCurrentMode != mode::free_roam) co_return;
   hand_car_over();
-  if (PCCurrentMode == 1 && HudCameraCanvas)
+  if (PCCurrentMode == mode::career && HudCameraCanvas)
     if (auto* canvas = HudCameraCanvas->get<engine::ui::Canvas>()) canvas->set_enabled(true);
   if (SoundManager* s = sound()) play(s->aud_door_close);
   engine::log("Vrendel Change Control 03");

@@ -28,8 +28,8 @@ void PCPlayUI::on_start() {
   CurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   CurrentMode = engine::prefs().get_int(keys::SelectMode);
   if (auto* t = t_level.get()) {
-    if (CurrentMode == 2) t->text = fmt::format("{:02d}", CurrentLevel);
-    else if (CurrentMode == 1) t->text = "--";
+    if (CurrentMode == mode::free_roam) t->text = fmt::format("{:02d}", CurrentLevel);
+    else if (CurrentMode == mode::career) t->text = "--";
   }
   set_active(PCSirenOnIcon, true);
   set_active(PCSirenOffIcon, false);

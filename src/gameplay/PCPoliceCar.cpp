@@ -46,7 +46,7 @@ void PCPoliceCar::on_start() {
   PCCurrentLevel = prefs.get_int(keys::SelectLevel);
   PCCurrentMode = prefs.get_int(keys::SelectMode);
   // The controller has already reported a saved level outside the career; play level 1 as it does.
-  if (PCCurrentMode == 1 && (PCCurrentLevel < 1 || PCCurrentLevel > 10)) PCCurrentLevel = 1;
+  if (PCCurrentMode == mode::career && (PCCurrentLevel < 1 || PCCurrentLevel > 10)) PCCurrentLevel = 1;
 }
 
 void PCPoliceCar::StartMissionAfresh() {
@@ -57,7 +57,7 @@ void PCPoliceCar::StartMissionAfresh() {
 }
 
 void PCPoliceCar::on_frame() {
-  if (PCCurrentMode != 3 || isCompleted) return;
+  if (PCCurrentMode != mode::open_world || isCompleted) return;
   GameManager* gm = GameManager::Instance.get();
   if (!gm) return;
   // Only a mission that is under way can be won: a speed call that is still ringing (or was
@@ -78,8 +78,8 @@ void PCPoliceCar::on_frame() {
 
 void PCPoliceCar::on_collision(engine::Object& other) {
   if (other.tag == "EnemyCar") {
-    if (PCCurrentMode == 1) rammed_in_career(other);
-    else if (PCCurrentMode == 3) rammed_in_open_world(other);
+    if (PCCurrentMode == mode::career) rammed_in_career(other);
+    else if (PCCurrentMode == mode::open_world) rammed_in_open_world(other);
   } else if (other.tag == "Hit") {
     if (GameManager* gm = GameManager::Instance.get()) gm->OpenWorldLevelFailed();
   }

@@ -21,7 +21,10 @@ void set_label(const engine::Ref<engine::ui::Text>& label, std::int32_t value) {
 
 }  // namespace
 
-void level_end::on_create() { Instance = this; }
+void level_end::on_create() {
+  Instance = this;
+  LevelEnd = this;
+}
 
 void level_end::on_start() {
   // A pause in the seconds between the win and this scene would otherwise come along: the
@@ -115,7 +118,7 @@ void level_end::PCUnlockNextLevel() {
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   engine::log("Selected Level " + std::to_string(PCCurrentLevel));
   engine::log("Highest Level " + std::to_string(PCHighestLevel));
-  if (PCCurrentMode != 1) return;  // only the career has levels to open
+  if (PCCurrentMode != mode::career) return;  // only the career has levels to open
   engine::log("Highest Level 01" + std::to_string(PCHighestLevel));
   PCHighestLevel = engine::prefs().get_int(keys::HighestLevel);
   if (PCCurrentLevel >= PCHighestLevel + 1 && PCCurrentLevel != LastCareerLevel)

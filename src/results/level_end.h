@@ -3,6 +3,7 @@
 // the next level, and the two rewarded-video rewards the ad manager pays back into.
 #include <cstdint>
 
+#include "ads/RewardedVideoPayee.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -10,7 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
-class level_end : public engine::Behaviour {
+class level_end : public RewardedVideoPayee {
  public:
   // The level end of the loaded "PCLevelEnd" scene; set at creation.
   static inline engine::Ref<level_end> Instance;
@@ -38,6 +39,9 @@ class level_end : public engine::Behaviour {
   void on_create() override;
   void on_start() override;
   void publish(engine::Operations& ops) override;
+  // The ad manager's payments for a rewarded video watched here.
+  void PayRewardedCoins() override { PCOnRewardedComplete(); }
+  void PayRewardedSkipLevel() override { PCOnRewardedCompleteForSkipLevel(); }
 
   void GoToMainMenu();
   void PCRestartLevel();

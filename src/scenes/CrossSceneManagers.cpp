@@ -40,25 +40,22 @@ void build_sound_manager(engine::Engine& e) {
   sm.GiftPickSound = source(e, o, "GiftPickSound", c::gift);
 }
 
-std::string setting(const char* key, const char* fallback) {
-  return engine::Config::value<std::string>(key, fallback);
-}
-
 void build_ads_manager(engine::Engine& e) {
   engine::Object& o = e.create("AdsManager");
   auto& am = o.add<AdsManager>();
-  // The built-in values match data/config.json, so a missing file still plays with test ads.
-  am.admobRightBannerId = setting("/ads/right_banner_id", "siren-test/banner/top-right");
-  am.admobLeftBannerId = setting("/ads/left_banner_id", "siren-test/banner/top-left");
-  am.admobRectBannerId = setting("/ads/rect_banner_id", "siren-test/banner/rectangle");
-  am.admobInterstitialId = setting("/ads/interstitial_id", "siren-test/interstitial");
-  am.admobOpenAdId = setting("/ads/app_open_id", "siren-test/app-open");
-  am.admobRewardedAdId = setting("/ads/rewarded_id", "siren-test/rewarded");
-  am.adRequestKeyword = setting("/ads/request_keyword", "police driving game");
-  am.applicationId = setting("/application_id", "com.sirencity.police.game");
-  am.storePagePrefix = setting("/web/store_page_prefix", "https://play.google.com/store/apps/details?id=");
-  am.developerPageUrl = setting("/web/developer_page", "https://play.google.com/store/apps/dev?id=SirenCityGames");
-  am.privacyPolicyUrl = setting("/web/privacy_policy", "https://sirencity.example/privacy");
+  // A missing file leaves the built-in defaults, which are the test ad units.
+  const engine::Config& c = engine::Config::current();
+  am.admobRightBannerId = c.right_banner_id.value;
+  am.admobLeftBannerId = c.left_banner_id.value;
+  am.admobRectBannerId = c.rect_banner_id.value;
+  am.admobInterstitialId = c.interstitial_id.value;
+  am.admobOpenAdId = c.app_open_id.value;
+  am.admobRewardedAdId = c.rewarded_id.value;
+  am.adRequestKeyword = c.request_keyword.value;
+  am.applicationId = c.application_id.value;
+  am.storePagePrefix = c.store_page_prefix.value;
+  am.developerPageUrl = c.developer_page.value;
+  am.privacyPolicyUrl = c.privacy_policy.value;
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ void build_main_menu(engine::Engine& e);
 void build_level_end(engine::Engine& e);
 
 // The garage's police vehicles, vehicle 0 first (the play scene's car list has the same order).
+// Their prices are settings of the configuration.
 struct GarageVehicle {
   std::string name;
-  std::int32_t price;
   int top_speed_kmh;
   std::string role;
 };

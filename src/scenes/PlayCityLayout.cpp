@@ -1,4 +1,5 @@
 #include "scenes/PlayCityLayout.h"
+#include "platform/core/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@
 namespace scenes::city {
 namespace {
 
-glm::vec3 flat(glm::vec3 v) { return {v.x, 0.f, v.z}; }
+using engine::flat;
 
 // Right of travel for a direction on the ground (objects face +z, +x is their right).
 glm::vec3 right_of(glm::vec3 d) {

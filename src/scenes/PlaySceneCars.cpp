@@ -16,8 +16,8 @@
 #include "scenes/FrontEndScenes.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
-#include "scenes/PoliceChaseCamera.h"
-#include "scenes/PoliceLightBar.h"
+#include "gameplay/PoliceChaseCamera.h"
+#include "gameplay/PoliceLightBar.h"
 
 namespace scenes::play {
 namespace {
@@ -25,32 +25,60 @@ namespace {
 using engine::Object;
 using engine::Shape;
 
-// How each garage vehicle looks and handles. Handling rises with the price: more power, more
-// grip, quicker steering; every one of them can pass 235 km/h once a call lifts its limit to 250.
-struct Look {
+// How each garage vehicle looks and handles: its sheet, one parameter struct per unit of the
+// vehicle package (what a sheet leaves out keeps the package's default). Handling rises with the
+// price: more power, more grip, quicker steering; every one of them can pass 235 km/h once a call
+// lifts its limit to 250. The brakes and the assists are the same on every car.
+struct Sheet {
   glm::vec4 body, accent;
   glm::vec3 size;  // width, height of the body, length
-  float mass;
-  float force, power, drag;
-  float grip, side_grip, steer;
   bool tall_cabin;
+  float mass;  // kg
+  engine::Powertrain::Params powertrain{};
+  engine::TyreModel::Params tyres{};
+  engine::Steering::Params steering{};
+  engine::Aerodynamics::Params aero{};
+  engine::Brakes::Params brakes{};
+  engine::TractionControl::Params traction{};
+  engine::StabilityControl::Params stability{};
 };
-const Look looks[10] = {
-    {{0.95f, 0.95f, 0.95f, 1}, {0.10f, 0.25f, 0.70f, 1}, {2.0f, 1.1f, 5.2f}, 2100, 10000, 250000, 0.44f, 1.0f, 1.25f, 30, true},
-    {{0.96f, 0.96f, 0.92f, 1}, {0.10f, 0.30f, 0.80f, 1}, {2.1f, 1.6f, 5.4f}, 2400, 11000, 280000, 0.48f, 1.0f, 1.2f, 28, true},
-    {{0.08f, 0.08f, 0.10f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.9f, 0.9f, 4.7f}, 1600, 9000, 220000, 0.38f, 1.05f, 1.3f, 32, false},
-    {{0.10f, 0.16f, 0.35f, 1}, {0.90f, 0.90f, 0.95f, 1}, {1.9f, 0.9f, 4.8f}, 1650, 9800, 240000, 0.36f, 1.08f, 1.35f, 32, false},
-    {{0.12f, 0.12f, 0.14f, 1}, {0.85f, 0.85f, 0.85f, 1}, {2.0f, 1.3f, 4.9f}, 2100, 10500, 260000, 0.42f, 1.06f, 1.28f, 30, true},
-    {{0.08f, 0.12f, 0.30f, 1}, {0.98f, 0.98f, 0.98f, 1}, {1.95f, 0.85f, 4.9f}, 1700, 11500, 290000, 0.36f, 1.1f, 1.36f, 32, false},
-    {{0.95f, 0.95f, 0.97f, 1}, {0.12f, 0.40f, 0.90f, 1}, {1.9f, 0.75f, 4.5f}, 1400, 10500, 290000, 0.32f, 1.2f, 1.48f, 34, false},
-    {{0.42f, 0.44f, 0.46f, 1}, {0.30f, 0.31f, 0.33f, 1}, {1.9f, 0.9f, 4.8f}, 1600, 10200, 270000, 0.34f, 1.12f, 1.4f, 33, false},
-    {{0.78f, 0.80f, 0.84f, 1}, {0.05f, 0.22f, 0.65f, 1}, {1.95f, 0.8f, 4.9f}, 1550, 11500, 330000, 0.32f, 1.15f, 1.44f, 33, false},
-    {{0.06f, 0.06f, 0.07f, 1}, {0.99f, 0.64f, 0.07f, 1}, {2.0f, 0.7f, 4.6f}, 1350, 12500, 400000, 0.30f, 1.25f, 1.55f, 35, false},
+using Drive = engine::Powertrain::Drive;
+const Sheet sheets[10] = {
+    {.body = {0.95f, 0.95f, 0.95f, 1}, .accent = {0.10f, 0.25f, 0.70f, 1}, .size = {2.0f, 1.1f, 5.2f}, .tall_cabin = true,
+     .mass = 2100, .powertrain = {.force = 10000, .power = 250000}, .tyres = {.grip = 1.0f, .side_grip = 1.25f},
+     .steering = {.max_angle = 30}, .aero = {.drag = 0.44f}},
+    {.body = {0.96f, 0.96f, 0.92f, 1}, .accent = {0.10f, 0.30f, 0.80f, 1}, .size = {2.1f, 1.6f, 5.4f}, .tall_cabin = true,
+     .mass = 2400, .powertrain = {.force = 11000, .power = 280000}, .tyres = {.grip = 1.0f, .side_grip = 1.2f},
+     .steering = {.max_angle = 28}, .aero = {.drag = 0.48f}},
+    {.body = {0.08f, 0.08f, 0.10f, 1}, .accent = {0.95f, 0.95f, 0.95f, 1}, .size = {1.9f, 0.9f, 4.7f}, .tall_cabin = false,
+     .mass = 1600, .powertrain = {.force = 9000, .power = 220000}, .tyres = {.grip = 1.05f, .side_grip = 1.3f},
+     .steering = {.max_angle = 32}, .aero = {.drag = 0.38f}},
+    {.body = {0.10f, 0.16f, 0.35f, 1}, .accent = {0.90f, 0.90f, 0.95f, 1}, .size = {1.9f, 0.9f, 4.8f}, .tall_cabin = false,
+     .mass = 1650, .powertrain = {.force = 9800, .power = 240000}, .tyres = {.grip = 1.08f, .side_grip = 1.35f},
+     .steering = {.max_angle = 32}, .aero = {.drag = 0.36f}},
+    {.body = {0.12f, 0.12f, 0.14f, 1}, .accent = {0.85f, 0.85f, 0.85f, 1}, .size = {2.0f, 1.3f, 4.9f}, .tall_cabin = true,
+     .mass = 2100, .powertrain = {.force = 10500, .power = 260000}, .tyres = {.grip = 1.06f, .side_grip = 1.28f},
+     .steering = {.max_angle = 30}, .aero = {.drag = 0.42f}},
+    {.body = {0.08f, 0.12f, 0.30f, 1}, .accent = {0.98f, 0.98f, 0.98f, 1}, .size = {1.95f, 0.85f, 4.9f}, .tall_cabin = false,
+     .mass = 1700, .powertrain = {.force = 11500, .power = 290000}, .tyres = {.grip = 1.1f, .side_grip = 1.36f},
+     .steering = {.max_angle = 32}, .aero = {.drag = 0.36f}},
+    {.body = {0.95f, 0.95f, 0.97f, 1}, .accent = {0.12f, 0.40f, 0.90f, 1}, .size = {1.9f, 0.75f, 4.5f}, .tall_cabin = false,
+     .mass = 1400, .powertrain = {.force = 10500, .power = 290000}, .tyres = {.grip = 1.2f, .side_grip = 1.48f},
+     .steering = {.max_angle = 34}, .aero = {.drag = 0.32f}},
+    {.body = {0.42f, 0.44f, 0.46f, 1}, .accent = {0.30f, 0.31f, 0.33f, 1}, .size = {1.9f, 0.9f, 4.8f}, .tall_cabin = false,
+     .mass = 1600, .powertrain = {.force = 10200, .power = 270000}, .tyres = {.grip = 1.12f, .side_grip = 1.4f},
+     .steering = {.max_angle = 33}, .aero = {.drag = 0.34f}},
+    {.body = {0.78f, 0.80f, 0.84f, 1}, .accent = {0.05f, 0.22f, 0.65f, 1}, .size = {1.95f, 0.8f, 4.9f}, .tall_cabin = false,
+     .mass = 1550, .powertrain = {.force = 11500, .power = 330000, .drive = Drive::all},
+     .tyres = {.grip = 1.15f, .side_grip = 1.44f}, .steering = {.max_angle = 33}, .aero = {.drag = 0.32f}},
+    {.body = {0.06f, 0.06f, 0.07f, 1}, .accent = {0.99f, 0.64f, 0.07f, 1}, .size = {2.0f, 0.7f, 4.6f}, .tall_cabin = false,
+     .mass = 1350, .powertrain = {.force = 12500, .power = 400000, .drive = Drive::all},
+     .tyres = {.grip = 1.25f, .side_grip = 1.55f}, .steering = {.max_angle = 35}, .aero = {.drag = 0.30f}},
 };
 
 Object& police_car(Build& b, Object& parent, int i) {
   engine::Engine& e = b.e;
-  const Look& L = looks[i];
+  const Sheet& L = sheets[i];
   const auto& garage = garage_vehicles();
   const std::string name = "PCPoliceCar[" + std::to_string(i) + "]";
   Object& car = e.create(name, &parent);
@@ -60,13 +88,13 @@ Object& police_car(Build& b, Object& parent, int i) {
 
   auto& v = engine::VehicleController::equip(car, L.mass, {L.size.x, L.size.y, L.size.z});
   v.max_speed_kmh = std::size_t(i) < garage.size() ? float(garage[std::size_t(i)].top_speed_kmh) : 180.f;
-  v.engine_force = L.force;
-  v.engine_power = L.power;
-  v.drag = L.drag;
-  v.grip = L.grip;
-  v.side_grip = L.side_grip;
-  v.max_steer_angle = L.steer;
-  v.drive = i >= 8 ? engine::VehicleController::Drive::all : engine::VehicleController::Drive::rear;
+  v.powertrain.params = L.powertrain;
+  v.brakes.params = L.brakes;
+  v.traction.params = L.traction;
+  v.stability.params = L.stability;
+  v.steering.params = L.steering;
+  v.tyres.params = L.tyres;
+  v.aero.params = L.aero;
   car.add<PCPoliceCar>();
 
   // The body: lower box, cabin, bumpers, the police stripe, the light bar, four wheels.

@@ -114,7 +114,7 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   car.transform.set_local_euler_angles({0.f, c::heading(from, to), 0.f});
   auto& v = engine::VehicleController::equip(car, 1700.f, look.size);
   v.max_speed_kmh = kmh + 25.f;
-  v.engine_power = 200000.f;
+  v.powertrain.params.power = 200000.f;
   car_body(e, car, name, look.body, look.size);
   shape(e, car, name + " Stripe", Shape::box, {0.f, 0.35f + look.size.y * 0.5f, 0.f},
         {look.size.x + 0.02f, look.size.y * 0.2f, look.size.z * 0.92f}, look.stripe);

@@ -5,7 +5,7 @@
 namespace keys {
 
 inline constexpr const char* TotalCash = "TotalCash";          // int: coin balance
-inline constexpr const char* SelectMode = "SelectMode";        // int: 1 career, 2 free roam, 3 open world
+inline constexpr const char* SelectMode = "SelectMode";        // int: a GameMode below
 inline constexpr const char* SelectLevel = "SelectLevel";      // int: career level 1..10
 inline constexpr const char* SelectIem = "SelectIem";          // int: chosen police car, from 0
 inline constexpr const char* HighestLevel = "HighestLevel";    // int: highest career level completed
@@ -26,3 +26,10 @@ inline constexpr const char* BuyItem[10] = {"BuyItem1", "BuyItem2", "BuyItem3", 
                                             "BuyItem6", "BuyItem7", "BuyItem8", "BuyItem9", "BuyItem10"};
 
 }  // namespace keys
+
+// The game modes, as "SelectMode" and the controllers' mode fields hold them.
+namespace mode {
+inline constexpr int career = 1;      // ten levels against the clock
+inline constexpr int free_roam = 2;   // gift boxes, no clock
+inline constexpr int open_world = 3;  // mission calls
+}  // namespace mode

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 
 #include "app/ScenarioRunner.h"
 #include "app/Session.h"
+#include "platform/ads_sdk/full_screen_ad.h"
+#include "platform/ads_sdk/full_screen_touch.h"
+#include "platform/ads_sdk/test_network.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
@@ -178,7 +185,135 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"set pref A lots\n", 2, "t.scn:1: set pref KEY VALUE"},
         Failing{"touch 10 5 5\n", 2, "t.scn:1: touch needs a finger from 0 to 9"},
         Failing{"touch 0 5 near\n", 2, "t.scn:1: touch ID X Y, or touch ID OBJECT"},
-        Failing{"expect car-turning sideways\n", 2, "t.scn:1: expect car-turning left, right or straight"}));
+        Failing{"expect car-turning sideways\n", 2, "t.scn:1: expect car-turning left, right or straight"},
+        // flags read as 1 and 0, so a wrong one fails like any number
+        Failing{"frames 1\nexpect static PCMainUI.isShowOpenAd false\n", 1,
+                "t.scn:2: expected static PCMainUI.isShowOpenAd false, got 1"},
+        // waits and frame counts: none negative, non-finite, or beyond a day of play a line
+        Failing{"wait -1\n", 2, "t.scn:1: wait takes 0 to 86400 seconds, got -1"},
+        Failing{"wait -0.01\n", 2, "t.scn:1: wait takes 0 to 86400 seconds"},
+        Failing{"wait 86400.5\n", 2, "t.scn:1: wait takes 0 to 86400 seconds"},
+        Failing{"wait 1e12\n", 2, "t.scn:1: wait takes 0 to 86400 seconds"},
+        Failing{"wait inf\n", 2, "t.scn:1: wait needs seconds"},
+        Failing{"wait nan\n", 2, "t.scn:1: wait needs seconds"},
+        Failing{"frames -1\n", 2, "t.scn:1: frames takes 0 to 5184000 frames (a day at 60 per second), got -1"},
+        Failing{"frames 5184001\n", 2, "t.scn:1: frames takes 0 to 5184000 frames"},
+        // the largest of each is a line like any other: the run stops at the next one
+        Failing{"wait 86400\nframes 5184000\nwait 0\nframes 0\nfly\n", 2, "t.scn:5: unknown command \"fly\""},
+        // an int pref must fit in 32 bits; a float one in a float
+        Failing{"set pref A 2147483648\n", 2, "t.scn:1: set pref 2147483648 is not a 32-bit whole number"},
+        Failing{"set pref A -2147483649\n", 2, "t.scn:1: set pref -2147483649 is not a 32-bit whole number"},
+        Failing{"set pref A 1e10\n", 2, "t.scn:1: set pref 1e10 is not a 32-bit whole number"},
+        Failing{"set pref A 5e-1\n", 2, "t.scn:1: set pref 5e-1 is not a 32-bit whole number"},
+        Failing{"set pref A 1.0e39\n", 2, "t.scn:1: set pref 1.0e39 is beyond a float"},
+        Failing{"tap 1e39 5\n", 2, "t.scn:1: tap needs two numbers"},
+        Failing{"hold Horizontal -1e39\n", 2, "t.scn:1: hold needs a value"}));
+
+TEST_F(Runner, PrefsAtTheEdgesOf32BitsAndFlagsAsNumbers) {
+  testing::internal::CaptureStderr();
+  int rc = run(R"(set pref Low -2147483648
+set pref High 2147483647
+set pref Round 1e5
+frames 1
+expect pref Low -2147483648
+expect pref High 2147483647
+expect pref Round 100000
+expect static PCMainUI.isShowOpenAd true
+expect static GameManager.ISPCLevelCompleted false
+expect pref Missing false
+expect value VolumeSlider 0.25
+)");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 0) << err;
+  EXPECT_EQ(engine::prefs().get_int("Low"), INT32_MIN);
+  EXPECT_EQ(engine::prefs().get_int("High"), INT32_MAX);
+}
+
+// A full-screen test interstitial on screen until something closes it.
+struct RunnerUnderAd : Runner {
+  std::shared_ptr<engine::ads::InterstitialAd> ad;
+  int ad_clicks = 0;
+  void SetUp() override {
+    Runner::SetUp();
+    auto& net = engine::ads::TestNetwork::settings();
+    net.auto_close = false;
+    net.load_latency = 0.0;
+    net.fill_rate = 1.0;
+    engine::ads::InterstitialAd::load("unit", {}, [&](auto a, auto err) {
+      if (!err) ad = a;
+    });
+    session->frames(2);
+    ASSERT_TRUE(ad);
+    ad->events.clicked = [this] { ++ad_clicks; };
+    ad->events.closed = [] { engine::log("test ad closed"); };
+    ad->show();
+    session->frames(1);
+    ASSERT_TRUE(engine::ads::FullScreenTouch::covering());
+  }
+};
+
+TEST_F(RunnerUnderAd, AClickOnAButtonBeneathFailsAndPressesNothing) {
+  const std::size_t mark = engine::Log::mark();
+  testing::internal::CaptureStderr();
+  int rc = run("frames 1\nexpect active PCInstructionPannel\nclick press_ok\nexpect scene Test\n");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(err.find("t.scn:3: expected to click press_ok, got a full-screen ad over the screen"), std::string::npos) << err;
+  EXPECT_FALSE(engine::Log::contains_since(mark, "OK pressed"));
+  EXPECT_TRUE(engine::ads::FullScreenTouch::covering());
+}
+
+TEST_F(RunnerUnderAd, TapsAndFingersLandOnTheAd) {
+  const glm::vec2 close = engine::ads::FullScreenTouch::close_area().center();
+  const glm::vec2 visit = engine::ads::FullScreenTouch::visit_area().center();
+  testing::internal::CaptureStdout();
+  // On the ad away from its buttons, then on its visit button: the mode button beneath the first
+  // tap and the finger never hear of either.
+  int rc = run(fmt::format(R"(tap 128 648
+touch 0 128 648
+touch 1 128 648
+lift 1
+lift 0
+frames 1
+expect no-log "mode 1"
+tap {} {}
+frames 1
+expect no-log "mode 1"
+)",
+                           visit.x, visit.y));
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ad_clicks, 1);
+  EXPECT_TRUE(engine::ads::FullScreenTouch::covering());
+  // A tap on the close button closes it; the next tap reaches the game again.
+  rc = run(fmt::format("tap {} {}\nframes 1\ntap 128 648\nexpect log \"mode 1\"\n", close.x, close.y));
+  EXPECT_EQ(rc, 0);
+  EXPECT_FALSE(engine::ads::FullScreenTouch::covering());
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(RunnerUnderAd, AFingerLiftedOnTheCloseButtonClosesTheAd) {
+  const glm::vec2 close = engine::ads::FullScreenTouch::close_area().center();
+  testing::internal::CaptureStdout();
+  // The first finger down holds the ad; a second one presses nothing; the first slides onto the
+  // close button and lifts there.
+  int rc = run(fmt::format(R"(touch 0 300 300
+touch 1 {0} {1}
+lift 1
+frames 2
+expect no-log "test ad closed"
+touch 0 {0} {1}
+frames 1
+expect no-log "test ad closed"
+lift 0
+frames 1
+expect log "test ad closed"
+)",
+                           close.x, close.y));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rc, 0);
+  EXPECT_FALSE(engine::ads::FullScreenTouch::covering());
+  EXPECT_EQ(ad_clicks, 0);
+}
 
 TEST_F(Runner, AMalformedLineRunsNothing) {
   testing::internal::CaptureStderr();
@@ -217,6 +352,51 @@ TEST(CommandLine, ExitCodes) {
   EXPECT_EQ(siren("--headless --script " + bad), 2);
   EXPECT_EQ(siren("--headless --script " + pass + " --scene NoSuchScene"), 2);
   EXPECT_EQ(siren("--headless --fps 0"), 2);
+  fs::remove_all(dir);
+}
+
+// A --config that cannot be read stops before anything runs; a readable one with bad values
+// plays on the defaults and says so on stderr, one line a value.
+TEST(CommandLine, ConfigFileProblems) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("siren-cli-config-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "pass.scn") << "frames 2\n";
+  const std::string script =
+      " --headless --script " + (dir / "pass.scn").string() + " --data-dir " + (dir / "data").string();
+  const std::string err = (dir / "stderr.txt").string();
+  auto run = [&](const std::string& config) {
+    const std::string cmd = std::string(SIREN_BINARY) + script + " --config " + config + " >/dev/null 2>" + err;
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  };
+
+  auto [folder_rc, folder_err] = run(dir.string());
+  EXPECT_EQ(folder_rc, 2);
+  EXPECT_EQ(folder_err, "siren: --config " + dir.string() + ": is a folder, not a file\n");
+  auto [missing_rc, missing_err] = run((dir / "none.json").string());
+  EXPECT_EQ(missing_rc, 2);
+  EXPECT_EQ(missing_err, "siren: --config " + (dir / "none.json").string() + ": no such file\n");
+
+  const fs::path locked = dir / "locked.json";
+  std::ofstream(locked) << "{}";
+  fs::permissions(locked, fs::perms::none);
+  if (::access(locked.c_str(), R_OK) != 0) {  // root reads it anyway
+    auto [locked_rc, locked_err] = run(locked.string());
+    EXPECT_EQ(locked_rc, 2);
+    EXPECT_EQ(locked_err, "siren: --config " + locked.string() + ": Permission denied\n");
+  }
+
+  std::ofstream(dir / "bad.json") << R"({"garage": {"truck_upgrade_price": -5}, "ads": {"fil_rate": 0}})";
+  auto [bad_rc, bad_err] = run((dir / "bad.json").string());
+  EXPECT_EQ(bad_rc, 0);
+  EXPECT_EQ(bad_err,
+            "warning: config /ads/fil_rate: no such setting, ignored\n"
+            "error: config /garage/truck_upgrade_price (coins for one truck capacity upgrade): -5 is not a whole "
+            "number of coins from 0 to 2147483647: using the default 400\n");
   fs::remove_all(dir);
 }
 

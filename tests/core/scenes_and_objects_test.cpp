@@ -51,6 +51,30 @@ TEST(Scenes, SurvivorsAreKeptAndLaterCopiesNeverStart) {
   EXPECT_EQ(e.find_all("Scenery").size(), 1u);
 }
 
+TEST(Scenes, ALoadAskedForBeforeTheFirstFrameFollowsTheStartScene) {
+  Manager::Instance.reset();
+  Manager::starts = Manager::creates = 0;
+  Engine e;
+  e.register_scene("Start", [](Engine& en) { en.create("Manager").add<Manager>(); });
+  e.register_scene("Menu", [](Engine& en) { en.create("MenuThing"); });
+  e.register_scene("Play", [](Engine& en) { en.create("PlayThing"); });
+  e.load_scene("Start");
+  e.load_scene("Menu");
+  e.load_scene("Play");  // the last of the later ones wins, as between any two frames
+  EXPECT_TRUE(e.scene_load_pending());
+  e.frame_seconds(0.1);
+  // The start scene ran its first frame and its manager lives on in the next scene.
+  EXPECT_EQ(e.active_scene(), "Play");
+  EXPECT_EQ(Manager::starts, 1);
+  EXPECT_TRUE(Manager::Instance);
+  EXPECT_TRUE(e.find("PlayThing"));
+  EXPECT_FALSE(e.find("MenuThing"));
+  EXPECT_FALSE(e.scene_load_pending());
+  e.frame_seconds(0.1);
+  EXPECT_EQ(e.active_scene(), "Play");
+  Manager::Instance.reset();
+}
+
 TEST(Scenes, AnUnknownNameLogsAnErrorAndKeepsTheCurrentScene) {
   Engine e;
   e.register_scene("Only", [](Engine& en) { en.create("thing"); });

@@ -110,6 +110,26 @@ TEST_F(TimeScale, ZeroFreezesGameWaitsSchedulesAndPhysicsWhileRealWaitsGoOn) {
   EXPECT_EQ(c->physics, physics_before + 50);
 }
 
+// A negative scale would run game time backwards: waits already owed would recede and physics
+// would be handed a negative step. It is held at zero, as a pause.
+TEST_F(TimeScale, ANegativeScaleIsAPause) {
+  run(1);
+  c->start_sequence(c->game_waits());
+  c->invoke("Ping", 0.2f);
+  run(6);  // 0.1 s of the 0.2 s wait gone
+  e.set_time_scale(-1.f);
+  EXPECT_FLOAT_EQ(e.time_scale(), 0.f);
+  const int physics_before = c->physics;
+  run(120);
+  EXPECT_FLOAT_EQ(e.delta_time(), 0.f);
+  EXPECT_EQ(c->physics, physics_before);
+  EXPECT_EQ(c->pings, 0);
+  EXPECT_EQ(c->game_wakes, 0);
+  e.set_time_scale(1.f);
+  run(6);  // the rest of the wait, no more
+  EXPECT_EQ(c->pings, 1);
+}
+
 TEST_F(TimeScale, PhysicsStepsAreCappedPerFrame) {
   run(1);
   const int before = c->physics;
@@ -118,6 +138,42 @@ TEST_F(TimeScale, PhysicsStepsAreCappedPerFrame) {
   EXPECT_EQ(e.physics_steps_last_frame(), 8);
   run(1);  // the debt beyond the cap is dropped, not paid later
   EXPECT_LE(e.physics_steps_last_frame(), 1);
+}
+
+// Within a frame: on_frame, then the operations scheduled by name that are due, then the timed
+// sequences that are due, then on_late_frame.
+TEST(FrameOrder, DueSchedulesRunBeforeDueSequencesBetweenFrameAndLateFrame) {
+  struct Recorder : engine::Behaviour {
+    std::vector<std::string>* order = nullptr;
+    bool armed = false;
+    void on_frame() override {
+      if (armed) order->push_back("frame");
+    }
+    void on_late_frame() override {
+      if (armed) order->push_back("late");
+    }
+    void publish(engine::Operations& ops) override {
+      ops.add("Mark", [this] { order->push_back("schedule"); });
+    }
+    Sequence mark_after(double s) {
+      co_await engine::wait(s);
+      order->push_back("sequence");
+    }
+  };
+  Engine e;
+  std::vector<std::string> order;
+  auto& r = e.create("recorder").add<Recorder>();
+  r.order = &order;
+  e.flush();
+  e.frame_seconds(frame60);
+  // Both due after the same three frames; the sequence is started first.
+  r.start_sequence(r.mark_after(0.05));
+  r.invoke("Mark", 0.05f);
+  e.frame_seconds(frame60);
+  e.frame_seconds(frame60);
+  r.armed = true;
+  e.frame_seconds(frame60);
+  EXPECT_EQ(order, (std::vector<std::string>{"frame", "schedule", "sequence", "late"}));
 }
 
 using Sequences = Fixture;

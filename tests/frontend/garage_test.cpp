@@ -1,8 +1,14 @@
 // The garage: first start, buying, the arrows at both ends, choosing; and the truck upgrade.
 #include "front_fixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "frontend/VehicheUpgarde.h"
 #include "frontend/item_selection.h"
+#include "platform/core/config.h"
 #include "platform/ui/image.h"
 
 namespace {
@@ -147,6 +153,33 @@ TEST_F(Garage, IndicesOutsideTheGarageAreRefused) {
   EXPECT_EQ(item_selection::item_counter, 0);
   EXPECT_EQ(pref(keys::SelectIem), 0);
   EXPECT_TRUE(logged("item_selection: show_item has no vehicle 10"));
+}
+
+// Prices that would pay the player (negative, wrapping past the 32-bit limit, or overflowing the
+// subtraction) are refused when the configuration is read, so buying never adds coins.
+TEST_F(Garage, ABadConfiguredPriceCannotAddCoins) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("siren-bad-prices-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"garage": {"prices": [0, -500, 3e9, 3000000000], "truck_upgrade_price": 1e300}})";
+  engine::Config::load(file);
+  std::filesystem::remove(file);
+  for (int vehicle = 1; vehicle <= 3; ++vehicle) {
+    SCOPED_TRACE(vehicle);
+    open("PCMainMenu");
+    prefs().set_int(keys::TotalCash, 1000);
+    enter();
+    for (int i = 0; i < vehicle; ++i) click("next_item");
+    shop().buy_item();
+    EXPECT_EQ(pref(keys::TotalCash), 1000) << "the default price is more than the balance";
+    EXPECT_EQ(pref(("BuyItem" + std::to_string(vehicle + 1)).c_str()), 0);
+  }
+  open("PCMainMenu");
+  prefs().set_int(keys::TotalCash, 1000);
+  enter();
+  item_selection::item_counter = 0;
+  trucks().upgradeTruck();
+  EXPECT_EQ(pref(keys::TotalCash), 600) << "the upgrade costs its default price";
+  engine::Config::load(siren::Session::default_config());
 }
 
 class Trucks : public Garage {};

@@ -166,7 +166,7 @@ TEST_F(Opening, WebPagesComeFromTheConfiguration) {
   e().find("MenuController")->get<PCMainUI>()->privacy_policy();
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], "https://play.google.com/store/apps/details?id=com.sirencity.police.game");
-  EXPECT_EQ(opened[1], "https://sirencity.example/privacy");
+  EXPECT_EQ(opened[1], "https://sirencity.game/privacy");
 }
 
 }  // namespace

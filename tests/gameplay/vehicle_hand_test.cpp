@@ -22,8 +22,8 @@ class CarControl : public PlayScene {
   // The car moving straight ahead at `kmh` as its controller reads it (no gravity, no drag).
   void drive_at(float kmh) {
     engine::PhysicsWorld::of(e)->set_gravity({0.f, 0.f, 0.f});
-    controller().drag = 0.f;
-    controller().rolling_resistance = 0.f;
+    controller().aero.params.drag = 0.f;
+    controller().tyres.params.rolling_resistance = 0.f;
     controller().stop_engine();
     float v = kmh / 3.6f;
     while (v * 3.6f < kmh) v = std::nextafter(v, 1e9f);

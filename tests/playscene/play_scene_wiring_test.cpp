@@ -26,7 +26,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "scenes/CrossSceneManagers.h"
 #include "scenes/FrontEndScenes.h"
-#include "scenes/PlaySceneHoldButton.h"
+#include "gameplay/PlaySceneHoldButton.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 

@@ -1,21 +1,29 @@
 #include "platform/prefs/pref_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -356,6 +364,126 @@ TEST_F(PrefStoreTest, AFailedFlushReportsOnceThrowsNothingAndRetriesLater) {
   EXPECT_FALSE(s.dirty());
   EXPECT_TRUE(errors().empty());
   EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 2);
+}
+
+TEST_F(PrefStoreTest, ASpecialFileAtTheSavePathIsSetAsideWithoutBlocking) {
+  ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+  // Loaded on a thread of its own: a regression blocks in open() until a writer comes, which
+  // this test then becomes, so it fails instead of hanging.
+  std::promise<std::size_t> loaded;
+  std::future<std::size_t> done = loaded.get_future();
+  std::thread loader([&] {
+    PrefStore s(dir);
+    loaded.set_value(s.size());
+  });
+  const bool in_time = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!in_time) {
+    int w = ::open(file().c_str(), O_WRONLY | O_NONBLOCK);
+    if (w >= 0) ::close(w);
+  }
+  loader.join();
+  ASSERT_TRUE(in_time) << "loading blocked on the FIFO";
+  EXPECT_EQ(done.get(), 0u);
+
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("not a regular file"), std::string::npos) << errors()[0];
+  ASSERT_EQ(others().size(), 1u);
+  EXPECT_EQ(others()[0].rfind("prefs.json.corrupt-", 0), 0u) << others()[0];
+  EXPECT_TRUE(fs::is_fifo(dir / others()[0])) << "the FIFO itself is what was set aside";
+
+  PrefStore s(dir);
+  s.set_int("TotalCash", 3);
+  ASSERT_TRUE(s.flush());
+  EXPECT_TRUE(fs::is_regular_file(file()));
+  EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 3);
+}
+
+// Ways a save fails while the old file stays where it is, each undone afterwards.
+struct SaveFault {
+  const char* name;
+  const char* problem;  // what the player is told
+  std::function<bool(const fs::path& dir)> make;  // false: cannot be made here (the case is skipped)
+  std::function<void(const fs::path& dir)> undo;
+};
+
+rlimit g_fsize{};
+
+const SaveFault save_faults[] = {
+    // The disk fills up: a write past a file-size limit fails as one past the free space does,
+    // and the limit holds for root too.
+    {"a write that does not fit", "File too large",
+     [](const fs::path&) {
+       ::signal(SIGXFSZ, SIG_IGN);
+       ::getrlimit(RLIMIT_FSIZE, &g_fsize);
+       rlimit small = g_fsize;
+       small.rlim_cur = 16;
+       return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+     },
+     [](const fs::path&) {
+       ::setrlimit(RLIMIT_FSIZE, &g_fsize);
+       ::signal(SIGXFSZ, SIG_DFL);
+     }},
+    // Root writes into any folder whatever its mode.
+    {"a folder without write permission", "Permission denied",
+     [](const fs::path& dir) {
+       if (::geteuid() == 0) return false;
+       fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+       return true;
+     },
+     [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }},
+    // The folder is a regular file now: nothing can be made in it.
+    {"a folder that is a file", "Not a directory",
+     [](const fs::path& dir) {
+       fs::rename(dir, dir.string() + "-moved");
+       std::ofstream(dir) << "x";
+       return true;
+     },
+     [](const fs::path& dir) {
+       fs::remove(dir);
+       fs::rename(dir.string() + "-moved", dir);
+     }},
+};
+
+TEST_F(PrefStoreTest, SavesThatKeepFailingReportOnceKeepTheOldFileAndReportTheirRecoveryOnce) {
+  for (const SaveFault& fault : save_faults) {
+    SCOPED_TRACE(fault.name);
+    PrefStore s(dir);
+    s.set_int("TotalCash", 1);
+    ASSERT_TRUE(s.flush());
+    const std::string before = read(file());
+    s.set_int("TotalCash", 200000);
+
+    if (!fault.make(dir)) {
+      std::printf("skipped %s: cannot be made here\n", fault.name);
+      continue;
+    }
+    mark = Log::mark();
+    int failed = 0;
+    for (int retry = 0; retry < 4; ++retry) failed += s.flush() ? 0 : 1;
+    const std::string problem = s.save_problem();
+    const std::vector<engine::LogLine> during = Log::since(mark);
+    fault.undo(dir);
+
+    EXPECT_EQ(failed, 4);
+    EXPECT_TRUE(s.dirty());
+    EXPECT_EQ(problem, fault.problem);
+    ASSERT_EQ(errors().size(), 1u) << "one line for the outage, not one a retry";
+    EXPECT_NE(errors()[0].find("prefs: cannot save " + file().string()), std::string::npos) << errors()[0];
+    EXPECT_EQ(during.size(), 1u);
+    EXPECT_EQ(read(file()), before) << "the previous save stays intact";
+    EXPECT_TRUE(others().empty()) << "a temp file was left behind: " << others().front();
+
+    mark = Log::mark();
+    ASSERT_TRUE(s.flush());
+    EXPECT_TRUE(s.save_problem().empty());
+    s.set_int("TotalCash", 200001);
+    ASSERT_TRUE(s.flush());
+    const std::vector<engine::LogLine> after = Log::since(mark);
+    ASSERT_EQ(after.size(), 1u) << "one line when saving works again";
+    EXPECT_EQ(after[0].level, LogLevel::info);
+    EXPECT_EQ(after[0].text, "prefs: saving " + file().string() + " again");
+    EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 200001);
+  }
 }
 
 TEST_F(PrefStoreTest, TheGameUsesTheInstalledStore) {

@@ -15,7 +15,8 @@
 
 #include "app/Session.h"
 #include "app/WindowMode.h"
-#include "platform/render/demo_scene.h"
+#include "support/demo_scene.h"
+#include "platform/ui/notice.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,12 @@ int bright_pixels(const Picture& p, float x0, float y0, float x1, float y1) {
 struct Shot {
   std::string scene;
   int width, height;
+  std::string notice = {};  // shown over the scene from the start
 };
+
+// Where the notice's line of text is drawn, in canvas units.
+constexpr float notice_box[] = {280.f, 100.f, 1000.f, 148.f};
+int notice_pixels(const Picture& p) { return bright_pixels(p, notice_box[0], notice_box[1], notice_box[2], notice_box[3]); }
 
 fs::path out_dir() {
   fs::path d = fs::temp_directory_path() / ("siren-window-test-" + std::to_string(::getpid()));
@@ -66,12 +72,14 @@ fs::path out_dir() {
 
 // Runs one scene in a child under Xvfb; the PNG it wrote, or an empty path.
 fs::path run_child(const Shot& s, const fs::path& dir) {
-  const fs::path png = dir / (s.scene + "-" + std::to_string(s.width) + "x" + std::to_string(s.height) + ".png");
+  const fs::path png = dir / (s.scene + "-" + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                              (s.notice.empty() ? "" : "-notice") + ".png");
   const std::string screen = std::to_string(s.width) + "x" + std::to_string(s.height) + "x24";
   const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_WINDOW_CHILD_SCENE='" + s.scene +
                           "' SIREN_WINDOW_CHILD_OUT='" + png.string() + "' SIREN_WINDOW_CHILD_SIZE='" +
                           std::to_string(s.width) + "x" + std::to_string(s.height) + "' SIREN_WINDOW_CHILD_DATA='" +
-                          (dir / "data").string() + "' xvfb-run -a -s '-screen 0 " + screen + "' " +
+                          (dir / "data").string() + "' SIREN_WINDOW_CHILD_NOTICE='" + s.notice +
+                          "' xvfb-run -a -s '-screen 0 " + screen + "' " +
                           fs::read_symlink("/proc/self/exe").string() +
                           " --gtest_filter=WindowChild.RunsOneSceneAndSavesItsPicture > '" + (dir / "child.log").string() +
                           "' 2>&1";
@@ -113,7 +121,12 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   o.screenshot_after = 2.5;
   o.data_dir = data;
   std::sscanf(size, "%dx%d", &o.width, &o.height);
-  o.setup = [](engine::Engine& e) { engine::render::register_demo_scene(e); };
+  const char* notice = std::getenv("SIREN_WINDOW_CHILD_NOTICE");
+  const std::string text = notice ? notice : "";
+  o.setup = [text](engine::Engine& e) {
+    demo::register_demo_scene(e);
+    if (!text.empty()) engine::ui::Notice::show(e, text, 600.0);
+  };
   ASSERT_EQ(siren::run_window(o), 0);
   EXPECT_TRUE(fs::exists(out));
 }
@@ -122,8 +135,11 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path dir = out_dir();
 
-  const std::string demo = engine::render::demo_scene_name, ads = engine::render::demo_ads_scene_name;
-  std::vector<Shot> shots = {{demo, 1280, 720}, {demo, 1920, 1080}, {ads, 1280, 720}};
+  const std::string demo = demo::demo_scene_name, ads = demo::demo_ads_scene_name;
+  std::vector<Shot> shots = {{demo, 1280, 720},
+                             {demo, 1920, 1080},
+                             {ads, 1280, 720},
+                             {ads, 1280, 720, "Progress cannot be saved: No space left on device"}};
   {
     siren::SessionOptions so;
     siren::Session game(so);
@@ -139,7 +155,7 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     if (png.empty()) continue;
     const Picture p = load(png);
     expect_drawn(p, s);
-    if (s.scene == engine::render::demo_scene_name) {
+    if (s.scene == demo::demo_scene_name) {
       // The mission panel's title and the clock are drawn text, where the layout puts them.
       EXPECT_GT(bright_pixels(p, 380, 215, 900, 265), 300) << "no title text";
       EXPECT_GT(bright_pixels(p, 560, 25, 720, 75), 100) << "no clock text";
@@ -157,6 +173,9 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
       EXPECT_GT(bright_pixels(p, 1170, 30, 1250, 110), 2000) << "no close button";
       const unsigned char* c = p.at(100, 400);
       EXPECT_LT(c[0] + c[1] + c[2], 120) << "the ad does not cover the game";
+      // The player must read the notice even over a full-screen ad.
+      if (s.notice.empty()) EXPECT_LT(notice_pixels(p), 50) << "the ad itself is bright where the notice goes";
+      else EXPECT_GT(notice_pixels(p), 600) << "no notice over the ad";
     }
   }
   // Kept for a look when something failed, or when asked for.

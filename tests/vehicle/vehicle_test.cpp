@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/touch_button.h"
+#include "platform/touch/touch_button.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -59,7 +59,7 @@ TEST(Vehicle, BrakePedalStopsThenReverses) {
     r.steps(1);
   }
   EXPECT_LT(r.vc.forward_speed_kmh(), -10.f);
-  EXPECT_GE(r.vc.forward_speed_kmh(), -r.vc.reverse_speed_kmh - 1.f);
+  EXPECT_GE(r.vc.forward_speed_kmh(), -r.vc.powertrain.params.reverse_speed_kmh - 1.f);
 }
 
 // Full brake from 100 km/h: steps with a locked wheel, and the distance to a stop.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include <fmt/format.h>
 
@@ -11,6 +10,7 @@
 #include "platform/core/config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 
 namespace engine::ads {
 namespace {
@@ -40,7 +40,7 @@ struct State {
   std::vector<Posted> queue;
   std::uint64_t order = 0;
   std::optional<Show> showing;
-  std::mt19937 rng;
+  Random rng;
   std::uint64_t responses = 0;
 
   Ticks now() const { return engine->real_ticks(); }
@@ -109,23 +109,14 @@ State& state() {
   return *fresh;
 }
 
-double clamped(const char* key, double fallback, double lo, double hi) {
-  const double v = Config::value<double>(key, fallback);
-  if (!std::isfinite(v) || v < lo || v > hi) {
-    const double c = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
-    log_error(fmt::format("config {}: {} is out of range {}..{}, using {}", key, v, lo, hi, c));
-    return c;
-  }
-  return v;
-}
-
 }  // namespace
 
 NetworkSettings NetworkSettings::from_config() {
   NetworkSettings s;
-  s.fill_rate = clamped("/ads/fill_rate", s.fill_rate, 0.0, 1.0);
-  s.load_latency = clamped("/ads/load_latency_seconds", s.load_latency, 0.0, 60.0);
-  s.ad_length = clamped("/ads/ad_length_seconds", s.ad_length, 0.0, 120.0);
+  const Config& c = Config::current();
+  s.fill_rate = c.fill_rate.value;
+  s.load_latency = c.load_latency.value;
+  s.ad_length = c.ad_length.value;
   return s;
 }
 
@@ -169,11 +160,6 @@ bool TestNetwork::click() {
   return true;
 }
 
-std::size_t TestNetwork::pending_callbacks() {
-  State* s = existing();
-  return s ? s->queue.size() : 0;
-}
-
 void TestNetwork::reset() {
   if (auto s = slot().lock()) s->retired = true;
   slot().reset();
@@ -190,7 +176,7 @@ std::optional<AdError> TestNetwork::decide(AdFormat format, const std::string& u
     err = AdError{error_invalid_request, "Invalid ad unit id."};
   } else {
     const double f = s.settings.fill_rate;
-    const bool fill = f >= 1.0 ? true : f <= 0.0 ? false : std::uniform_real_distribution<double>(0.0, 1.0)(s.rng) < f;
+    const bool fill = f >= 1.0 ? true : f <= 0.0 ? false : s.rng.unit() < f;
     if (!fill) err = AdError{error_no_fill, "No fill."};
   }
   r.filled = !err;

@@ -33,8 +33,7 @@ struct NetworkSettings {
   std::string currency_code = "USD";
   std::uint32_t seed = 1;  // of the fill decisions
 
-  // "ads/fill_rate", "ads/load_latency_seconds", "ads/ad_length_seconds" of data/config.json;
-  // a missing key keeps its default, a value out of range is clamped with one error line.
+  // The fill rate, load latency and ad length of the configuration (already range-checked there).
   static NetworkSettings from_config();
 };
 
@@ -76,7 +75,6 @@ class TestNetwork {
   // The player's close button: a rewarded ad closed before its countdown ends pays nothing.
   static bool close();
   static bool click();
-  static std::size_t pending_callbacks();
 
   // Drops the current engine's network state (a fresh start).
   static void reset();

@@ -67,20 +67,21 @@ void Engine::load_scene(std::string_view name) {
     log_error("unknown scene \"" + std::string(name) + "\": staying in \"" + active_scene_ + "\"");
     return;
   }
-  pending_scene_ = std::string(name);
+  if (frame_count_ == 0 && active_scene_.empty() && starting_scene_.empty()) starting_scene_ = std::string(name);
+  else pending_scene_ = std::string(name);
 }
 
-void Engine::perform_scene_load() {
-  const std::string name = std::exchange(pending_scene_, {});
+void Engine::perform_scene_load(std::string name) {
   std::vector<Object*> leaving;
   for (Object* r : roots_)
     if (!r->survives_loads()) leaving.push_back(r);
   destroy_now(leaving);
   process_destroys();
   active_scene_ = name;
-  for (auto& [n, builder] : scenes_)
-    if (n == name) {
-      build([&] { builder(*this); });
+  // Not a structured binding: clang before 16 cannot capture one in a lambda.
+  for (auto& scene : scenes_)
+    if (scene.first == name) {
+      build([&] { scene.second(*this); });
       break;
     }
 }
@@ -101,10 +102,10 @@ bool Engine::has_template(std::string_view name) const {
 }
 
 Ref<Object> Engine::spawn(const Template& t) {
-  for (auto& [n, builder] : templates_)
-    if (n == t.name) {
+  for (auto& entry : templates_)
+    if (entry.first == t.name) {
       Object* made = nullptr;
-      build([&] { made = &builder(*this); });
+      build([&] { made = &entry.second(*this); });
       return Ref<Object>(made);
     }
   log_error("unknown template \"" + t.name + "\"");
@@ -366,14 +367,16 @@ void Engine::add_hook(Hook stage, std::function<void(float)> fn) {
 }
 
 template <class F>
-void Engine::each_live(int stage, F&& f) {
+void Engine::each_live(Pass stage, F&& f) {
+  static_assert(Behaviour::physics_stage == 1 << physics_pass && Behaviour::frame_stage == 1 << frame_pass &&
+                Behaviour::late_stage == 1 << late_pass);
   if (stage_lists_stale_) {
     stage_lists_stale_ = false;
     for (auto& l : stage_lists_) l.clear();
     for (Behaviour* b : behaviours_) {
       b->listed_ = 0;
       if (!b->live_) continue;
-      for (int s = 0; s < 3; ++s)
+      for (int s = 0; s < pass_count; ++s)
         if (b->stages_ & (1 << s)) {
           stage_lists_[s].push_back(b);
           b->listed_ = std::uint8_t(b->listed_ | (1 << s));
@@ -421,7 +424,10 @@ void Engine::start_pass() {
 
 void Engine::frame(Ticks real_delta) {
   if (real_delta < 0) real_delta = 0;
-  if (active_scene_.empty() && !pending_scene_.empty()) perform_scene_load();
+  if (active_scene_.empty()) {
+    if (!starting_scene_.empty()) perform_scene_load(std::exchange(starting_scene_, {}));
+    else if (!pending_scene_.empty()) perform_scene_load(std::exchange(pending_scene_, {}));
+  }
   flush();
 
   real_delta_ = real_delta;
@@ -442,7 +448,7 @@ void Engine::frame(Ticks real_delta) {
   steps_last_frame_ = steps;
   for (int s = 0; s < steps; ++s) {
     in_physics_ = true;
-    each_live(0, [](Behaviour& b) { b.on_physics_step(); });
+    each_live(physics_pass, [](Behaviour& b) { b.on_physics_step(); });
     const float dt = fixed_delta_time();
     for (auto& h : physics_hooks_) h(dt);
     in_physics_ = false;
@@ -450,12 +456,12 @@ void Engine::frame(Ticks real_delta) {
   }
 
   start_pass();
-  each_live(1, [](Behaviour& b) { b.on_frame(); });
+  each_live(frame_pass, [](Behaviour& b) { b.on_frame(); });
   run_schedule();
   run_sequences();
-  each_live(2, [](Behaviour& b) { b.on_late_frame(); });
+  each_live(late_pass, [](Behaviour& b) { b.on_late_frame(); });
   process_destroys();
-  if (!pending_scene_.empty()) perform_scene_load();
+  if (!pending_scene_.empty()) perform_scene_load(std::exchange(pending_scene_, {}));
   for (auto& h : end_hooks_) h(real_delta_time());
 }
 
@@ -491,15 +497,8 @@ void Engine::dispatch_trigger_exit(Object& trigger, Object& other) {
 
 // --- services --------------------------------------------------------------------------------
 
-int Engine::random_int(int lo, int hi) {
-  if (hi < lo) std::swap(lo, hi);
-  return std::uniform_int_distribution<int>(lo, hi)(rng_);
-}
+int Engine::random_int(int lo, int hi) { return rng_.int_in(lo, hi); }
 
-float Engine::random_float(float lo, float hi) {
-  if (hi < lo) std::swap(lo, hi);
-  return std::uniform_real_distribution<float>(lo, hi)(rng_);
-}
 
 void Engine::set_listener_volume(float v) { listener_volume_ = std::clamp(v, 0.f, 1.f); }
 

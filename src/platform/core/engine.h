@@ -18,13 +18,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
 #include "platform/core/ticks.h"
@@ -55,11 +55,13 @@ class Engine {
   void register_scene(std::string name, SceneBuilder builder);
   bool has_scene(std::string_view name) const;
   std::vector<std::string> scene_names() const;  // in registration order
-  // Takes effect at the end of the frame (or on the first frame, before anything runs).
+  // Takes effect at the end of the frame. The first load asked for before the first frame is the
+  // scene the game starts in, built as that frame begins; a later one asked for then follows it
+  // at the end of that frame instead of replacing it, so the start scene always gets to run.
   // An unknown name logs an error and keeps the current scene.
   void load_scene(std::string_view name);
   const std::string& active_scene() const { return active_scene_; }
-  bool scene_load_pending() const { return !pending_scene_.empty(); }
+  bool scene_load_pending() const { return !pending_scene_.empty() || !starting_scene_.empty(); }
 
   // --- templates ----------------------------------------------------------------------------
   void register_template(std::string name, TemplateBuilder builder);
@@ -122,7 +124,6 @@ class Engine {
   // --- services -----------------------------------------------------------------------------
   void seed(std::uint32_t s) { rng_.seed(s); }
   int random_int(int lo, int hi);  // uniform, both ends included
-  float random_float(float lo, float hi);
 
   float listener_volume() const { return listener_volume_; }
   void set_listener_volume(float v);
@@ -157,26 +158,28 @@ class Engine {
     std::uint64_t order;
   };
 
-  void perform_scene_load();
+  void perform_scene_load(std::string name);
   void start_pass();
   void run_schedule();
   void run_sequences();
   void process_destroys();
   void destroy_now(std::vector<Object*>& doomed);
   void resume(Running& r);
+  // The stage passes over the behaviours, in frame order; pass p runs the hook of stage bit 1 << p.
+  enum Pass : int { physics_pass = 0, frame_pass = 1, late_pass = 2, pass_count = 3 };
   template <class F>
-  void each_live(int stage, F&& f);
+  void each_live(Pass pass, F&& f);
 
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
   std::vector<Behaviour*> behaviours_;
   // The live behaviours of behaviours_ split by the stages they take part in, in the same
   // order; rebuilt when stale.
-  std::vector<Behaviour*> stage_lists_[3];
+  std::vector<Behaviour*> stage_lists_[pass_count];
   bool stage_lists_stale_ = true;
   std::uint64_t next_order_ = 0;
-  // While a stage runs: its number, the place of the behaviour being called, and those switched
-  // on since whose turn is still to come (they are on no list yet), in order.
+  // While a stage runs: its pass, the place of the behaviour being called, and those switched
+  // on since whose turn is still to come (they are on no list yet), in order. -1: none runs.
   int pass_stage_ = -1;
   std::uint64_t pass_order_ = 0;
   std::vector<Behaviour*> joined_;
@@ -189,6 +192,7 @@ class Engine {
   std::vector<std::pair<std::string, TemplateBuilder>> templates_;
   std::string active_scene_;
   std::string pending_scene_;
+  std::string starting_scene_;  // asked for before the first frame
 
   std::vector<std::unique_ptr<Running>> sequences_;
   std::vector<Invocation> schedule_;
@@ -203,7 +207,7 @@ class Engine {
   int steps_last_frame_ = 0;
   bool in_physics_ = false;
 
-  std::mt19937 rng_{12345u};
+  Random rng_{12345u};
   float listener_volume_ = 1.f;
   std::function<void(const std::string&)> url_opener_;
   bool quit_requested_ = false;

@@ -10,6 +10,7 @@ namespace {
 struct Sinks {
   bool to_stderr = false;
   bool to_stdout = false;
+  bool errors_to_stderr = false;
   std::FILE* file = nullptr;
   std::vector<LogLine> capture;
   std::size_t dropped = 0;
@@ -29,9 +30,16 @@ void write(LogLevel level, std::string_view line) {
     s.dropped += drop;
   }
   s.capture.push_back({level, std::string(line)});
-  const char* prefix = level == LogLevel::error ? "error: " : "";
-  if (s.to_stderr) std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
-  if (s.to_stdout) std::fprintf(stdout, "%s%.*s\n", prefix, int(line.size()), line.data());
+  const bool error = level == LogLevel::error;
+  const char* prefix = error ? "error: " : level == LogLevel::warning ? "warning: " : "";
+  // Errors and warnings reach stderr in every mode when asked: a mistake is never silent.
+  const bool error_apart = level != LogLevel::info && s.errors_to_stderr;
+  if (s.to_stdout && !error_apart) std::fprintf(stdout, "%s%.*s\n", prefix, int(line.size()), line.data());
+  if (s.to_stderr || error_apart) {
+    // A log read as one stream (2>&1) keeps its order.
+    if (s.to_stdout) std::fflush(stdout);
+    std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
+  }
   if (s.file) {
     std::fprintf(s.file, "%s%.*s\n", prefix, int(line.size()), line.data());
     std::fflush(s.file);
@@ -41,10 +49,12 @@ void write(LogLevel level, std::string_view line) {
 }  // namespace
 
 void log(std::string_view line) { write(LogLevel::info, line); }
+void log_warning(std::string_view line) { write(LogLevel::warning, line); }
 void log_error(std::string_view line) { write(LogLevel::error, line); }
 
 void Log::set_stderr(bool on) { sinks().to_stderr = on; }
 void Log::set_stdout(bool on) { sinks().to_stdout = on; }
+void Log::set_errors_to_stderr(bool on) { sinks().errors_to_stderr = on; }
 
 bool Log::open_file(const std::string& path) {
   close_file();
@@ -84,7 +94,6 @@ bool Log::contains_since(std::size_t mark, std::string_view line) {
   return false;
 }
 
-void Log::set_capture_limit(std::size_t lines) { sinks().limit = lines < 2 ? 2 : lines; }
 
 bool Log::contains(std::string_view line) {
   const auto& c = sinks().capture;

@@ -1,5 +1,5 @@
 #pragma once
-// The game's log: two levels, several sinks, and an in-memory capture the tests and the runner read.
+// The game's log: three levels, several sinks, and an in-memory capture the tests and the runner read.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class LogLevel { info, error };
+enum class LogLevel { info, warning, error };
 
 struct LogLine {
   LogLevel level;
@@ -15,13 +15,15 @@ struct LogLine {
 };
 
 void log(std::string_view line);
+void log_warning(std::string_view line);  // not a fault, but likely a mistake (a misspelt setting)
 void log_error(std::string_view line);
 
 // Sink configuration (the app sets these up once; tests mostly read the capture).
 class Log {
  public:
-  static void set_stderr(bool on);
-  static void set_stdout(bool on);
+  static void set_stderr(bool on);  // every line
+  static void set_stdout(bool on);  // every line, but errors while they go to stderr on their own
+  static void set_errors_to_stderr(bool on);  // error lines, whatever else is on
   static bool open_file(const std::string& path);  // false (and an error line) when it cannot
   static void close_file();
 
@@ -33,7 +35,6 @@ class Log {
   static bool contains_since(std::size_t mark, std::string_view line);
   static void clear_capture();
   static bool contains(std::string_view line);  // an exact line anywhere in the capture
-  static void set_capture_limit(std::size_t lines);
 };
 
 }  // namespace engine

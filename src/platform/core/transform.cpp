@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.h"
+#include "platform/core/angles.h"
 
 namespace engine {
 
@@ -17,15 +18,6 @@ glm::quat quat_from_euler(glm::vec3 d) {
   const glm::quat roll = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
   return yaw * pitch * roll;
 }
-
-namespace {
-float wrap360(float deg) {
-  float w = std::fmod(deg, 360.f);
-  if (w < 0.f) w += 360.f;
-  if (w >= 360.f - 1e-4f) w = 0.f;
-  return w;
-}
-}  // namespace
 
 glm::vec3 euler_from_quat(const glm::quat& q) {
   // R = Ry(yaw) * Rx(pitch) * Rz(roll); glm matrices are m[column][row].
@@ -39,7 +31,7 @@ glm::vec3 euler_from_quat(const glm::quat& q) {
     yaw = std::atan2(-m[0][2], m[0][0]);
     roll = 0.f;
   }
-  return {wrap360(glm::degrees(pitch)), wrap360(glm::degrees(yaw)), wrap360(glm::degrees(roll))};
+  return {wrap_degrees(glm::degrees(pitch)), wrap_degrees(glm::degrees(yaw)), wrap_degrees(glm::degrees(roll))};
 }
 
 namespace {

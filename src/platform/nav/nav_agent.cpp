@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
+#include "platform/core/angles.h"
 
 namespace engine {
 
@@ -15,10 +16,7 @@ float heading_of(const glm::quat& q) {
   const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
   const float sp = std::clamp(-m[2][1], -1.f, 1.f);
   const float yaw = std::abs(sp) < 0.9999f ? std::atan2(m[2][0], m[2][2]) : std::atan2(-m[0][2], m[0][0]);
-  float w = std::fmod(glm::degrees(yaw), 360.f);
-  if (w < 0.f) w += 360.f;
-  if (w >= 360.f - 1e-4f) w = 0.f;
-  return w;
+  return wrap_degrees(glm::degrees(yaw));
 }
 
 // quat_from_euler({0, degrees, 0}): its pitch and roll are exact identities.
@@ -81,13 +79,13 @@ void NavAgent::on_frame() {
   // Face the way it walks, turning at its own rate.
   const float want = glm::degrees(std::atan2(dir.x, dir.z));
   const float have = turned_by_us ? heading_ : heading_of(t.rotation());
-  float diff = std::fmod(want - have + 540.f, 360.f) - 180.f;
+  float diff = wrap_signed_degrees(want - have);
   const float turn = angular_speed * dt;
   diff = std::clamp(diff, -turn, turn);
   // Walking straight on, the last thousandth of a degree is not worth a new rotation.
   if (!turned_by_us || std::abs(diff) >= 1e-3f) {
     t.set_rotation(yaw_rotation(have + diff));
-    heading_ = std::fmod(have + diff + 360.f, 360.f);
+    heading_ = wrap_degrees(have + diff);
   }
   turned_at_ = t.version();
 }

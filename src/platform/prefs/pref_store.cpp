@@ -40,6 +40,13 @@ void report(const std::string& line) noexcept {
   }
 }
 
+void note(const std::string& line) noexcept {
+  try {
+    log(line);
+  } catch (...) {
+  }
+}
+
 // JSON has no NaN or infinities; spelling them as strings keeps such a value from turning the
 // whole file unreadable on the next start.
 json float_to_json(float f) {
@@ -137,13 +144,23 @@ bool is_stale_temp(const std::string& name) {
 
 // Reads the whole file; nullopt with no reason when it is simply not there.
 std::optional<std::string> read_file(const fs::path& file, std::string& reason) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is opened at all: opening a FIFO blocks until something writes to it,
+  // and a device may act on being opened. O_NONBLOCK covers a swap between the two checks.
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) reason = errno_text(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
+    return std::nullopt;
+  }
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno != ENOENT && errno != ENOTDIR) reason = errno_text(errno);
     return std::nullopt;
   }
   std::string text;
-  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     reason = errno_text(errno);
   } else if (!S_ISREG(st.st_mode)) {
@@ -311,6 +328,7 @@ void PrefStore::set(std::string_view key, Value value) {
 
 bool PrefStore::dirty() const { return dirty_; }
 const fs::path& PrefStore::file() const { return file_; }
+const std::string& PrefStore::save_problem() const { return problem_; }
 std::size_t PrefStore::size() const { return values_.size(); }
 
 bool PrefStore::flush() noexcept {
@@ -320,6 +338,7 @@ bool PrefStore::flush() noexcept {
     return true;
   }
   std::string reason;
+  int error = 0;
   try {
     // Load and save of the format sit side by side: load() above, this block here.
     json doc = {{"version", kVersion}, {"ints", json::object()}, {"floats", json::object()}};
@@ -330,8 +349,13 @@ bool PrefStore::flush() noexcept {
         doc["floats"][key] = float_to_json(std::get<float>(v));
     }
     std::string text = doc.dump(1) + "\n";
-    if (write_file(text, reason)) {
+    if (write_file(text, reason, error)) {
       dirty_ = false;
+      if (!failure_.empty()) {
+        failure_.clear();
+        problem_.clear();
+        note("prefs: saving " + file_.string() + " again");
+      }
       return true;
     }
   } catch (const std::exception& e) {
@@ -339,18 +363,26 @@ bool PrefStore::flush() noexcept {
   } catch (...) {
     reason = "unknown error";
   }
-  report("prefs: cannot save " + file_.string() + ": " + reason);
+  // Retried every few seconds while the disk stays full: one line for the outage, not one a
+  // retry, and another only when the cause changes.
+  if (reason != failure_) report("prefs: cannot save " + file_.string() + ": " + reason);
+  try {
+    failure_ = reason;
+    problem_ = error ? errno_text(error) : reason;
+  } catch (...) {
+  }
   return false;
 }
 
-bool PrefStore::write_file(const std::string& text, std::string& reason) {
+bool PrefStore::write_file(const std::string& text, std::string& reason, int& error) {
   std::string pattern = file_.string() + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   TempFile tmp;
   tmp.fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (tmp.fd < 0) {
-    reason = "cannot create a temp file: " + errno_text(errno);
+    error = errno;
+    reason = "cannot create a temp file: " + errno_text(error);
     return false;
   }
   tmp.path = name.data();
@@ -361,24 +393,28 @@ bool PrefStore::write_file(const std::string& text, std::string& reason) {
     ssize_t n = ::write(tmp.fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      reason = "cannot write the temp file: " + errno_text(errno);
+      error = errno;
+      reason = "cannot write the temp file: " + errno_text(error);
       return false;
     }
     p += n;
     left -= std::size_t(n);
   }
   if (::fsync(tmp.fd) != 0) {
-    reason = "cannot sync the temp file: " + errno_text(errno);
+    error = errno;
+    reason = "cannot sync the temp file: " + errno_text(error);
     return false;
   }
   int fd = tmp.fd;
   tmp.fd = -1;
   if (::close(fd) != 0) {
-    reason = "cannot close the temp file: " + errno_text(errno);
+    error = errno;
+    reason = "cannot close the temp file: " + errno_text(error);
     return false;
   }
   if (::rename(tmp.path.c_str(), file_.c_str()) != 0) {
-    reason = "cannot rename the temp file: " + errno_text(errno);
+    error = errno;
+    reason = "cannot rename the temp file: " + errno_text(error);
     return false;
   }
   tmp.renamed = true;
@@ -386,7 +422,8 @@ bool PrefStore::write_file(const std::string& text, std::string& reason) {
   // Without this the rename itself may not survive a power cut.
   int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) {
-    reason = "cannot open the folder to sync it: " + errno_text(errno);
+    error = errno;
+    reason = "cannot open the folder to sync it: " + errno_text(error);
     return false;
   }
   int rc = ::fsync(dfd);
@@ -395,6 +432,7 @@ bool PrefStore::write_file(const std::string& text, std::string& reason) {
   // Some filesystems cannot sync a folder at all (EINVAL); failing every flush there would only
   // repeat the same error each frame.
   if (rc != 0 && e != EINVAL) {
+    error = e;
     reason = "cannot sync the folder: " + errno_text(e);
     return false;
   }

@@ -30,7 +30,13 @@ class PrefStore {
   void set_float(std::string_view key, float value);
 
   bool dirty() const;     // changed since the last successful flush
-  bool flush() noexcept;  // false and one error line on failure; stays dirty so a later flush retries
+  // False on failure, and the store stays dirty so a later flush retries. The first failure
+  // logs an error line, as does a change of its cause; the first success after one logs
+  // "prefs: saving FILE again". The file on disk is left as it was.
+  bool flush() noexcept;
+  // Why the last flush failed, in a few words for the player ("No space left on device");
+  // empty while saving works.
+  const std::string& save_problem() const;
   const std::filesystem::path& file() const;  // empty for an in-memory store
   std::size_t size() const;
 
@@ -38,12 +44,14 @@ class PrefStore {
   using Value = std::variant<int, float>;
   void set(std::string_view key, Value value);
   void load();
-  bool write_file(const std::string& text, std::string& reason);
+  bool write_file(const std::string& text, std::string& reason, int& error);
 
   std::filesystem::path dir_;
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  std::string failure_;  // the logged cause of the failing saves; empty while they work
+  std::string problem_;
 };
 
 PrefStore& prefs();                                // the process-wide store the game uses

@@ -26,12 +26,41 @@ Viewport letterbox(glm::ivec2 size) {
   return v;
 }
 
+namespace {
+
+// Why the driver SDL chose shows nothing to anyone; empty when it shows a window.
+std::string unseen_driver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if (name != "offscreen" && name != "dummy") return "";
+  if (const char* forced = std::getenv("SDL_VIDEODRIVER"); forced && *forced) return "";
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  std::string which;
+  if (x && *x) which = std::string("DISPLAY=") + x;
+  if (wl && *wl) which += (which.empty() ? "" : " nor ") + std::string("WAYLAND_DISPLAY=") + wl;
+  return which.empty() ? "no display to open a window on" : "cannot reach " + which;
+}
+
+}  // namespace
+
 std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& error) {
+  // With only an X display named, SDL's Wayland probe finds nothing and libwayland prints a line
+  // of its own about XDG_RUNTIME_DIR; asking for X11 first keeps a failure to our one line.
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  if (x && *x && !(wl && *wl)) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,offscreen,dummy", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<GlWindow> w(new GlWindow());
+  std::unique_ptr<GlWindow> w(new GlWindow());  // quits the subsystem again if it goes unused
+  if (s.needs_screen) {
+    if (std::string why = unseen_driver(); !why.empty()) {
+      error = why;
+      return nullptr;
+    }
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   struct Attempt {

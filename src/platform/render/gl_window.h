@@ -14,11 +14,14 @@ struct SDL_Window;
 namespace engine::render {
 
 struct WindowSettings {
-  std::string title = "Siren City";
+  std::string title;  // the game gives its name
   int width = 1280;
   int height = 720;
   bool fullscreen = false;  // on the desktop's own resolution
   bool vsync = true;
+  // The player must see it: SDL's off-screen and dummy drivers, which it falls back to when the
+  // display cannot be reached, will not do unless SDL_VIDEODRIVER asks for them.
+  bool needs_screen = false;
 };
 
 // The largest 16:9 area centred in a `size` area.

@@ -209,13 +209,20 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const glm::mat4 to_clip = screen_canvas_to_clip();
-  for (ui::Canvas* c : ui::UiSystem::canvases(e)) {
+  const auto canvases = ui::UiSystem::canvases(e);
+  for (ui::Canvas* c : canvases) {
+    if (c->above_ads) continue;
     ui_->draw_canvas(*c, to_clip, px, time);
     ++stats_.canvases;
   }
   ui_->begin(to_clip, px);
-  AdOverlay::draw(*ui_, time);
+  AdOverlay::draw(*ui_, time, look_);
   ui_->painter().end();
+  for (ui::Canvas* c : canvases) {
+    if (!c->above_ads) continue;
+    ui_->draw_canvas(*c, to_clip, px, time);
+    ++stats_.canvases;
+  }
   clock.lap(stats_.ui_ms);
 
   glDisable(GL_BLEND);

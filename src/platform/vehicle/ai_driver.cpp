@@ -26,7 +26,7 @@ void AiDriver::on_physics_step() {
     return;
   }
   const float angle = glm::degrees(std::atan2(local.x, local.z));
-  const float steer = std::clamp(angle / std::max(1.f, car->max_steer_angle), -1.f, 1.f);
+  const float steer = std::clamp(angle / std::max(1.f, car->steering.params.max_angle), -1.f, 1.f);
   const float wanted = std::abs(angle) > slow_turn_angle ? target_speed_kmh * 0.5f : target_speed_kmh;
   const float kmh = car->forward_speed_kmh();
   const float throttle = std::clamp((wanted - kmh) / 10.f, 0.f, 1.f);

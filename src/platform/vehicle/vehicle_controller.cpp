@@ -5,15 +5,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
-#include "platform/input/touch_input.h"
 #include "platform/physics/bullet_bridge.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/vehicle/active_vehicle.h"
-#include "platform/vehicle/vehicle_settings.h"
+#include "platform/vehicle/gravity.h"
 
 namespace engine {
 
@@ -21,8 +18,6 @@ using physics_detail::bt;
 using physics_detail::gl;
 
 namespace {
-
-constexpr float g = 9.81f;
 
 Ref<VehicleController>& active_ref() {
   static Ref<VehicleController> r;
@@ -78,6 +73,48 @@ struct VehicleController::Impl {
     world = nullptr;
     chassis = nullptr;
   }
+
+  // Bullet's vehicle on the body `rec`, built anew when the body is new or was rebuilt.
+  btRaycastVehicle& attach(const VehicleController& car, const physics_detail::BodyRec& rec, float mass) {
+    if (vehicle && chassis == &rec && generation == rec.generation) return *vehicle;
+    drop();
+    btRigidBody& body = *rec.body;
+    world = &rec.world->world;
+    chassis = &rec;
+    generation = rec.generation;
+    raycaster = std::make_unique<WheelRaycaster>(*world, &body);
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = car.suspension_stiffness;
+    tuning.m_suspensionCompression = car.damping_compression;
+    tuning.m_suspensionDamping = car.damping_relaxation;
+    tuning.m_maxSuspensionTravelCm = car.suspension_rest * 100.f;
+    tuning.m_frictionSlip = car.tyres.params.side_grip;
+    tuning.m_maxSuspensionForce = mass * gravity * 3.f;  // the springs carry up to three times the car
+    vehicle = std::make_unique<btRaycastVehicle>(tuning, &body, raycaster.get());
+    vehicle->setCoordinateSystem(0, 1, 2);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    const glm::vec3 com = rec.com;
+    const float x = car.track_half_width, y = car.wheel_mount_height;
+    const glm::vec3 mounts[4] = {
+        {-x, y, car.front_axle}, {x, y, car.front_axle}, {-x, y, car.rear_axle}, {x, y, car.rear_axle}};
+    for (int i = 0; i < 4; ++i) {
+      btWheelInfo& w = vehicle->addWheel(bt(mounts[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0), car.suspension_rest,
+                                         car.wheel_radius, tuning, i < 2);
+      w.m_rollInfluence = car.roll_influence;
+    }
+    world->addAction(vehicle.get());
+    return *vehicle;
+  }
+};
+
+// What the wheels share in a step.
+struct VehicleController::Step {
+  DriverInput::Controls controls;
+  Powertrain::Demand demand;
+  float drive_force = 0.f;
+  float forward_speed = 0.f, speed = 0.f;
+  float mass = 0.f;
+  float dt = 0.f;
 };
 
 VehicleController::VehicleController() : impl_(std::make_unique<Impl>()) {}
@@ -90,21 +127,6 @@ VehicleController::~VehicleController() {
 
 VehicleController* VehicleController::active() { return active_ref().get(); }
 void VehicleController::set_active(VehicleController* v) { active_ref() = v; }
-
-Object* ActiveVehicle::get() {
-  VehicleController* v = VehicleController::active();
-  return v ? &v->object() : nullptr;
-}
-VehicleController* ActiveVehicle::controller() { return VehicleController::active(); }
-void ActiveVehicle::set(VehicleController* v) { VehicleController::set_active(v); }
-void ActiveVehicle::set(Object& car) {
-  VehicleController* v = car.get<VehicleController>();
-  if (!v) log_error("vehicle: " + car.name + " has no vehicle controller");
-  VehicleController::set_active(v);
-}
-void ActiveVehicle::repair() {
-  if (VehicleController* v = VehicleController::active()) v->repair();
-}
 
 VehicleController& VehicleController::equip(Object& car, float mass, glm::vec3 size) {
   auto& rb = car.add<RigidBody>(mass);
@@ -119,28 +141,14 @@ VehicleController& VehicleController::equip(Object& car, float mass, glm::vec3 s
 }
 
 void VehicleController::set_input(float throttle, float brake, float steer, bool handbrake) {
-  throttle_ = std::clamp(throttle, 0.f, 1.f);
-  brake_ = std::clamp(brake, 0.f, 1.f);
-  steer_ = std::clamp(steer, -1.f, 1.f);
-  handbrake_ = handbrake;
+  input_.set(throttle, brake, steer, handbrake);
 }
-
-void VehicleController::set_script_input(float throttle, float steer) {
-  script_ = true;
-  script_throttle_ = std::clamp(throttle, -1.f, 1.f);
-  script_steer_ = std::clamp(steer, -1.f, 1.f);
-}
-
-void VehicleController::clear_script_input() {
-  script_ = false;
-  script_throttle_ = script_steer_ = 0.f;
-}
+void VehicleController::set_script_input(float throttle, float steer) { input_.set_script(throttle, steer); }
+void VehicleController::clear_script_input() { input_.clear_script(); }
 
 void VehicleController::add_damage(float amount) { damage_ = std::clamp(damage_ + amount, 0.f, max_damage); }
 
-bool VehicleController::wheel_grounded(int i) const { return i >= 0 && i < 4 && wheels_[i].grounded; }
 bool VehicleController::wheel_locked(int i) const { return i >= 0 && i < 4 && wheels_[i].locked; }
-bool VehicleController::wheel_spinning(int i) const { return i >= 0 && i < 4 && wheels_[i].spin > 0.f; }
 float VehicleController::wheel_slip(int i) const { return i >= 0 && i < 4 ? wheels_[i].spin : 0.f; }
 
 float VehicleController::forward_speed_kmh() const {
@@ -166,7 +174,7 @@ void VehicleController::on_disable() {
   if (pre_step_id_)
     if (PhysicsWorld* w = PhysicsWorld::of(engine())) w->remove_pre_step(pre_step_id_);
   pre_step_id_ = 0;
-  for (auto& wh : wheels_) wh = Wheel{};
+  for (auto& wh : wheels_) wh = TyreModel::Wheel{};
 }
 
 void VehicleController::on_collision(Object& other) {
@@ -182,179 +190,78 @@ void VehicleController::pre_step(float dt) {
   // A frozen (kinematic) or absent body is not driven.
   if (!rec || !rec->world || rec->kind != physics_detail::Kind::dynamic) {
     impl_->drop();
-    for (auto& wh : wheels_) wh = Wheel{};
+    for (auto& wh : wheels_) wh = TyreModel::Wheel{};
     return;
   }
-  Impl& im = *impl_;
+  btRaycastVehicle& v = impl_->attach(*this, *rec, rb->mass);
   btRigidBody& chassis = *rec->body;
-  if (!im.vehicle || im.chassis != rec || im.generation != rec->generation) {
-    im.drop();
-    im.world = &rec->world->world;
-    im.chassis = rec;
-    im.generation = rec->generation;
-    im.raycaster = std::make_unique<WheelRaycaster>(*im.world, &chassis);
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = suspension_stiffness;
-    tuning.m_suspensionCompression = damping_compression;
-    tuning.m_suspensionDamping = damping_relaxation;
-    tuning.m_maxSuspensionTravelCm = suspension_rest * 100.f;
-    tuning.m_frictionSlip = side_grip;
-    tuning.m_maxSuspensionForce = rb->mass * g * 3.f;
-    im.vehicle = std::make_unique<btRaycastVehicle>(tuning, &chassis, im.raycaster.get());
-    im.vehicle->setCoordinateSystem(0, 1, 2);
-    chassis.forceActivationState(DISABLE_DEACTIVATION);
-    const glm::vec3 com = rec->com;
-    const glm::vec3 mounts[4] = {{-track_half_width, wheel_mount_height, front_axle},
-                                 {track_half_width, wheel_mount_height, front_axle},
-                                 {-track_half_width, wheel_mount_height, rear_axle},
-                                 {track_half_width, wheel_mount_height, rear_axle}};
-    for (int i = 0; i < 4; ++i) {
-      btWheelInfo& w = im.vehicle->addWheel(bt(mounts[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                            suspension_rest, wheel_radius, tuning, i < 2);
-      w.m_rollInfluence = roll_influence;
-    }
-    im.world->addAction(im.vehicle.get());
-  }
-  btRaycastVehicle& v = *im.vehicle;
 
-  // What the driver asks for.
-  float throttle = throttle_, brake = brake_, steer = steer_;
-  bool handbrake = handbrake_;
-  if (active() == this) {
-    if (Input::key("W") || Input::key("UpArrow")) throttle = 1.f;
-    if (Input::key("S") || Input::key("DownArrow")) brake = 1.f;
-    if (Input::key("A") || Input::key("LeftArrow")) steer -= 1.f;
-    if (Input::key("D") || Input::key("RightArrow")) steer += 1.f;
-    if (Input::key("Space")) handbrake = true;
-    if (VehicleSettings::instance().mobile_controller) {
-      throttle = std::max(throttle, TouchInput::value("Gas"));
-      brake = std::max(brake, TouchInput::value("Brake"));
-      steer += TouchInput::value("Steer");
-      handbrake = handbrake || TouchInput::value("Handbrake") > 0.5f;
-    }
-    if (script_) {
-      if (script_throttle_ > 0.f) throttle = std::max(throttle, script_throttle_);
-      else brake = std::max(brake, -script_throttle_);
-      steer += script_steer_;
-    }
-  }
-  throttle = std::clamp(throttle, 0.f, 1.f);
-  brake = std::clamp(brake, 0.f, 1.f);
-  steer = std::clamp(steer, -1.f, 1.f);
-
+  Step s;
+  s.controls = input_.read(active() == this);
   const btTransform& tr = chassis.getWorldTransform();
   const glm::vec3 fwd = gl(tr.getBasis().getColumn(2));
   const glm::vec3 up = gl(tr.getBasis().getColumn(1));
   const glm::vec3 vel = gl(chassis.getLinearVelocity());
-  const float vf = glm::dot(vel, fwd);
-  const float speed = std::abs(vf);
-  const float kmh = speed * 3.6f;
+  s.forward_speed = glm::dot(vel, fwd);
+  s.speed = std::abs(s.forward_speed);
+  s.mass = rb->mass;
+  s.dt = dt;
 
-  // Pedals: the brake pedal reverses once the car has stopped; the throttle brakes a reversing car.
-  float drive_cmd = 0.f, brake_cmd = 0.f;
-  if (brake > 0.f) {
-    if (vf > 0.5f) brake_cmd = brake;
-    else drive_cmd = -brake;
-  } else if (throttle > 0.f) {
-    if (vf < -0.5f) brake_cmd = throttle;
-    else drive_cmd = throttle;
+  s.demand = powertrain.demand(s.controls.throttle, s.controls.brake, s.forward_speed);
+  if (engine_running_) s.drive_force = powertrain.drive_force(s.demand.drive, s.speed, max_speed_kmh, damage_);
+
+  // Stability control works on the steering angle the wheels had through the last step.
+  int wheels_down = 0;
+  for (int i = 0; i < 4; ++i) wheels_down += v.getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
+  if (esp_enabled) {
+    const float yaw_rate = glm::dot(gl(chassis.getAngularVelocity()), up);
+    const float wheelbase = std::max(0.5f, front_axle - rear_axle);  // never zero, whatever the axles
+    const float target = stability.target_yaw_rate(s.forward_speed, s.speed, steering.angle(), wheelbase, tyres.params.grip);
+    const btVector3 inv = chassis.getInvInertiaDiagLocal();
+    const float yaw_inertia = inv.y() > 0.f ? 1.f / inv.y() : 0.f;
+    const StabilityControl::Action esp = stability.act(yaw_rate, target, s.speed, wheels_down, yaw_inertia);
+    if (esp.acts) chassis.applyTorque(bt(up) * esp.torque);
+    if (esp.cut_drive) s.drive_force *= stability.params.drive_cut;
   }
 
-  const float performance = 1.f - damage_;
-  float drive_force = 0.f;
-  if (engine_running_ && drive_cmd != 0.f) {
-    const float limit = drive_cmd > 0.f ? max_speed_kmh * (1.f - 0.5f * damage_) : reverse_speed_kmh;
-    const float taper = std::clamp((limit - kmh) / 3.f, 0.f, 1.f);  // eases off at the limit
-    drive_force = drive_cmd * std::min(engine_force, engine_power / std::max(speed, 1.f)) * performance * taper;
-  }
+  for (int i = 0; i < 4; ++i) drive_wheel(i, s);
 
-  // ESP: yaw running ahead of what the steering asks for is braked by a counter torque,
-  // and the engine backs off while it acts.
-  const float wheelbase = std::max(0.5f, front_axle - rear_axle);
-  const float yaw_rate = glm::dot(gl(chassis.getAngularVelocity()), up);
-  const float steer_rad = glm::radians(steer_angle_);
-  float wanted = vf * std::tan(steer_rad) / wheelbase;
-  const float yaw_cap = 0.85f * grip * g / std::max(speed, 1.f);
-  wanted = std::clamp(wanted, -yaw_cap, yaw_cap);
-  int grounded_count = 0;
-  for (int i = 0; i < 4; ++i) grounded_count += v.getWheelInfo(i).m_raycastInfo.m_isInContact ? 1 : 0;
-  if (esp_enabled && speed > 3.f && grounded_count >= 2) {
-    const float err = yaw_rate - wanted;
-    if (std::abs(err) > 0.05f) {
-      const btVector3 inv = chassis.getInvInertiaDiagLocal();
-      const float iyy = inv.y() > 0.f ? 1.f / inv.y() : 0.f;
-      chassis.applyTorque(bt(up) * (-esp_gain * err * iyy));
-      if (std::abs(err) > 0.3f) drive_force *= 0.5f;
-    }
-  }
+  const float angle = steering.update(s.controls.steer, dt, s.speed, max_speed_kmh);
+  v.setSteeringValue(glm::radians(angle), 0);
+  v.setSteeringValue(glm::radians(angle), 1);
 
-  const bool driven[4] = {drive != Drive::rear, drive != Drive::rear, drive != Drive::front, drive != Drive::front};
-  const int n_driven = drive == Drive::all ? 4 : 2;
-  for (int i = 0; i < 4; ++i) {
-    btWheelInfo& w = v.getWheelInfo(i);
-    Wheel& wh = wheels_[i];
-    const bool front = i < 2;
-    wh.grounded = w.m_raycastInfo.m_isInContact;
-    const float load = wh.grounded ? std::max(0.f, w.m_wheelsSuspensionForce) : 0.f;
-    const float peak = grip * load;
-    const float slide = slide_grip * peak;
-
-    float f_brake = brake_cmd * brake_force * (front ? 0.3f : 0.2f);
-    if (abs_enabled) f_brake = std::min(f_brake, 0.9f * peak);  // just under the lock point
-    if (!front && handbrake) f_brake += handbrake_force * 0.5f;
-
-    if (!wh.grounded) wh.locked = false;
-    else if (!wh.locked && speed > 1.f && f_brake > peak) wh.locked = true;
-    else if (wh.locked && (f_brake < slide || speed < 0.3f)) wh.locked = false;
-
-    float f_drive = driven[i] ? drive_force / float(n_driven) : 0.f;
-    if (driven[i] && wh.grounded && !wh.locked) {
-      float asked = std::abs(f_drive);
-      if (tcs_enabled) asked = wh.spin > 0.f ? std::min(asked, 0.5f * slide) : std::min(asked, 0.95f * peak);
-      if (wh.spin == 0.f && asked > peak) wh.spin = 0.01f;
-      if (wh.spin > 0.f) {
-        wh.spin += (asked - slide) * wheel_radius * wheel_radius / wheel_inertia * dt;
-        wh.spin = std::clamp(wh.spin, 0.f, 40.f);
-      }
-      f_drive = sign(f_drive) * asked;
-    } else {
-      wh.spin = 0.f;
-    }
-
-    float force = 0.f;
-    float hold = 0.f;  // Bullet's rolling brake (an impulse), for near standstill
-    if (!wh.grounded) {
-      force = 0.f;
-    } else if (wh.locked) {
-      force = -sign(vf) * slide;
-    } else if (wh.spin > 0.f) {
-      force = sign(f_drive) * slide;
-    } else if (f_brake > 0.f && speed < 1.f && f_drive == 0.f) {
-      hold = f_brake * dt;
-    } else {
-      force = std::clamp(f_drive - sign(vf) * f_brake, -peak, peak);
-    }
-    if (force == 0.f && hold == 0.f && throttle == 0.f && brake == 0.f && speed < 0.5f)
-      hold = 0.02f * rb->mass * g * dt;  // parked: stay put
-    w.m_engineForce = force;
-    w.m_brake = hold;
-    // A sliding or spinning tyre holds the road sideways much less.
-    w.m_frictionSlip = side_grip * ((wh.locked || wh.spin > 0.f) ? 0.45f : 1.f);
-  }
-
-  // Steering eases toward the request, and narrows with speed.
-  const float target = steer;
-  const float step = steer_speed * dt;
-  steer_state_ += std::clamp(target - steer_state_, -step, step);
-  const float narrowing = 1.f - (1.f - high_speed_steer) * std::clamp(kmh / std::max(1.f, max_speed_kmh), 0.f, 1.f);
-  steer_angle_ = steer_state_ * max_steer_angle * narrowing;
-  v.setSteeringValue(glm::radians(steer_angle_), 0);
-  v.setSteeringValue(glm::radians(steer_angle_), 1);
-
-  // Air drag and rolling resistance.
-  glm::vec3 resist = -vel * glm::length(vel) * drag;
-  if (grounded_count > 0 && speed > 0.1f) resist -= fwd * sign(vf) * rolling_resistance * rb->mass * g;
+  glm::vec3 resist = aero.drag(vel);
+  resist -= tyres.rolling_resistance(fwd, s.forward_speed, s.speed, wheels_down, s.mass);
   chassis.applyCentralForce(bt(resist));
+}
+
+// One wheel: its grip on its load, the brakes, lock or spin, traction control, then what
+// it puts on the road.
+void VehicleController::drive_wheel(int i, const Step& s) {
+  btWheelInfo& w = impl_->vehicle->getWheelInfo(i);
+  TyreModel::Wheel& wh = wheels_[std::size_t(i)];
+  wh.grounded = w.m_raycastInfo.m_isInContact;
+  const TyreModel::Grip grip = tyres.grip(wh.grounded ? std::max(0.f, w.m_wheelsSuspensionForce) : 0.f);
+
+  const float brake = brakes.wheel_force(i, s.demand.brake, grip.peak, abs_enabled, s.controls.handbrake);
+  tyres.update_lock(wh, brake, grip, s.speed);
+
+  float drive = powertrain.wheel_force(i, s.drive_force);
+  if (powertrain.driven(i) && wh.grounded && !wh.locked) {
+    float asked = std::abs(drive);
+    if (tcs_enabled) asked = traction.limit(asked, wh.spin > 0.f, grip);
+    tyres.update_spin(wh, asked, grip, wheel_radius, s.dt);
+    drive = sign(drive) * asked;
+  } else {
+    wh.spin = 0.f;
+  }
+
+  TyreModel::Contact c = tyres.contact(wh, grip, drive, brake, s.forward_speed, s.speed, s.dt);
+  if (c.force == 0.f && c.hold == 0.f && s.controls.throttle == 0.f && s.controls.brake == 0.f)
+    c.hold = brakes.parked_hold(s.speed, s.mass, s.dt);
+  w.m_engineForce = c.force;
+  w.m_brake = c.hold;
+  w.m_frictionSlip = tyres.side_grip(wh);
 }
 
 void VehicleController::on_late_frame() {

@@ -1,17 +1,26 @@
 #pragma once
 // A car on Bullet's raycast vehicle: four wheels under the RigidBody of its own object, driven by
-// throttle, brake, steering and handbrake. Beside Bullet it keeps a tyre model per wheel: a wheel
-// braked past its grip locks and slides, a driven wheel pushed past it spins; ABS keeps the
-// brakes under the lock point, TCS keeps the drive under the spin point, ESP counters yaw that
-// runs ahead of the steering. Collisions damage the car (less drive force, lower top speed)
-// until it is repaired. The active player vehicle also reads the keyboard (arrows/WASD, Space),
-// the on-screen pedals when the mobile controller is on, and the runner's script input.
+// throttle, brake, steering and handbrake. Each physics step it reads what the driver asks for,
+// then runs its units in order: the engine and gearbox, stability control, per wheel the brakes
+// with ABS, the tyres, traction control, then the steering and the air drag. Bullet adds the
+// tyres' side friction and the suspension. Collisions damage the car (less drive force, lower
+// top speed) until it is repaired. The active player vehicle also takes the driving keys, the
+// on-screen pedals when the mobile controller is on, and the runner's script input.
 #include <array>
+#include <memory>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/vehicle/aerodynamics.h"
+#include "platform/vehicle/brakes.h"
+#include "platform/vehicle/driver_input.h"
+#include "platform/vehicle/powertrain.h"
+#include "platform/vehicle/stability_control.h"
+#include "platform/vehicle/steering.h"
+#include "platform/vehicle/traction_control.h"
+#include "platform/vehicle/tyre_model.h"
 
 namespace engine {
 
@@ -19,29 +28,20 @@ class RigidBody;
 
 class VehicleController : public Behaviour {
  public:
-  enum class Drive { rear, front, all };
+  using Drive = Powertrain::Drive;
   VehicleController();
   ~VehicleController() override;
 
-  // Engine and brakes.
+  // The limit the engine drives to; the game lifts it for a top-speed call.
   float max_speed_kmh = 220.f;
-  float engine_force = 9000.f;     // N at the driven wheels from standstill
-  float engine_power = 210000.f;   // W; the force falls off as power / speed
-  float brake_force = 26000.f;     // N, all wheels at full pedal (60 % front)
-  float handbrake_force = 12000.f; // N, rear wheels
-  float reverse_speed_kmh = 40.f;
-  float drag = 0.38f;              // N per (m/s)^2
-  float rolling_resistance = 0.012f;
-  Drive drive = Drive::rear;
-  // Tyres.
-  float grip = 1.05f;        // peak friction coefficient, braking and driving
-  float slide_grip = 0.7f;   // fraction of it left while a wheel slides or spins
-  float side_grip = 1.3f;    // cornering friction of a rolling wheel
-  float wheel_inertia = 1.2f;
-  // Steering.
-  float max_steer_angle = 32.f;    // degrees, at low speed
-  float high_speed_steer = 0.35f;  // fraction of it left at the top speed
-  float steer_speed = 4.f;         // steering units per second
+  // The units, each with its parameters (the vehicle's sheet).
+  Powertrain powertrain;
+  Brakes brakes;
+  TractionControl traction;
+  StabilityControl stability;
+  Steering steering;
+  TyreModel tyres;
+  Aerodynamics aero;
   // Wheels and suspension, in the object's frame.
   float wheel_radius = 0.36f;
   float track_half_width = 0.82f;
@@ -54,11 +54,10 @@ class VehicleController : public Behaviour {
   float damping_relaxation = 3.4f;
   float roll_influence = 0.08f;
   std::array<Ref<Object>, 4> wheel_visuals;  // front left, front right, rear left, rear right
-  // Assists.
+  // The assists' switches.
   bool abs_enabled = true;
   bool tcs_enabled = true;
   bool esp_enabled = true;
-  float esp_gain = 6.f;  // per second
   // Damage.
   float max_damage = 0.6f;
   float damage_per_impact = 0.02f;  // per m/s of closing speed above 3 m/s
@@ -75,15 +74,13 @@ class VehicleController : public Behaviour {
 
   float speed_kmh() const;          // forward speed, unsigned
   float forward_speed_kmh() const;  // signed: negative when reversing
-  float steer_angle() const { return steer_angle_; }  // degrees, right +
+  float steer_angle() const { return steering.angle(); }  // degrees, right +
 
   float damage() const { return damage_; }  // 0 = as new
   void add_damage(float amount);
   void repair() { damage_ = 0.f; }
 
-  bool wheel_grounded(int i) const;
   bool wheel_locked(int i) const;
-  bool wheel_spinning(int i) const;
   float wheel_slip(int i) const;  // m/s the tread runs ahead of the ground (spin)
 
   // The player's vehicle of the package (what repair and the assist switches act on).
@@ -100,17 +97,11 @@ class VehicleController : public Behaviour {
 
  private:
   struct Impl;
+  struct Step;
   void pre_step(float dt);
-  struct Wheel {
-    bool grounded = false, locked = false;
-    float spin = 0.f;
-  };
-  std::array<Wheel, 4> wheels_{};
-  float throttle_ = 0.f, brake_ = 0.f, steer_ = 0.f;
-  bool handbrake_ = false;
-  bool script_ = false;
-  float script_throttle_ = 0.f, script_steer_ = 0.f;
-  float steer_state_ = 0.f, steer_angle_ = 0.f;
+  void drive_wheel(int i, const Step& s);
+  DriverInput input_;
+  std::array<TyreModel::Wheel, 4> wheels_{};
   bool engine_running_ = true;
   float damage_ = 0.f;
   int pre_step_id_ = 0;

@@ -1,0 +1,26 @@
+#include "gameplay/PoliceChaseCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/vehicle/active_vehicle.h"
+
+void PoliceChaseCamera::on_late_frame() {
+  engine::Object* car = engine::ActiveVehicle::get();
+  if (!car) return;
+  const engine::Transform& t = car->transform;
+  // Only the car's heading turns the offset: a car that rolls or pitches does not swing the view.
+  glm::vec3 fwd = t.forward();
+  fwd.y = 0.f;
+  if (glm::length(fwd) < 1e-3f) fwd = {0.f, 0.f, 1.f};
+  fwd = glm::normalize(fwd);
+  const glm::vec3 right{fwd.z, 0.f, -fwd.x};
+  const glm::vec3 want = t.position() + right * offset.x + glm::vec3(0.f, offset.y, 0.f) + fwd * offset.z;
+  const float dt = engine().real_delta_time();
+  const float k = placed_ ? std::clamp(1.f - std::exp(-follow_rate * dt), 0.f, 1.f) : 1.f;
+  placed_ = true;
+  transform().set_position(glm::mix(transform().position(), want, k));
+  transform().look_at(t.position() + fwd * look_ahead + glm::vec3(0.f, 1.f, 0.f));
+}

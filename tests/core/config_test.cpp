@@ -1,0 +1,204 @@
+// The configuration: each value is checked when read, a bad one falls back to the game's default
+// with one error line, an unknown key is one warning, and a file that cannot be read is refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/Session.h"
+#include "platform/core/config.h"
+#include "platform/core/log.h"
+
+namespace {
+
+using engine::Config;
+using engine::LogLevel;
+using nlohmann::json;
+
+std::vector<std::string> lines_since(std::size_t mark, LogLevel level) {
+  std::vector<std::string> out;
+  for (const auto& l : engine::Log::since(mark))
+    if (l.level == level) out.push_back(l.text);
+  return out;
+}
+
+// The document of a configuration's settings.
+json document_of(Config c) {
+  json doc = json::object();
+  c.each([&](const auto& s) { doc[json::json_pointer(s.key)] = s.value; });
+  return doc;
+}
+
+// Every setting at its default, so a case changes exactly one value.
+json defaults_document() { return document_of(Config{}); }
+
+// The value a setting holds after reading, as JSON, whatever its type (a list entry too).
+json value_at(const Config& c, const std::string& key) { return document_of(c).at(json::json_pointer(key)); }
+
+struct ReadCase {
+  const char* name;
+  const char* key;
+  json given;
+  json expected;  // what the game uses: the given value, or the default when it is refused
+  bool refused;
+};
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+class TypedRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(TypedRead, UsesTheValueOrTheDefaultWithOneErrorNamingBoth) {
+  const ReadCase& c = GetParam();
+  json doc = defaults_document();
+  doc[json::json_pointer(c.key)] = c.given;
+  const auto mark = engine::Log::mark();
+  const Config read = Config::read(doc);
+  EXPECT_EQ(value_at(read, c.key), c.expected);
+  const auto errors = lines_since(mark, LogLevel::error);
+  EXPECT_TRUE(lines_since(mark, LogLevel::warning).empty());
+  if (!c.refused) {
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return;
+  }
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("config " + std::string(c.key) + " (", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("using the default " + c.expected.dump()), std::string::npos) << errors[0];
+}
+
+const char* const upgrade = "/garage/truck_upgrade_price";
+const char* const van = "/garage/prices/1";
+const char* const fill = "/ads/fill_rate";
+const char* const latency = "/ads/load_latency_seconds";
+const char* const privacy = "/web/privacy_policy";
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, TypedRead,
+    ::testing::Values(
+        ReadCase{"price_ok", upgrade, 250, 250, false},
+        ReadCase{"price_zero", upgrade, 0, 0, false},
+        ReadCase{"price_at_the_32_bit_limit", upgrade, 2147483647, 2147483647, false},
+        ReadCase{"price_whole_in_float_form", upgrade, 1500.0, 1500, false},
+        ReadCase{"price_negative", upgrade, -5, 400, true},
+        ReadCase{"price_fractional", upgrade, 12.5, 400, true},
+        ReadCase{"price_3e9_float", upgrade, 3e9, 400, true},
+        ReadCase{"price_3e9_whole", upgrade, 3000000000u, 400, true},
+        ReadCase{"price_one_past_the_limit", upgrade, 2147483648ll, 400, true},
+        ReadCase{"price_1e300", upgrade, 1e300, 400, true},
+        ReadCase{"price_1e97", upgrade, 1e97, 400, true},
+        ReadCase{"price_minus_1e97", upgrade, -1e97, 400, true},
+        ReadCase{"price_nan", upgrade, nan, 400, true},
+        ReadCase{"price_infinite", upgrade, inf, 400, true},
+        ReadCase{"price_as_text", upgrade, "400", 400, true},
+        ReadCase{"price_null", upgrade, nullptr, 400, true},
+        ReadCase{"price_true", upgrade, true, 400, true},
+        ReadCase{"list_price_ok", van, 900, 900, false},
+        ReadCase{"list_price_negative", van, -500, 1500, true},
+        ReadCase{"list_price_3e9", van, 3e9, 1500, true},
+        ReadCase{"list_price_fractional", van, 0.5, 1500, true},
+        ReadCase{"fill_rate_ok", fill, 0.25, 0.25, false},
+        ReadCase{"fill_rate_zero", fill, 0, 0.0, false},
+        ReadCase{"fill_rate_one", fill, 1, 1.0, false},
+        ReadCase{"fill_rate_1_5", fill, 1.5, 1.0, true},
+        ReadCase{"fill_rate_negative", fill, -0.1, 1.0, true},
+        ReadCase{"fill_rate_nan", fill, nan, 1.0, true},
+        ReadCase{"fill_rate_as_text", fill, "1.0", 1.0, true},
+        ReadCase{"latency_ok", latency, 2, 2.0, false},
+        ReadCase{"latency_negative", latency, -0.5, 0.5, true},
+        ReadCase{"latency_infinite", latency, inf, 0.5, true},
+        ReadCase{"latency_1e300", latency, 1e300, 0.5, true},
+        ReadCase{"privacy_ok", privacy, "https://sirencity.game/legal/privacy", "https://sirencity.game/legal/privacy",
+                 false},
+        ReadCase{"privacy_example_domain", privacy, "https://sirencity.example/privacy",
+                 "https://sirencity.game/privacy", true},
+        ReadCase{"privacy_example_com", privacy, "https://www.EXAMPLE.com/privacy", "https://sirencity.game/privacy",
+                 true},
+        ReadCase{"privacy_not_http", privacy, "ftp://sirencity.game/privacy", "https://sirencity.game/privacy", true},
+        ReadCase{"privacy_empty", privacy, "", "https://sirencity.game/privacy", true},
+        ReadCase{"privacy_no_host", privacy, "https:///privacy", "https://sirencity.game/privacy", true},
+        ReadCase{"privacy_as_number", privacy, 5, "https://sirencity.game/privacy", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Config, TheDefaultsAreTheShippedFileAndItReadsCleanly) {
+  const auto mark = engine::Log::mark();
+  ASSERT_TRUE(Config::load(siren::Session::default_config()));
+  EXPECT_TRUE(engine::Log::since(mark).empty()) << engine::Log::since(mark).front().text;
+  EXPECT_TRUE(Config::problems().empty());
+  // Declared once: the file says what the built-in defaults say, so a missing file plays the same.
+  EXPECT_EQ(defaults_document(), json::parse(std::ifstream(siren::Session::default_config())));
+}
+
+TEST(Config, UnknownKeysAreOneWarningEachAndChangeNothing) {
+  json doc = defaults_document();
+  doc["ads"]["fil_rate"] = 0.5;             // a typo of fill_rate
+  doc["garage"]["prices"].push_back(30000);  // an eleventh vehicle the garage does not have
+  doc["sound"] = {{"volume", 1}};
+  const auto mark = engine::Log::mark();
+  const Config c = Config::read(doc);
+  const auto warnings = lines_since(mark, LogLevel::warning);
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_EQ(warnings[0], "config /ads/fil_rate: no such setting, ignored");
+  EXPECT_EQ(warnings[1], "config /sound: no such setting, ignored");
+  EXPECT_EQ(warnings[2], "config /garage/prices: 11 prices, the game reads 10: the rest are ignored");
+  EXPECT_TRUE(lines_since(mark, LogLevel::error).empty());
+  EXPECT_EQ(c.fill_rate.value, 1.0);
+  EXPECT_EQ(c.garage_prices.value, Config{}.garage_prices.value);
+}
+
+TEST(Config, AGroupThatIsNotAnObjectKeepsItsSettingsAtTheirDefaults) {
+  json doc = defaults_document();
+  doc["garage"] = 5;
+  const auto mark = engine::Log::mark();
+  const Config c = Config::read(doc);
+  const auto errors = lines_since(mark, LogLevel::error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("config /garage: 5 is not a group of settings", 0), 0u) << errors[0];
+  EXPECT_EQ(c.truck_upgrade_price.value, 400);
+}
+
+TEST(Config, AShortPriceListKeepsTheDefaultsOfTheRest) {
+  json doc = defaults_document();
+  doc["garage"]["prices"] = {0, 100};
+  const auto mark = engine::Log::mark();
+  const Config c = Config::read(doc);
+  EXPECT_TRUE(engine::Log::since(mark).empty());
+  EXPECT_EQ(c.garage_prices.value[1], 100);
+  EXPECT_EQ(c.garage_prices.value[2], 2500);
+  EXPECT_EQ(c.garage_prices.value.size(), 10u);
+}
+
+// A file that cannot be read (a folder opens as a stream on Linux and throws inside the read).
+TEST(Config, AFileThatCannotBeReadIsOneErrorAndTheDefaults) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("siren-config-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    fs::path file;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{"folder", dir, "is a folder, not a file"}, Case{"missing", dir / "none.json", "no such file"}}) {
+    SCOPED_TRACE(c.name);
+    Config::set({{"garage", {{"truck_upgrade_price", 9}}}});
+    ASSERT_EQ(Config::current().truck_upgrade_price.value, 9);
+    const auto mark = engine::Log::mark();
+    EXPECT_EQ(Config::unreadable(c.file), std::optional<std::string>(c.reason));
+    EXPECT_FALSE(Config::load(c.file));
+    const auto errors = lines_since(mark, LogLevel::error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    EXPECT_EQ(Config::current().truck_upgrade_price.value, 400);
+  }
+  std::ofstream(dir / "ok.json") << "{}";
+  EXPECT_EQ(Config::unreadable(dir / "ok.json"), std::nullopt);
+  fs::remove_all(dir);
+  Config::load(siren::Session::default_config());
+}
+
+}  // namespace
