@@ -1,10 +1,12 @@
 // The frame loop's own cost: 1,000, 10,000 and 100,000 live behaviours through every stage of a
 // 60 fps frame (the physics stage in five frames of six, at 50 Hz). Budget: 20 ns per behaviour
 // per frame at 100,000.
-// Each run checks that every behaviour was called in every stage of every frame, and the bench
+// Each size runs three times, reported as median, min and max (with the library's mean and
+// deviation). Each run checks that every behaviour was called in every stage of every frame, and the bench
 // fails otherwise.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,7 +58,19 @@ void BM_FrameLoop(benchmark::State& state) {
   state.counters["ns_per_behaviour_frame"] = benchmark::Counter(
       double(state.iterations()) * n * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+double lowest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+double highest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+
+// Three runs of each size: their median, and their lowest and highest for the spread.
+BENCHMARK(BM_FrameLoop)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", lowest)
+    ->ComputeStatistics("max", highest);
 
 }  // namespace
 
