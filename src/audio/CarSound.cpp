@@ -20,6 +20,7 @@ constexpr float knock_from = 2.f;   // m/s closing: slower touches are not heard
 constexpr float crash_from = 7.f;   // m/s: from here a hit is a crash
 constexpr float crash_full = 20.f;  // m/s: a crash at full volume
 constexpr double hit_gap = 0.3;     // s: one hit sounds once, not at every contact step
+constexpr float impact_gain = 2.5f;  // a hit is heard over a screaming engine
 constexpr float traffic_throttle = 0.35f;  // a car with no driver of its own cruises
 
 float ramp(float from, float to, float x) { return std::clamp((x - from) / (to - from), 0.f, 1.f); }
@@ -96,7 +97,7 @@ void CarSound::on_frame() {
   // The engine: louder with the revs; the load crossfades the rough loop over the soft one.
   const CarSoundModel::Voice& v = model_.params();
   const float revs = std::clamp((model_.rpm() - v.idle_rpm) / (v.redline_rpm - v.idle_rpm), 0.f, 1.f);
-  const float level = model_.rpm() > 0.f ? 0.45f + 0.45f * revs : 0.f;
+  const float level = model_.rpm() > 0.f ? 0.3f + 0.35f * revs : 0.f;
   const float load = model_.load();
   if (auto* s = engine_load.get()) {
     s->pitch = model_.pitch();
@@ -151,7 +152,7 @@ void CarSound::on_collision(engine::Object& other) {
   last_impact_ = level;
   if (engine::prefs().get_int(keys::Sound) != 0) return;
   if (auto* s = impacts.get()) {
-    s->volume = level;
+    s->volume = level * impact_gain;
     s->play_one_shot(is_crash(closing) ? engine::clips::impact_crash : engine::clips::impact_knock);
   }
 }

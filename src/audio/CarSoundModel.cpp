@@ -29,7 +29,6 @@ CarSoundModel::CarSoundModel(Voice v) : v_(v), clip_(engine::engine_clip(v.body)
   v_.gears = std::max(1, v_.gears);
   v_.gear_step = std::max(1.01f, v_.gear_step);
   v_.redline_rpm = std::max(v_.idle_rpm + 100.f, v_.redline_rpm);
-  rpm_ = v_.idle_rpm;
 }
 
 float CarSoundModel::rpm_in(int gear, float speed_kmh) const {
@@ -77,6 +76,7 @@ void CarSoundModel::step(float speed_kmh, float throttle, bool running, float dt
   float target = std::max(v_.idle_rpm, rpm_in(gear_, speed_kmh));
   if (gear_ == 0) target = std::max(target, v_.idle_rpm + range * 0.3f * throttle);
   target = std::min(target, v_.redline_rpm);
+  // A standing engine cranks up to idle; a running one follows its gear.
   rpm_ += (target - rpm_) * std::min(1.f, dt * (shifting() ? 14.f : 9.f));
   const float want = shifting() ? 0.f : throttle;
   load_ += (want - load_) * std::min(1.f, dt * 12.f);
