@@ -54,7 +54,7 @@ CarSound& CarSound::equip(engine::Engine& e, engine::Object& car, engine::Engine
 
 float CarSound::impact_level(float speed) {
   if (!std::isfinite(speed) || speed < knock_from) return 0.f;
-  if (speed < crash_from) return 0.25f + 0.6f * ramp(knock_from, crash_from, speed);
+  if (speed < crash_from) return 0.25f + 0.35f * ramp(knock_from, crash_from, speed);
   return 0.6f + 0.4f * ramp(crash_from, crash_full, speed);
 }
 
