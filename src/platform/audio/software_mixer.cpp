@@ -81,6 +81,17 @@ void SoftwareMixer::render(float* out, int frames) {
     const auto& s = v.clip->samples;
     const double len = double(s.size());
     const double base = double(v.clip->sample_rate) / double(rate_);
+    if (v.gain <= 0.f && v.target_gain <= 0.f) {  // silent (a tyre that grips): only time passes
+      v.position += base * double(v.target_pitch) * frames;
+      if (v.position >= len) {
+        if (v.loop) v.position = std::fmod(v.position, len);
+        else v.done = true;
+      }
+      v.pitch = v.target_pitch;
+      v.pan = v.target_pan;
+      if (v.stopping) v.done = true;
+      continue;
+    }
     const float g0 = v.gain, dg = (v.target_gain - v.gain) * inv;
     const float p0 = v.pan, dp = (v.target_pan - v.pan) * inv;
     const float r0 = v.pitch, dr = (v.target_pitch - v.pitch) * inv;
