@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,29 @@ double rms(const std::vector<std::int16_t>& s, Window w, const std::vector<float
     sum += l * l;
   }
   return n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
+// SIREN_RENDER_WAV=FILE keeps the recording to listen to: 16-bit stereo PCM.
+void write_wav(const char* path, const std::vector<std::int16_t>& s) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return;
+  const auto u32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
+  const auto u16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
+  const std::uint32_t bytes = std::uint32_t(s.size() * 2);
+  std::fwrite("RIFF", 1, 4, f);
+  u32(36 + bytes);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(rate);
+  u32(rate * 4);
+  u16(4);
+  u16(16);
+  std::fwrite("data", 1, 4, f);
+  u32(bytes);
+  std::fwrite(s.data(), 2, s.size(), f);
+  std::fclose(f);
 }
 
 double db(double x) { return 20.0 * std::log10(std::max(x, 1e-9)); }
@@ -244,6 +268,8 @@ TEST_F(DriveRender, ClipsNeverAndEveryEventStandsOut) {
   drive(3.0, [&] { return false; });
   at["siren"] = mark(2.0);
   const float music_under_siren = mix->music_gain();
+
+  if (const char* wav = std::getenv("SIREN_RENDER_WAV")) write_wav(wav, pcm);
 
   // Nothing clips: no sample at full scale, anywhere.
   int peak = 0;
