@@ -21,6 +21,7 @@ constexpr float crash_from = 7.f;   // m/s: from here a hit is a crash
 constexpr float crash_full = 20.f;  // m/s: a crash at full volume
 constexpr double hit_gap = 0.3;     // s: one hit sounds once, not at every contact step
 constexpr float impact_gain = 2.5f;  // a hit is heard over a screaming engine
+constexpr float player_near = 22.f;  // m
 constexpr float traffic_throttle = 0.35f;  // a car with no driver of its own cruises
 
 float ramp(float from, float to, float x) { return std::clamp((x - from) / (to - from), 0.f, 1.f); }
@@ -42,7 +43,8 @@ CarSound& CarSound::equip(engine::Engine& e, engine::Object& car, engine::Engine
   auto& cs = car.add<CarSound>();
   cs.body = body;
   cs.player = player;
-  const float near = player ? 10.f : 6.f;  // the chase camera sits well behind the player's car
+  // The chase camera rides some 20 m behind the player's car: it hears its own car whole.
+  const float near = player ? player_near : 6.f;
   cs.engine_load = loop_source(e, car, "Engine Load", clip.load, true, near);
   cs.engine_coast = loop_source(e, car, "Engine Coast", clip.coast, true, near);
   cs.tyre_squeal = loop_source(e, car, "Tyre Squeal", c::tyre_squeal, true, near);
@@ -189,7 +191,7 @@ void CarSound::carry_manager_sources(bool on) {
   for (auto* r : {&sm.aud_Police_siren, &sm.aud_horn})
     if (auto* s = r->get()) {
       s->spatial = on;
-      s->min_distance = 12.f;
+      s->min_distance = player_near;
       s->emitter = on ? engine::Ref<engine::Object>(object()) : engine::Ref<engine::Object>();
     }
 }
