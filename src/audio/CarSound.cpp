@@ -50,6 +50,7 @@ CarSound& CarSound::equip(engine::Engine& e, engine::Object& car, engine::Engine
   cs.tyre_squeal = loop_source(e, car, "Tyre Squeal", c::tyre_squeal, true, near);
   cs.tyre_skid = loop_source(e, car, "Tyre Skid", c::tyre_skid, true, near);
   cs.road_roll = loop_source(e, car, "Road Roll", c::road_roll, true, near);
+  cs.offroad_roll = loop_source(e, car, "Offroad Roll", c::offroad_roll, true, near);
   cs.impacts = loop_source(e, car, "Impacts", c::impact_knock, false, near);
   return cs;
 }
@@ -129,9 +130,17 @@ void CarSound::on_frame() {
     s->pitch = 0.9f + 0.2f * squeal_;
   }
   if (auto* s = tyre_skid.get()) s->volume = 0.7f * skid_;
+  // Leaving the road the asphalt's rumble gives way to grass and gravel over a few metres.
+  const float off = on_road && !on_road(pos) ? 1.f : 0.f;
+  off_road_ += (off - off_road_) * std::min(1.f, dt * 4.f);
+  const float rolling = 0.45f * ramp(0.f, 120.f, speed);
   if (auto* s = road_roll.get()) {
-    s->volume = 0.45f * ramp(0.f, 120.f, speed);
+    s->volume = rolling * (1.f - off_road_);
     s->pitch = 0.6f + speed / 150.f;
+  }
+  if (auto* s = offroad_roll.get()) {
+    s->volume = rolling * 1.4f * off_road_;
+    s->pitch = 0.7f + speed / 200.f;
   }
 }
 
@@ -171,7 +180,7 @@ void CarSound::on_destroy() {
 void CarSound::start_loops() {
   if (engine::prefs().get_int(keys::Sound) != 0) return;
   sounding_ = true;
-  for (auto* r : {&engine_load, &engine_coast, &tyre_squeal, &tyre_skid, &road_roll})
+  for (auto* r : {&engine_load, &engine_coast, &tyre_squeal, &tyre_skid, &road_roll, &offroad_roll})
     if (auto* s = r->get()) {
       s->volume = 0.f;
       s->play();
@@ -180,7 +189,7 @@ void CarSound::start_loops() {
 
 void CarSound::stop_loops() {
   sounding_ = false;
-  for (auto* r : {&engine_load, &engine_coast, &tyre_squeal, &tyre_skid, &road_roll})
+  for (auto* r : {&engine_load, &engine_coast, &tyre_squeal, &tyre_skid, &road_roll, &offroad_roll})
     if (auto* s = r->get()) s->stop();
 }
 

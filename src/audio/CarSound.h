@@ -5,6 +5,8 @@
 // the hit. Every source rides on the car, so the listener hears it from where the car is. The
 // player's car also carries the sound manager's siren and horn. Like the guarded effects of the
 // sound manager it starts nothing while the saved "Sound" is not 0.
+#include <functional>
+
 #include <glm/glm.hpp>
 
 #include "audio/CarSoundModel.h"
@@ -27,6 +29,9 @@ class CarSound : public engine::Behaviour {
   engine::Ref<engine::AudioSource> tyre_squeal;
   engine::Ref<engine::AudioSource> tyre_skid;
   engine::Ref<engine::AudioSource> road_roll;
+  engine::Ref<engine::AudioSource> offroad_roll;
+  // Whether a point is on the road (the scene knows its roads); empty: the road is everywhere.
+  std::function<bool(glm::vec3)> on_road;
   engine::Ref<engine::AudioSource> impacts;
 
   // Gives `car` its sounds: this behaviour and one child object per source.
@@ -43,6 +48,7 @@ class CarSound : public engine::Behaviour {
   bool sounding() const { return sounding_; }
   float squeal() const { return squeal_; }
   float skid() const { return skid_; }
+  float off_road() const { return off_road_; }  // 0 on the road .. 1 off it
   // How loud a hit closing at `speed` m/s sounds (0: not at all), and whether it is a crash.
   static float impact_level(float speed);
   static bool is_crash(float speed);
@@ -55,7 +61,7 @@ class CarSound : public engine::Behaviour {
 
   CarSoundModel model_;
   bool sounding_ = false;
-  float squeal_ = 0.f, skid_ = 0.f;
+  float squeal_ = 0.f, skid_ = 0.f, off_road_ = 0.f;
   glm::vec3 last_position_{0.f};
   bool placed_ = false;
   glm::vec3 velocity_{0.f};  // before this physics step: what a hit meets

@@ -86,6 +86,17 @@ engine::EngineBody engine_voice(int i) {
   return engine::EngineBody::sports;
 }
 
+// Within half its road's width (and a kerb) of the nearest road's centre line, a car is on asphalt.
+bool on_road(glm::vec3 p) {
+  namespace c = scenes::city;
+  const auto& g = c::RoadGraph::get();
+  const auto& edges = g.edges();
+  const int k = g.nearest_edge(p);
+  if (k < 0 || std::size_t(k) >= edges.size()) return true;
+  const float half = (edges[std::size_t(k)].highway ? c::highway_width : c::road_width) * 0.5f + 1.f;
+  return g.distance_to_road(p) < half;
+}
+
 Object& police_car(Build& b, Object& parent, int i) {
   engine::Engine& e = b.e;
   const Sheet& L = sheets[i];
@@ -106,7 +117,7 @@ Object& police_car(Build& b, Object& parent, int i) {
   v.tyres.params = L.tyres;
   v.aero.params = L.aero;
   car.add<PCPoliceCar>();
-  CarSound::equip(e, car, engine_voice(i), true);
+  CarSound::equip(e, car, engine_voice(i), true).on_road = on_road;
 
   // The body: lower box, cabin, bumpers, the police stripe, the light bar, four wheels.
   const float base = 0.35f;

@@ -154,6 +154,31 @@ TEST_F(CarSoundScene, WithSoundOnTheCarSoundsAndCarriesTheSirenAndHorn) {
   EXPECT_EQ(siren->emitter.get(), nullptr);
 }
 
+TEST_F(CarSoundScene, TheRollingNoiseFollowsTheSpeedAndTheSurface) {
+  start(0);
+  auto* vc = car->get<engine::VehicleController>();
+  bool road = true;
+  sound->on_road = [&](glm::vec3) { return road; };
+  EXPECT_FLOAT_EQ(sound->road_roll->volume, 0.f) << "standing still, nothing rolls";
+  for (int i = 0; i < 180; ++i) {
+    vc->set_input(1.f, 0.f, 0.f);
+    session.frame();
+  }
+  ASSERT_GT(vc->speed_kmh(), 30.f);
+  const float on_asphalt = sound->road_roll->volume;
+  EXPECT_GT(on_asphalt, 0.1f);
+  EXPECT_LT(sound->offroad_roll->volume, 0.01f);
+  road = false;
+  for (int i = 0; i < 60; ++i) {
+    vc->set_input(1.f, 0.f, 0.f);
+    session.frame();
+  }
+  EXPECT_GT(sound->off_road(), 0.95f);
+  EXPECT_GT(sound->offroad_roll->volume, on_asphalt);
+  EXPECT_LT(sound->road_roll->volume, 0.05f);
+  EXPECT_GT(sound->model().gear(), 1) << "the gearbox changed up on the way";
+}
+
 TEST_F(CarSoundScene, WithSoundOffTheCarStartsNothing) {
   start(1);
   EXPECT_FALSE(sound->sounding());

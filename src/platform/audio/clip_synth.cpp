@@ -296,6 +296,23 @@ Clip road_roll() {
   return b.finish(0.6f);
 }
 
+// Off the road: grass swishing and gravel crackling under the tyres, brighter than asphalt.
+Clip offroad_roll() {
+  Buffer b(1.1);
+  Noise n;
+  float lp = 0.f, hp = 0.f, lp2 = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    lp += 0.25f * (n.next() - lp);
+    hp += 0.05f * (lp - hp);
+    lp2 += 0.03f * (n.next() - lp2);
+    // A stone now and then: a short click in the noise.
+    const float stone = n.next() > 0.995f ? n.next() * 3.f : 0.f;
+    b.s[i] = (lp - hp) * 0.8f + lp2 * 2.5f + stone;
+  }
+  close_loop(b, 1.0, 0.1);
+  return b.finish(0.6f);
+}
+
 // A light knock: a body panel thumped.
 Clip impact_knock() {
   Buffer b(0.3);
@@ -400,6 +417,7 @@ void synthesize_clips() {
   ClipLibrary::put(clips::tyre_squeal, tyre_squeal());
   ClipLibrary::put(clips::tyre_skid, tyre_skid());
   ClipLibrary::put(clips::road_roll, road_roll());
+  ClipLibrary::put(clips::offroad_roll, offroad_roll());
   ClipLibrary::put(clips::impact_knock, impact_knock());
   ClipLibrary::put(clips::impact_crash, impact_crash());
 }

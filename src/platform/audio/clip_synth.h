@@ -29,6 +29,7 @@ inline constexpr const char* sports_engine_coast = "sports_engine_coast";  // lo
 inline constexpr const char* tyre_squeal = "tyre_squeal";  // loop
 inline constexpr const char* tyre_skid = "tyre_skid";      // loop
 inline constexpr const char* road_roll = "road_roll";      // loop
+inline constexpr const char* offroad_roll = "offroad_roll";  // loop: grass and gravel
 inline constexpr const char* impact_knock = "impact_knock";
 inline constexpr const char* impact_crash = "impact_crash";
 }  // namespace clips
