@@ -1,7 +1,7 @@
 // A drive recorded offline: the software mix rendered into memory, frame by frame, while a car
 // idles, pulls away at full throttle, holds 50 and then 150 km/h, slides, rams a parked car and
 // stops with the siren on over the gameplay music. The recording never clips, every event stands
-// out in its window, and the engine's fundamental rises with the speed.
+// out in its window, the engine's fundamental rises with the speed, and an upshift is heard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,17 +86,17 @@ std::vector<float> high_band(const std::vector<std::int16_t>& s, double cutoff) 
 }
 
 // The fundamental in a window: the mono mix low-passed, then the shortest lag whose normalized
-// autocorrelation comes close to the best one between 25 and 400 Hz (the best alone may be a
+// autocorrelation comes close to the best one between 25 and 700 Hz (the best alone may be a
 // whole engine cycle, several firings long).
 double fundamental(const std::vector<std::int16_t>& s, Window w) {
   std::vector<double> x;
   double lp = 0.0, lp2 = 0.0;
   for (std::size_t i = w.from; i < w.to; ++i) {
-    lp += 0.08 * ((s[2 * i] + s[2 * i + 1]) / 65536.0 - lp);
-    lp2 += 0.08 * (lp - lp2);
+    lp += 0.2 * ((s[2 * i] + s[2 * i + 1]) / 65536.0 - lp);
+    lp2 += 0.2 * (lp - lp2);
     x.push_back(lp2);
   }
-  const std::size_t lo = rate / 400, hi = rate / 25;
+  const std::size_t lo = rate / 700, hi = rate / 25;
   if (x.size() < 2 * hi) return 0.0;
   const std::size_t n = x.size() - hi;
   std::vector<double> r(hi + 1, 0.0);
@@ -219,8 +219,12 @@ TEST_F(DriveRender, ClipsNeverAndEveryEventStandsOut) {
   hold(3.0, 50.f);
   at["50 km/h"] = mark(1.0);
   model_hz["50 km/h"] = sound->model().firing_hz();
+  int gear = sound->model().gear();
+  std::size_t shift_at = 0;
   drive(40.0, [&] {
     vc->set_input(1.f, 0.f, 0.f);
+    if (!shift_at && sound->model().gear() > gear && pcm.size() / 2 > std::size_t(rate)) shift_at = pcm.size() / 2;
+    gear = sound->model().gear();
     return vc->speed_kmh() >= 150.f;
   });
   const int shifts_pulling = sound->model().shifts() - shifts_before;
@@ -299,6 +303,14 @@ TEST_F(DriveRender, ClipsNeverAndEveryEventStandsOut) {
   EXPECT_NEAR(music_alone, 1.f, 0.05f);
   EXPECT_NEAR(music_under_siren, engine::SoftwareMixer::duck_level, 0.05f) << "the music is not ducked";
   EXPECT_GE(shifts_pulling, 2) << "pulling from 50 to 150 changes gear";
+
+  // An upshift is heard: the fundamental drops as the gear goes in, and climbs again after.
+  ASSERT_GT(shift_at, 0u) << "no upshift between 50 and 150 km/h";
+  const auto at_s = [&](double s) { return std::size_t(double(shift_at) + s * rate); };
+  const double before_shift = fundamental(pcm, {at_s(-0.2), at_s(-0.02)});
+  const double after_shift = fundamental(pcm, {at_s(0.15), at_s(0.3)});
+  std::printf("render: upshift, engine %.1f Hz before, %.1f Hz after\n", before_shift, after_shift);
+  EXPECT_LT(after_shift, before_shift * 0.9);
 
   // The engine's fundamental rises with the speed and sits where the model puts it.
   double last = 0.0;
