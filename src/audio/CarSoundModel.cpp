@@ -11,8 +11,8 @@ constexpr float stall_rpm = 60.f;      // an engine that was switched off winds 
 
 // Where the gearbox changes up and down, as a share of the rev range: late under full
 // throttle, early when cruising. The gap keeps it from hunting between two gears.
-float up_share(float throttle) { return 0.38f + 0.5f * throttle; }
-float down_share(float throttle) { return 0.12f + 0.22f * throttle; }
+float up_share(float throttle) { return 0.18f + 0.62f * throttle; }
+float down_share(float throttle) { return 0.08f + 0.2f * throttle; }
 
 }  // namespace
 
@@ -38,8 +38,10 @@ float CarSoundModel::rpm_in(int gear, float speed_kmh) const {
 int CarSoundModel::pick_gear(const Voice& v, int gear, float speed_kmh, float throttle) {
   const float range = v.redline_rpm - v.idle_rpm;
   const auto in = [&](int g) { return speed_kmh * v.top_gear_rpm_per_kmh * std::pow(v.gear_step, float(v.gears - 1 - g)); };
-  if (gear < v.gears - 1 && in(gear) > v.idle_rpm + range * up_share(throttle)) return gear + 1;
-  if (gear > 0 && in(gear) < v.idle_rpm + range * down_share(throttle)) return gear - 1;
+  const float up = v.idle_rpm + range * up_share(throttle), down = v.idle_rpm + range * down_share(throttle);
+  // A change is made only when the new gear does not ask for the opposite one at once.
+  if (gear < v.gears - 1 && in(gear) > up && in(gear + 1) > down * 1.05f) return gear + 1;
+  if (gear > 0 && in(gear) < down && in(gear - 1) < up * 0.95f) return gear - 1;
   return gear;
 }
 
