@@ -206,7 +206,7 @@ Clip explosion() {
 // An engine: a firing pulse train (a resonance struck at every firing, a little louder on some
 // cylinders than others, which gives the beat of the engine's cycle) over a strong fundamental.
 // On load it is bright and rough; coasting it is soft and dull. Whole engine cycles fill the loop.
-struct EngineSpec {
+struct EngineMake {
   int cylinders;
   double firing;     // Hz at pitch 1
   double formant;    // the struck resonance, in firings
@@ -215,7 +215,7 @@ struct EngineSpec {
   float var[8];      // loudness of each cylinder's firing
 };
 
-EngineSpec engine_spec(EngineBody body) {
+EngineMake engine_make(EngineBody body) {
   switch (body) {
     case EngineBody::truck: return {6, 60.0, 3.1, 5.0, 0.55, {0.10f, -0.06f, 0.04f, -0.08f, 0.07f, -0.02f, 0.f, 0.f}};
     case EngineBody::van: return {4, 72.0, 2.6, 6.5, 0.30, {0.06f, -0.04f, 0.03f, -0.05f, 0.f, 0.f, 0.f, 0.f}};
@@ -225,7 +225,7 @@ EngineSpec engine_spec(EngineBody body) {
 }
 
 Clip engine(EngineBody body, bool load) {
-  const EngineSpec e = engine_spec(body);
+  const EngineMake e = engine_make(body);
   Buffer b(1.1);
   Noise n;
   float lp = 0.f, lp2 = 0.f;
@@ -423,7 +423,7 @@ void synthesize_clips() {
 }
 
 EngineClip engine_clip(EngineBody body) {
-  const EngineSpec e = engine_spec(body);
+  const EngineMake e = engine_make(body);
   switch (body) {
     case EngineBody::truck: return {clips::truck_engine_load, clips::truck_engine_coast, e.cylinders, float(e.firing)};
     case EngineBody::van: return {clips::van_engine_load, clips::van_engine_coast, e.cylinders, float(e.firing)};
