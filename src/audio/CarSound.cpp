@@ -21,6 +21,7 @@ constexpr float crash_from = 7.f;   // m/s: from here a hit is a crash
 constexpr float crash_full = 20.f;  // m/s: a crash at full volume
 constexpr double hit_gap = 0.3;     // s: one hit sounds once, not at every contact step
 constexpr float impact_gain = 2.5f;  // a hit is heard over a screaming engine
+constexpr double surface_check_gap = 0.1;  // s
 constexpr float player_near = 22.f;  // m
 constexpr float traffic_throttle = 0.35f;  // a car with no driver of its own cruises
 
@@ -63,34 +64,42 @@ float CarSound::impact_level(float speed) {
 
 bool CarSound::is_crash(float speed) { return std::isfinite(speed) && speed >= crash_from; }
 
-void CarSound::on_start() { model_ = CarSoundModel(CarSoundModel::voice(body)); }
-
-void CarSound::on_physics_step() {
-  if (auto* rb = object().get<engine::RigidBody>()) velocity_ = rb->velocity();
+void CarSound::on_start() {
+  model_ = CarSoundModel(CarSoundModel::voice(body));
+  vehicle_ = engine::Ref<engine::VehicleController>(object().get<engine::VehicleController>());
+  body_ = engine::Ref<engine::RigidBody>(object().get<engine::RigidBody>());
 }
 
 void CarSound::on_frame() {
+  // Another car far from the listener (or with no one listening) costs next to nothing.
+  bool audible = player;
+  engine::Listener l;
+  if (!player && !engine::Audio::backend().listener(l) && !sounding_) {
+    placed_ = false;
+    return;
+  }
   engine::Engine& e = engine();
   const float dt = e.delta_time();
   const glm::vec3 pos = transform().position();
-  auto* vc = object().get<engine::VehicleController>();
-  float speed = 0.f;
-  if (vc) {
-    speed = vc->speed_kmh();
-  } else if (placed_ && dt > 0.f) {  // a car on a path: its motion is its speed
-    speed = glm::length(pos - last_position_) / dt * 3.6f;
+  if (!player) {
+    const float margin = sounding_ ? 1.2f : 1.f;  // a car at the edge does not flicker
+    audible = engine::Audio::backend().listener(l) && glm::length(l.position - pos) < audible_distance * margin;
+    if (!audible && !sounding_) {
+      placed_ = false;
+      return;
+    }
   }
+  auto* vc = vehicle_.get();
+  // The motion up to this frame is what a hit in the coming steps meets.
+  if (placed_ && dt > 0.f) velocity_ = (pos - last_position_) / dt;
+  float speed = 0.f;
+  if (vc) speed = vc->speed_kmh();
+  else speed = glm::length(velocity_) * 3.6f;  // a car on a path: its motion is its speed
   last_position_ = pos;
   placed_ = true;
   const bool running = vc ? vc->engine_running() : true;
   model_.step(speed, vc ? vc->controls().throttle : traffic_throttle, running, dt);
 
-  bool audible = player;
-  if (!player) {
-    engine::Listener l;
-    const float margin = sounding_ ? 1.2f : 1.f;  // a car at the edge does not flicker
-    audible = engine::Audio::backend().listener(l) && glm::length(l.position - pos) < audible_distance * margin;
-  }
   const bool want = audible && (running || model_.rpm() > 0.f);
   if (want && !sounding_) start_loops();
   else if (!want && sounding_) stop_loops();
@@ -130,8 +139,13 @@ void CarSound::on_frame() {
     s->pitch = 0.9f + 0.2f * squeal_;
   }
   if (auto* s = tyre_skid.get()) s->volume = 0.7f * skid_;
-  // Leaving the road the asphalt's rumble gives way to grass and gravel over a few metres.
-  const float off = on_road && !on_road(pos) ? 1.f : 0.f;
+  // Leaving the road the asphalt's rumble gives way to grass and gravel over a few metres; the
+  // road is looked up a few times a second, which the fade hides.
+  if (e.game_time() - last_surface_check_ >= surface_check_gap || e.game_time() < last_surface_check_) {
+    last_surface_check_ = e.game_time();
+    off_road_target_ = on_road && !on_road(pos) ? 1.f : 0.f;
+  }
+  const float off = off_road_target_;
   off_road_ += (off - off_road_) * std::min(1.f, dt * 4.f);
   const float rolling = 0.45f * ramp(0.f, 120.f, speed);
   if (auto* s = road_roll.get()) {
@@ -152,7 +166,8 @@ void CarSound::on_collision(engine::Object& other) {
   if (auto* cs = other.get<CarSound>()) {
     if (cs->player && !player) return;
     if (cs->player == player && std::less<const CarSound*>()(cs, this)) return;
-    theirs = cs->velocity_;
+    if (cs->sounding_ || cs->player) theirs = cs->velocity_;
+    else if (auto* rb = cs->body_.get()) theirs = rb->velocity();
   } else if (auto* rb = other.get<engine::RigidBody>()) {
     theirs = rb->velocity();
   }

@@ -17,6 +17,8 @@
 namespace engine {
 class Engine;
 class Object;
+class RigidBody;
+class VehicleController;
 }  // namespace engine
 
 class CarSound : public engine::Behaviour {
@@ -38,7 +40,6 @@ class CarSound : public engine::Behaviour {
   static CarSound& equip(engine::Engine& e, engine::Object& car, engine::EngineBody body, bool player);
 
   void on_start() override;
-  void on_physics_step() override;
   void on_frame() override;
   void on_disable() override;
   void on_destroy() override;
@@ -61,10 +62,13 @@ class CarSound : public engine::Behaviour {
 
   CarSoundModel model_;
   bool sounding_ = false;
-  float squeal_ = 0.f, skid_ = 0.f, off_road_ = 0.f;
+  float squeal_ = 0.f, skid_ = 0.f, off_road_ = 0.f, off_road_target_ = 0.f;
+  double last_surface_check_ = -1.0;
+  engine::Ref<engine::VehicleController> vehicle_;
+  engine::Ref<engine::RigidBody> body_;
   glm::vec3 last_position_{0.f};
   bool placed_ = false;
-  glm::vec3 velocity_{0.f};  // before this physics step: what a hit meets
+  glm::vec3 velocity_{0.f};  // over the last frame: what a hit meets
   double last_hit_ = -1.0;   // game seconds
   float last_impact_ = 0.f;
 };

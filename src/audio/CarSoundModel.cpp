@@ -26,18 +26,21 @@ CarSoundModel::Voice CarSoundModel::voice(engine::EngineBody body) {
 }
 
 CarSoundModel::CarSoundModel(Voice v) : v_(v), clip_(engine::engine_clip(v.body)) {
-  v_.gears = std::max(1, v_.gears);
+  v_.gears = std::clamp(v_.gears, 1, most_gears);
   v_.gear_step = std::max(1.01f, v_.gear_step);
   v_.redline_rpm = std::max(v_.idle_rpm + 100.f, v_.redline_rpm);
+  for (int g = 0; g < v_.gears; ++g)
+    rpm_per_kmh_[std::size_t(g)] = v_.top_gear_rpm_per_kmh * std::pow(v_.gear_step, float(v_.gears - 1 - g));
 }
 
 float CarSoundModel::rpm_in(int gear, float speed_kmh) const {
-  return speed_kmh * v_.top_gear_rpm_per_kmh * std::pow(v_.gear_step, float(v_.gears - 1 - gear));
+  return speed_kmh * rpm_per_kmh_[std::size_t(std::clamp(gear, 0, v_.gears - 1))];
 }
 
-int CarSoundModel::pick_gear(const Voice& v, int gear, float speed_kmh, float throttle) {
+int CarSoundModel::pick_gear(int gear, float speed_kmh, float throttle) const {
+  const Voice& v = v_;
+  const auto in = [&](int g) { return rpm_in(g, speed_kmh); };
   const float range = v.redline_rpm - v.idle_rpm;
-  const auto in = [&](int g) { return speed_kmh * v.top_gear_rpm_per_kmh * std::pow(v.gear_step, float(v.gears - 1 - g)); };
   const float up = v.idle_rpm + range * up_share(throttle), down = v.idle_rpm + range * down_share(throttle);
   // A change is made only when the new gear does not ask for the opposite one at once.
   if (gear < v.gears - 1 && in(gear) > up && in(gear + 1) > down * 1.05f) return gear + 1;
@@ -46,10 +49,10 @@ int CarSoundModel::pick_gear(const Voice& v, int gear, float speed_kmh, float th
 }
 
 float CarSoundModel::settled_rpm(const Voice& v, float speed_kmh, float throttle) {
+  const CarSoundModel m(v);
   int g = 0;
-  for (int i = 0; i < v.gears; ++i) g = pick_gear(v, g, speed_kmh, throttle);
-  const float wheel = speed_kmh * v.top_gear_rpm_per_kmh * std::pow(v.gear_step, float(v.gears - 1 - g));
-  return std::clamp(wheel, v.idle_rpm, v.redline_rpm);
+  for (int i = 0; i < m.v_.gears; ++i) g = m.pick_gear(g, speed_kmh, throttle);
+  return std::clamp(m.rpm_in(g, speed_kmh), m.v_.idle_rpm, m.v_.redline_rpm);
 }
 
 void CarSoundModel::step(float speed_kmh, float throttle, bool running, float dt) {
@@ -66,7 +69,7 @@ void CarSoundModel::step(float speed_kmh, float throttle, bool running, float dt
   }
   shift_left_ = std::max(0.f, shift_left_ - dt);
   if (!shifting()) {
-    const int g = pick_gear(v_, gear_, speed_kmh, throttle);
+    const int g = pick_gear(gear_, speed_kmh, throttle);
     if (g != gear_) {
       shift_left_ = g > gear_ ? upshift_cut : downshift_cut;
       gear_ = g;

@@ -3,6 +3,8 @@
 // (the car's drive has one gear). Road speed and throttle pick the gear and give the engine's
 // speed and load; an upshift cuts the load for a moment and drops the revs, which is what makes
 // a gear change audible.
+#include <array>
+
 #include "platform/audio/clip_synth.h"
 
 class CarSoundModel {
@@ -37,9 +39,11 @@ class CarSoundModel {
 
  private:
   float rpm_in(int gear, float speed_kmh) const;
-  static int pick_gear(const Voice& v, int gear, float speed_kmh, float throttle);
+  int pick_gear(int gear, float speed_kmh, float throttle) const;
 
+  static constexpr int most_gears = 8;
   Voice v_;
+  std::array<float, most_gears> rpm_per_kmh_{};  // by gear, first to top
   engine::EngineClip clip_;
   float rpm_ = 0.f;
   float load_ = 0.f;
