@@ -1,8 +1,10 @@
 #include "app/WindowMode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #if __has_include("platform/render/mixer_audio.h")
 #include "platform/render/mixer_audio.h"
@@ -79,8 +81,9 @@ int run_window(const WindowOptions& o, std::string* why) {
   }
   engine::log("window: " + window->window().gl_renderer());
   window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
-  window->on_focus_lost = [](engine::Engine& eng) {
-    if (!pauses_on_focus_loss(eng)) return;
+  window->on_focus_lost = [scripted = bool(o.script)](engine::Engine& eng) {
+    // A scripted run's input is the script's: a click into the terminal must not pause it.
+    if (scripted || !pauses_on_focus_loss(eng)) return;
     engine::Input::set_key("Escape", true);
     engine::Input::set_key("Escape", false);
   };
@@ -97,10 +100,19 @@ int run_window(const WindowOptions& o, std::string* why) {
   e.load_scene(scene);
   int rc = 0;
   if (o.script) {
+    // Each fixed frame waits for its moment of real time: the sound plays in real time, and a
+    // run raced through at the renderer's speed (no vsync, a fast GPU) would be over before
+    // the device had sounded it. A renderer slower than that sets the pace itself.
+    const double frame_seconds = 1.0 / double(session.fps());
+    double due = engine::render::GameWindow::clock_seconds();
     session.set_frame_observer([&] {
       window->pump(e);
       window->draw(e);
       window->present();
+      due += frame_seconds;
+      const double now = engine::render::GameWindow::clock_seconds();
+      if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+      else if (now - due > max_frame_seconds) due = now;  // behind: do not rush to catch up
     });
     ScenarioRunner runner(session, o.script->string());
     runner.set_screenshot([&](const std::string& file) -> std::string {

@@ -34,8 +34,9 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   double quit_after = 0.0;  // > 0: close by itself after this many seconds (tests, demos)
-  // A scenario played in the window at fixed frames, each one drawn; its screenshot lines
-  // write PNGs. Full-screen ads close by themselves, as headless.
+  // A scenario played in the window at fixed frames, each one drawn and none earlier than its
+  // moment of real time (so it sounds as it plays); its screenshot lines write PNGs.
+  // Full-screen ads close by themselves, as headless, and losing the focus does not pause it.
   std::optional<std::filesystem::path> script;
   int fps = 60;
   // Runs after the game's scenes are registered, before the first frame (extra scenes).

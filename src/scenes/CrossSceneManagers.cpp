@@ -22,8 +22,11 @@ void build_sound_manager(engine::Engine& e) {
   namespace c = engine::clips;
   engine::Object& o = e.create("SoundManager");
   auto& sm = o.add<SoundManager>();
-  sm.mainMenuBgMusic = source(e, o, "mainMenuBgMusic", c::menu_music, true, 0.6f);
-  sm.gamePlayBgMusic = source(e, o, "gamePlayBgMusic", c::gameplay_music, true, 0.5f);
+  auto& menu_music = source(e, o, "mainMenuBgMusic", c::menu_music, true, 0.6f);
+  auto& play_music = source(e, o, "gamePlayBgMusic", c::gameplay_music, true, 0.5f);
+  menu_music.bus = play_music.bus = engine::AudioBus::music;  // ducked under the radio and the siren
+  sm.mainMenuBgMusic = menu_music;
+  sm.gamePlayBgMusic = play_music;
   sm.clickSound = source(e, o, "clickSound", c::click);
   sm.levelSelectionclickSound = source(e, o, "levelSelectionclickSound", c::level_click);
   sm.checkPointSound = source(e, o, "checkPointSound", c::checkpoint);
@@ -34,8 +37,12 @@ void build_sound_manager(engine::Engine& e) {
   sm.aud_horn = source(e, o, "aud_horn", c::horn, true);
   sm.aud_door_open = source(e, o, "aud_door_open", c::door_open);
   sm.aud_door_close = source(e, o, "aud_door_close", c::door_close);
-  sm.aud_Police_siren = source(e, o, "aud_Police_siren", c::siren, true, 0.8f);
-  sm.aud_PoliceRadio = source(e, o, "aud_PoliceRadio", c::radio, true, 0.5f);
+  auto& siren = source(e, o, "aud_Police_siren", c::siren, true, 0.8f);
+  auto& radio = source(e, o, "aud_PoliceRadio", c::radio, true, 0.5f);
+  siren.bus = engine::AudioBus::siren;
+  radio.bus = engine::AudioBus::voice;
+  sm.aud_Police_siren = siren;
+  sm.aud_PoliceRadio = radio;
   sm.aud_CarExplosion = source(e, o, "aud_CarExplosion", c::explosion);
   sm.GiftPickSound = source(e, o, "GiftPickSound", c::gift);
 }

@@ -1,11 +1,13 @@
 // The ten police cars in garage order, and the walking policeman with his camera rig.
 #include <string>
 
+#include "audio/CarSound.h"
 #include "gameplay/CPPloliceMan.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PCPoliceCar.h"
 #include "gameplay/SC_CameraCollision.h"
 #include "gameplay/TPSMovement.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/nav/animator.h"
@@ -76,6 +78,25 @@ const Sheet sheets[10] = {
      .tyres = {.grip = 1.25f, .side_grip = 1.55f}, .steering = {.max_angle = 35}, .aero = {.drag = 0.30f}},
 };
 
+// The engine each body sounds with: the pickup truck a diesel, the van and the SUV a van's
+// four, the rest a sports car's eight.
+engine::EngineBody engine_voice(int i) {
+  if (i == 0) return engine::EngineBody::truck;
+  if (i == 1 || i == 4) return engine::EngineBody::van;
+  return engine::EngineBody::sports;
+}
+
+// Within half its road's width (and a kerb) of the nearest road's centre line, a car is on asphalt.
+bool on_road(glm::vec3 p) {
+  namespace c = scenes::city;
+  const auto& g = c::RoadGraph::get();
+  const auto& edges = g.edges();
+  const int k = g.nearest_edge(p);
+  if (k < 0 || std::size_t(k) >= edges.size()) return true;
+  const float half = (edges[std::size_t(k)].highway ? c::highway_width : c::road_width) * 0.5f + 1.f;
+  return g.distance_to_road(p) < half;
+}
+
 Object& police_car(Build& b, Object& parent, int i) {
   engine::Engine& e = b.e;
   const Sheet& L = sheets[i];
@@ -96,6 +117,7 @@ Object& police_car(Build& b, Object& parent, int i) {
   v.tyres.params = L.tyres;
   v.aero.params = L.aero;
   car.add<PCPoliceCar>();
+  CarSound::equip(e, car, engine_voice(i), true).on_road = on_road;
 
   // The body: lower box, cabin, bumpers, the police stripe, the light bar, four wheels.
   const float base = 0.35f;
@@ -156,6 +178,7 @@ void build_police_cars(Build& b, Object& parent) {
   c.far_plane = 1800.f;
   c.set_enabled(false);  // the hand-over switches it on
   cam.add<PoliceChaseCamera>();
+  cam.add<engine::AudioListener>();
   gm.PCPoliceCarCamera = engine::Ref<Object>(cam);
 }
 
@@ -191,6 +214,7 @@ void build_policeman(Build& b) {
   cam.transform.set_local_euler_angles({8.f, 0.f, 0.f});
   auto& c = cam.add<engine::Camera>();
   c.depth = 1.f;
+  cam.add<engine::AudioListener>();
   auto& coll = cam.add<SC_CameraCollision>();
   coll.referenceTransform = engine::Ref<Object>(mount);
   gm.PCPoliceman = engine::Ref<Object>(man);

@@ -3,9 +3,11 @@
 // the policeman and his car (entry 4 is also the start of free roam).
 #include <string>
 
+#include "audio/CarSound.h"
 #include "gameplay/EnemyVahicle.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/camera_follow.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/physics/rigid_body.h"
@@ -118,6 +120,7 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   car_body(e, car, name, look.body, look.size);
   shape(e, car, name + " Stripe", Shape::box, {0.f, 0.35f + look.size.y * 0.5f, 0.f},
         {look.size.x + 0.02f, look.size.y * 0.2f, look.size.z * 0.92f}, look.stripe);
+  CarSound::equip(e, car, engine::EngineBody::sports, false);
   auto& ai = car.add<engine::AiDriver>();
   ai.waypoints = points;
   ai.target_speed_kmh = kmh;
@@ -148,6 +151,7 @@ void build_career_levels(Build& b, Object& parent) {
     cam.transform.set_local_position(car.transform.position() + glm::vec3(9.f, 4.f, 0.f));
     auto& camera = cam.add<engine::Camera>();
     camera.depth = 5.f;
+    cam.add<engine::AudioListener>();
     auto& follow = cam.add<camera_follow>();
     follow.target = engine::Ref<Object>(car);
     follow.offset = {9.f, 4.f, 3.f};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/CarSound.h"
 #include "gameplay/NMpathFollower.h"
 #include "gameplay/TrafficTrigger.h"
 #include "gameplay/pathFollower.h"
@@ -98,6 +99,8 @@ void build_traffic(Build& b, Object& traffic) {
         rb.wake_distance = 150.f;
         car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
         car_body(e, car, name, civilian_colours[std::size_t(car_no) % 8], {1.9f, 1.f, 4.5f});
+        // Heard only near the listener: passing traffic, with its doppler.
+        CarSound::equip(e, car, car_no % 3 == 0 ? engine::EngineBody::truck : engine::EngineBody::van, false);
         auto& f = car.add<pathFollower>();
         f.path = path;
         f.speed = loop.speed;

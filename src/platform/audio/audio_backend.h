@@ -4,9 +4,18 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 namespace engine {
 
 class AudioSource;
+
+// Where the player hears from: the active camera.
+struct Listener {
+  glm::vec3 position{0.f};
+  glm::quat rotation{1.f, 0.f, 0.f, 0.f};  // +x is the listener's right
+};
 
 class AudioBackend {
  public:
@@ -14,6 +23,10 @@ class AudioBackend {
   virtual void play(AudioSource& source, const std::string& clip, bool one_shot) = 0;
   virtual void stop(AudioSource& source) = 0;
   virtual void set_listener_volume(float volume) {}
+  // Told every frame while a listener is in the scene; a frame without it means there is none.
+  virtual void set_listener(const Listener& l) {}
+  // Where the player hears from, when a listener told it this frame.
+  virtual bool listener(Listener& out) const { return false; }
   virtual void update() {}  // once a frame
 };
 

@@ -2,10 +2,14 @@
 // A sound emitter on an object: one clip, looping or not. A source whose object goes inactive stops.
 #include <string>
 
+#include "platform/audio/software_mixer.h"
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/core/ticks.h"
 
 namespace engine {
+
+class Object;
 
 class AudioSource : public Component {
  public:
@@ -16,6 +20,13 @@ class AudioSource : public Component {
   std::string clip;
   bool loop = false;
   float volume = 1.f;
+  float pitch = 1.f;  // playback rate; a mixing backend follows changes every frame
+  AudioBus bus = AudioBus::effects;
+  // A spatial source fades with its distance from the listener and is panned by it; it sounds
+  // from `emitter` when that is set (a manager's source riding on a car), else its own object.
+  bool spatial = false;
+  float min_distance = 6.f;  // m: full volume this close
+  Ref<Object> emitter;
 
   void play();
   void stop();

@@ -91,17 +91,45 @@ Clip blip(double length, double f0, double f1, float gain = 1.f) {
   return b.finish(0.6f);
 }
 
-// The wail: the pitch swings 1000 +/- 400 Hz once per 2 s; a whole number of cycles over the
-// loop keeps its seam silent.
-Clip siren() {
-  Buffer b(2.0);
-  double phase = 0.0;
-  for (std::size_t i = 0; i < b.s.size(); ++i) {
-    const double t = double(i) / rate;
-    const double f = 1000.0 - 400.0 * std::cos(two_pi * t / 2.0);
-    phase += f / rate;
-    b.s[i] = wave(Wave::sine, phase) + 0.3f * wave(Wave::sine, 2.0 * phase) + 0.15f * wave(Wave::square, phase);
+// A loop of `seconds` made from a buffer that ran `fade` longer: the tail is blended into the
+// head, so noise and filters meet themselves without a click at the seam.
+void close_loop(Buffer& b, double seconds, double fade) {
+  const std::size_t n = std::min(b.s.size(), std::size_t(std::lround(seconds * rate)));
+  const std::size_t f = std::min(b.s.size() - n, std::size_t(std::lround(fade * rate)));
+  for (std::size_t i = 0; i < f; ++i) {
+    const float w = float(i) / float(f);
+    b.s[i] = b.s[i] * w + b.s[n + i] * (1.f - w);
   }
+  b.s.resize(n);
+}
+
+// The siren: eight seconds of wail (two slow sweeps) then four of yelp (fast sweeps), both from
+// the same low note so the hand-over is seamless. Two drivers a little apart in pitch, each a
+// square softened by the horn's band: the beating between them is what carries in a street.
+Clip siren() {
+  constexpr double wail = 8.0, yelp = 4.0, lo = 650.0, hi = 1450.0;
+  Buffer b(wail + yelp + 0.05);
+  double pa = 0.0, pb = 0.0;
+  float lp = 0.f, hp = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double t = std::fmod(double(i) / rate, wail + yelp);
+    double shape;
+    if (t < wail) {
+      const double u = std::fmod(t, 4.0) / 4.0;  // a slow rise, a short hold, a slower fall
+      shape = u < 0.45 ? std::sin(u / 0.45 * std::numbers::pi / 2) : u < 0.55 ? 1.0 : std::cos((u - 0.55) / 0.45 * std::numbers::pi / 2);
+    } else {
+      const double u = std::fmod(t - wail, 1.0 / 3.5) * 3.5;
+      shape = u < 0.5 ? u * 2.0 : 2.0 - u * 2.0;
+    }
+    const double f = lo + (hi - lo) * shape;
+    pa += f / rate;
+    pb += f * 1.012 / rate;
+    const float raw = wave(Wave::square, pa) + wave(Wave::square, pb);
+    lp += 0.35f * (raw - lp);
+    hp += 0.04f * (lp - hp);
+    b.s[i] = std::tanh((lp - hp) * 1.6f);
+  }
+  close_loop(b, wail + yelp, 0.05);
   return b.finish(0.7f);
 }
 
@@ -125,11 +153,17 @@ Clip radio() {
   return b.finish(0.5f);
 }
 
+// Two horns a major third apart, brassy (a sawtooth through a soft clip and a band).
 Clip horn() {
-  Buffer b(0.5);  // 200 and 250 cycles: seamless while held
-  note(b, 0.0, 0.5, 400.0, 0.6f, Wave::square);
-  note(b, 0.0, 0.5, 500.0, 0.5f, Wave::square);
-  for (auto& v : b.s) v = std::tanh(v * 1.5f);
+  Buffer b(0.5);  // 175 and 220 cycles: seamless while held
+  float lp = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double t = double(i) / rate;
+    const float a = wave(Wave::saw, 350.0 * t) + 0.5f * wave(Wave::square, 350.0 * t);
+    const float c = wave(Wave::saw, 440.0 * t) + 0.5f * wave(Wave::square, 440.0 * t);
+    lp += 0.3f * (std::tanh((a + c) * 2.f) - lp);
+    b.s[i] = lp;
+  }
   return b.finish(0.7f);
 }
 
@@ -165,6 +199,149 @@ Clip explosion() {
     lp2 += 0.02f * (lp - lp2);
     const float boom = float(std::sin(two_pi * (60.0 - 20.0 * t) * t) * std::exp(-t / 0.25));
     b.s[i] = (lp * 0.6f + lp2 * 3.f) * float(std::exp(-t / 0.5)) + boom;
+  }
+  return b.finish(0.9f);
+}
+
+// An engine: a firing pulse train (a resonance struck at every firing, a little louder on some
+// cylinders than others, which gives the beat of the engine's cycle) over a strong fundamental.
+// On load it is bright and rough; coasting it is soft and dull. Whole engine cycles fill the loop.
+struct EngineMake {
+  int cylinders;
+  double firing;     // Hz at pitch 1
+  double formant;    // the struck resonance, in firings
+  double damping;    // how fast each firing dies
+  double noise;      // combustion noise
+  float var[8];      // loudness of each cylinder's firing
+};
+
+EngineMake engine_make(EngineBody body) {
+  switch (body) {
+    case EngineBody::truck: return {6, 60.0, 3.1, 5.0, 0.55, {0.10f, -0.06f, 0.04f, -0.08f, 0.07f, -0.02f, 0.f, 0.f}};
+    case EngineBody::van: return {4, 72.0, 2.6, 6.5, 0.30, {0.06f, -0.04f, 0.03f, -0.05f, 0.f, 0.f, 0.f, 0.f}};
+    case EngineBody::sports: return {8, 160.0, 2.2, 7.5, 0.22, {0.12f, -0.10f, 0.02f, 0.08f, -0.12f, 0.10f, -0.04f, -0.02f}};
+  }
+  return {4, 72.0, 2.6, 6.5, 0.3, {}};
+}
+
+Clip engine(EngineBody body, bool load) {
+  const EngineMake e = engine_make(body);
+  Buffer b(1.1);
+  Noise n;
+  float lp = 0.f, lp2 = 0.f;
+  const float bright = load ? 0.55f : 0.18f;
+  const double damping = load ? e.damping * 0.7 : e.damping * 1.4;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double p = e.firing * double(i) / rate;
+    const double k = std::floor(p), u = p - k;
+    const int cyl = int(std::fmod(k, double(e.cylinders)));
+    const float amp = 1.f + e.var[cyl] * (load ? 1.5f : 1.f);
+    const float pulse = float(std::exp(-u * damping) * std::sin(two_pi * u * e.formant));
+    const float burst = n.next() * float(std::exp(-u * damping * 0.8)) * float(e.noise) * (load ? 1.f : 0.4f);
+    const float fundamental = float(std::sin(two_pi * p)) * (load ? 0.6f : 0.8f);
+    const float x = amp * (pulse + burst) + fundamental;
+    lp += bright * (x - lp);
+    lp2 += 0.5f * (lp - lp2);
+    b.s[i] = load ? std::tanh(lp2 * 1.4f) : lp2;
+  }
+  close_loop(b, 1.0, 0.1);
+  return b.finish(load ? 0.8f : 0.6f);
+}
+
+// A tyre at the edge of its grip: a high, wavering tone over a hiss.
+Clip tyre_squeal() {
+  Buffer b(1.1);
+  Noise n;
+  double phase = 0.0;
+  float lp = 0.f, hp = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double t = double(i) / rate;
+    const double f = 1150.0 + 90.0 * std::sin(two_pi * 3.0 * t) + 40.0 * std::sin(two_pi * 7.0 * t + 1.0);
+    phase += f / rate;
+    lp += 0.5f * (n.next() - lp);
+    hp += 0.1f * (lp - hp);
+    b.s[i] = wave(Wave::sine, phase) * 0.7f + wave(Wave::triangle, phase * 2.0) * 0.15f + (lp - hp) * 0.35f;
+  }
+  close_loop(b, 1.0, 0.1);
+  return b.finish(0.7f);
+}
+
+// A locked wheel scrubbing over asphalt: rough, band-passed noise.
+Clip tyre_skid() {
+  Buffer b(1.1);
+  Noise n;
+  float lp = 0.f, hp = 0.f, grain = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    lp += 0.3f * (n.next() - lp);
+    hp += 0.03f * (lp - hp);
+    grain += 0.002f * (std::fabs(n.next()) - grain);
+    b.s[i] = (lp - hp) * (0.6f + 2.f * grain);
+  }
+  close_loop(b, 1.0, 0.1);
+  return b.finish(0.7f);
+}
+
+// Tyres rolling on the road: a low rumble with the tread's hum; its pitch follows the speed.
+Clip road_roll() {
+  Buffer b(1.1);
+  Noise n;
+  float lp = 0.f, lp2 = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double t = double(i) / rate;
+    lp += 0.05f * (n.next() - lp);
+    lp2 += 0.2f * (lp - lp2);
+    b.s[i] = lp2 * 4.f + 0.25f * float(std::sin(two_pi * 90.0 * t)) * (0.7f + lp * 2.f);
+  }
+  close_loop(b, 1.0, 0.1);
+  return b.finish(0.6f);
+}
+
+// Off the road: grass swishing and gravel crackling under the tyres, brighter than asphalt.
+Clip offroad_roll() {
+  Buffer b(1.1);
+  Noise n;
+  float lp = 0.f, hp = 0.f, lp2 = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    lp += 0.25f * (n.next() - lp);
+    hp += 0.05f * (lp - hp);
+    lp2 += 0.03f * (n.next() - lp2);
+    // A stone now and then: a short click in the noise.
+    const float stone = n.next() > 0.995f ? n.next() * 3.f : 0.f;
+    b.s[i] = (lp - hp) * 0.8f + lp2 * 2.5f + stone;
+  }
+  close_loop(b, 1.0, 0.1);
+  return b.finish(0.6f);
+}
+
+// A light knock: a body panel thumped.
+Clip impact_knock() {
+  Buffer b(0.3);
+  Noise n;
+  float lp = 0.f;
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double t = double(i) / rate;
+    lp += 0.2f * (n.next() - lp);
+    b.s[i] = float(std::sin(two_pi * 110.0 * t) * std::exp(-t / 0.05)) + lp * float(std::exp(-t / 0.02)) +
+             0.3f * float(std::sin(two_pi * 640.0 * t) * std::exp(-t / 0.04));
+  }
+  return b.finish(0.85f);
+}
+
+// A heavy crash: a deep boom, sheet metal ringing at unrelated pitches, and scattering debris.
+Clip impact_crash() {
+  Buffer b(1.3);
+  Noise n;
+  float lp = 0.f, hp = 0.f;
+  const double ring[] = {410.0, 733.0, 1291.0, 1837.0, 2650.0};
+  for (std::size_t i = 0; i < b.s.size(); ++i) {
+    const double t = double(i) / rate;
+    lp += 0.15f * (n.next() - lp);
+    hp += 0.02f * (lp - hp);
+    float metal = 0.f;
+    for (int k = 0; k < 5; ++k) metal += float(std::sin(two_pi * ring[k] * t) * std::exp(-t / (0.35 - 0.05 * k))) * 0.25f;
+    const float boom = float(std::sin(two_pi * (70.0 - 25.0 * t) * t) * std::exp(-t / 0.15));
+    const float debris = (lp - hp) * float(std::exp(-t / 0.4)) * (0.5f + 0.5f * float(std::sin(two_pi * 13.0 * t) > 0.3));
+    b.s[i] = boom * 1.2f + metal + debris * 1.5f;
   }
   return b.finish(0.9f);
 }
@@ -232,6 +409,27 @@ void synthesize_clips() {
   ClipLibrary::put(clips::radio, radio());
   ClipLibrary::put(clips::explosion, explosion());
   ClipLibrary::put(clips::gift, arpeggio({84, 88, 91}, 0.07, 0.3, Wave::sine));
+  for (EngineBody body : {EngineBody::truck, EngineBody::van, EngineBody::sports}) {
+    const EngineClip c = engine_clip(body);
+    ClipLibrary::put(c.load, engine(body, true));
+    ClipLibrary::put(c.coast, engine(body, false));
+  }
+  ClipLibrary::put(clips::tyre_squeal, tyre_squeal());
+  ClipLibrary::put(clips::tyre_skid, tyre_skid());
+  ClipLibrary::put(clips::road_roll, road_roll());
+  ClipLibrary::put(clips::offroad_roll, offroad_roll());
+  ClipLibrary::put(clips::impact_knock, impact_knock());
+  ClipLibrary::put(clips::impact_crash, impact_crash());
+}
+
+EngineClip engine_clip(EngineBody body) {
+  const EngineMake e = engine_make(body);
+  switch (body) {
+    case EngineBody::truck: return {clips::truck_engine_load, clips::truck_engine_coast, e.cylinders, float(e.firing)};
+    case EngineBody::van: return {clips::van_engine_load, clips::van_engine_coast, e.cylinders, float(e.firing)};
+    case EngineBody::sports: return {clips::sports_engine_load, clips::sports_engine_coast, e.cylinders, float(e.firing)};
+  }
+  return {clips::van_engine_load, clips::van_engine_coast, e.cylinders, float(e.firing)};
 }
 
 }  // namespace engine

@@ -19,7 +19,31 @@ inline constexpr const char* siren = "siren";    // loop
 inline constexpr const char* radio = "radio";    // loop
 inline constexpr const char* explosion = "explosion";
 inline constexpr const char* gift = "gift";
+// The car: engine loops per body (on load and coasting), the tyres, rolling noise and impacts.
+inline constexpr const char* truck_engine_load = "truck_engine_load";    // loop
+inline constexpr const char* truck_engine_coast = "truck_engine_coast";  // loop
+inline constexpr const char* van_engine_load = "van_engine_load";        // loop
+inline constexpr const char* van_engine_coast = "van_engine_coast";      // loop
+inline constexpr const char* sports_engine_load = "sports_engine_load";  // loop
+inline constexpr const char* sports_engine_coast = "sports_engine_coast";  // loop
+inline constexpr const char* tyre_squeal = "tyre_squeal";  // loop
+inline constexpr const char* tyre_skid = "tyre_skid";      // loop
+inline constexpr const char* road_roll = "road_roll";      // loop
+inline constexpr const char* offroad_roll = "offroad_roll";  // loop: grass and gravel
+inline constexpr const char* impact_knock = "impact_knock";
+inline constexpr const char* impact_crash = "impact_crash";
 }  // namespace clips
+
+// An engine loop's make-up: played at pitch 1 it fires `firing_hz` times a second, so an engine
+// at `rpm` plays at pitch rpm / 60 * cylinders / 2 / firing_hz.
+struct EngineClip {
+  const char* load;
+  const char* coast;
+  int cylinders;
+  float firing_hz;
+};
+enum class EngineBody { truck, van, sports };
+EngineClip engine_clip(EngineBody body);
 
 // Puts every clip above into the ClipLibrary; a second call does nothing.
 void synthesize_clips();

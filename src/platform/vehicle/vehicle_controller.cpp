@@ -198,6 +198,7 @@ void VehicleController::pre_step(float dt) {
 
   Step s;
   s.controls = input_.read(active() == this);
+  controls_ = s.controls;
   const btTransform& tr = chassis.getWorldTransform();
   const glm::vec3 fwd = gl(tr.getBasis().getColumn(2));
   const glm::vec3 up = gl(tr.getBasis().getColumn(1));

@@ -76,6 +76,9 @@ class VehicleController : public Behaviour {
   float forward_speed_kmh() const;  // signed: negative when reversing
   float steer_angle() const { return steering.angle(); }  // degrees, right +
 
+  // What the driver asked for in the last physics step (the engine's sound follows it).
+  const DriverInput::Controls& controls() const { return controls_; }
+
   float damage() const { return damage_; }  // 0 = as new
   void add_damage(float amount);
   void repair() { damage_ = 0.f; }
@@ -101,6 +104,7 @@ class VehicleController : public Behaviour {
   void pre_step(float dt);
   void drive_wheel(int i, const Step& s);
   DriverInput input_;
+  DriverInput::Controls controls_;
   std::array<TyreModel::Wheel, 4> wheels_{};
   bool engine_running_ = true;
   float damage_ = 0.f;
