@@ -1,8 +1,10 @@
 #include "app/WindowMode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #if __has_include("platform/render/mixer_audio.h")
 #include "platform/render/mixer_audio.h"
@@ -16,6 +18,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/frame_pacer.h"
 #include "platform/render/game_window.h"
 #include "scenes/UiKit.h"
 
@@ -41,6 +46,10 @@ void install_sound() {
 }  // namespace
 
 bool pauses_on_focus_loss(const engine::Engine& e) { return e.active_scene() == "PCGamePlay" && e.time_scale() > 0.f; }
+
+bool menu_pace(const engine::Engine& e) {
+  return e.active_scene() != "PCGamePlay" || e.time_scale() <= 0.f || engine::render::AdOverlay::full_screen_showing();
+}
 
 int run_window(const WindowOptions& o, std::string* why) {
   // The window first: when none can be seen the caller plays headless instead, and the saved
@@ -78,6 +87,12 @@ int run_window(const WindowOptions& o, std::string* why) {
     return 2;
   }
   engine::log("window: " + window->window().gl_renderer());
+  engine::render::FramePacer pacer;
+  pacer.set_vsync(window->window().vsync());
+  pacer.set_cap(o.frame_cap ? *o.frame_cap : engine::prefs().get_int(frame_cap_key, engine::render::FramePacer::default_cap));
+  if (pacer.vsync()) engine::log("window: vsync on");
+  else if (pacer.cap() == engine::render::FramePacer::unlimited) engine::log("window: no vsync; frames unlimited");
+  else engine::log("window: no vsync; frames capped at " + std::to_string(pacer.cap()) + " a second");
   window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
   window->on_focus_lost = [](engine::Engine& eng) {
     if (!pauses_on_focus_loss(eng)) return;
@@ -136,7 +151,10 @@ int run_window(const WindowOptions& o, std::string* why) {
       break;
     }
     window->present();
+    if (o.after_frame) o.after_frame(e, elapsed);
     if (o.quit_after > 0.0 && elapsed >= o.quit_after) break;
+    const double rest = pacer.wait(engine::render::GameWindow::clock_seconds(), menu_pace(e));
+    if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
   // Sound and window go before SDL does; the session then writes the saved data.
   engine::Audio::set_backend(std::make_unique<engine::NullAudio>());

@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/ui/button.h"
@@ -35,6 +36,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
 }
 
 GameWindow::~GameWindow() {
+  Screen::reset();
   // GL objects go before their context.
   renderer_.reset();
   input_.reset();
@@ -46,6 +48,8 @@ bool GameWindow::pump(Engine& e) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) input_->handle(ev, *window_, a);
   if (a.toggle_fullscreen) window_->toggle_fullscreen();
+  // The frame's layout and presses follow the drawable's size now, resized or not.
+  Screen::set_pixels(window_->drawable_size());
   if (a.focus_lost) {
     input_->release_all();
     Input::reset();
@@ -73,14 +77,16 @@ bool GameWindow::pump(Engine& e) {
 
 void GameWindow::draw(const Engine& e) {
   const double t = double(SDL_GetTicks64()) / 1000.0;
-  renderer_->render(e, window_->drawable_size(), window_->canvas_viewport(), t);
+  const glm::ivec2 size = window_->drawable_size();
+  Screen::set_pixels(size);
+  renderer_->render(e, size, t);
 }
 
-void GameWindow::draw_empty() { renderer_->render_empty(window_->drawable_size(), window_->canvas_viewport()); }
+void GameWindow::draw_empty() { renderer_->render_empty(window_->drawable_size()); }
 
 bool GameWindow::screenshot(const std::filesystem::path& file) {
   int w = 0, h = 0;
-  std::vector<unsigned char> px = window_->read_canvas(w, h);
+  std::vector<unsigned char> px = window_->read_pixels(w, h);
   if (file.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

@@ -10,6 +10,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/texture_cache.h"
@@ -38,11 +39,11 @@ class StageClock {
   std::chrono::steady_clock::time_point start_;
 };
 
-// Canvas units (1280x720, y down) to clip space.
-glm::mat4 screen_canvas_to_clip() {
+// Screen canvas units (y down) to clip space.
+glm::mat4 screen_canvas_to_clip(glm::vec2 canvas) {
   glm::mat4 m(1.f);
-  m[0][0] = 2.f / ui::canvas_width;
-  m[1][1] = -2.f / ui::canvas_height;
+  m[0][0] = 2.f / canvas.x;
+  m[1][1] = -2.f / canvas.y;
   m[3][0] = -1.f;
   m[3][1] = 1.f;
   return m;
@@ -103,7 +104,7 @@ void Renderer::prepare_offscreen(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::render_empty(glm::ivec2 fb, const Viewport& vp) {
+void Renderer::render_empty(glm::ivec2 fb) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, fb.x, fb.y);
@@ -111,8 +112,10 @@ void Renderer::render_empty(glm::ivec2 fb, const Viewport& vp) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double time) {
+void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   stats_ = {};
+  const Viewport vp{0, 0, std::max(fb.x, 1), std::max(fb.y, 1)};
+  const glm::vec2 canvas = Screen::canvas_size();
   StageClock clock(profiling_);
   world_->collect(e);
 
@@ -147,7 +150,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
   for (Camera* cam : cameras)
     if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
 
-  const float px = float(vp.height) / ui::canvas_height;
+  const float px = float(vp.height) / canvas.y;
   if (main) {
     Viewport wv = vp;
     const bool scaled = world_scale_ < 0.999f;
@@ -165,7 +168,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
       glClearColor(main->clear_color.r, main->clear_color.g, main->clear_color.b, 1.f);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    const View v = WorldRenderer::view_of(*main, ui::canvas_width / ui::canvas_height, wv.height);
+    const View v = WorldRenderer::view_of(*main, float(vp.width) / float(vp.height), wv.height);
     world_->draw_opaque(v);
     clock.lap(stats_.world_ms);
 
@@ -208,7 +211,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const glm::mat4 to_clip = screen_canvas_to_clip();
+  const glm::mat4 to_clip = screen_canvas_to_clip(canvas);
   const auto canvases = ui::UiSystem::canvases(e);
   for (ui::Canvas* c : canvases) {
     if (c->above_ads) continue;

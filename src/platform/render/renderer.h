@@ -43,10 +43,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // `framebuffer`: the whole drawable (cleared black around the 16:9 `canvas` area).
-  void render(const Engine& e, glm::ivec2 framebuffer, const Viewport& canvas, double real_time);
+  // `framebuffer`: the whole drawable, which the 3D view fills at its own shape; the screen
+  // canvases are laid out on engine::Screen's canvas, which the window keeps at that shape.
+  void render(const Engine& e, glm::ivec2 framebuffer, double real_time);
   // A clear and nothing else (what a frame costs with no scene).
-  void render_empty(glm::ivec2 framebuffer, const Viewport& canvas);
+  void render_empty(glm::ivec2 framebuffer);
   const FrameStats& stats() const { return stats_; }
   void set_profiling(bool on) { profiling_ = on; }
   // The 3D pass can draw at a fraction of the canvas resolution and be scaled up under the
