@@ -86,6 +86,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   }
   if (!w->context_) return nullptr;
   SDL_GL_MakeCurrent(w->window_, w->context_);
+  // Leaving a full screen the window started in gives the size asked for, centred.
+  w->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(s.width, 64), std::max(s.height, 36)};
   Shader::gles = w->gles_;
   w->fullscreen_ = s.fullscreen;
   // Under Xvfb a swap interval cannot be set: the frame loop then paces itself.
@@ -128,10 +130,27 @@ glm::vec2 GlWindow::to_canvas(glm::vec2 p, glm::ivec2 size) {
 }
 
 void GlWindow::toggle_fullscreen() {
-  fullscreen_ = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  const bool on = !fullscreen_;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    // Without a window manager (Xvfb, a bare X server) nobody answers the full-screen request
+    // and the window would keep its size while SDL reports the desktop's: the window is put over
+    // the whole desktop first, which a window manager then takes over.
+    SDL_Rect desk{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &desk) == 0) {
+      SDL_SetWindowPosition(window_, desk.x, desk.y);
+      SDL_SetWindowSize(window_, desk.w, desk.h);
+    }
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log_error(std::string("render: cannot switch full screen: ") + SDL_GetError());
-    fullscreen_ = !fullscreen_;
+    return;
+  }
+  fullscreen_ = on;
+  if (!on && windowed_.w > 0 && windowed_.h > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
 }
 

@@ -57,6 +57,9 @@ class GlWindow {
   bool fullscreen_ = false;
   bool gles_ = false;
   bool vsync_ = false;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before it went full screen
   std::string renderer_name_;
 };
 
