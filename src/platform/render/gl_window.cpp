@@ -50,8 +50,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
       return nullptr;
     }
   }
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Full screen is switched on once the window is up, the way F11 does it (see there).
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   struct Attempt {
     int profile, major, minor;
     bool gles;
@@ -86,10 +86,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   }
   if (!w->context_) return nullptr;
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  // Leaving a full screen the window started in gives the size asked for, centred.
-  w->windowed_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(s.width, 64), std::max(s.height, 36)};
   Shader::gles = w->gles_;
-  w->fullscreen_ = s.fullscreen;
+  if (s.fullscreen) w->toggle_fullscreen();
   // Under Xvfb a swap interval cannot be set: the frame loop then paces itself.
   if (s.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
   else SDL_GL_SetSwapInterval(0);
