@@ -142,6 +142,8 @@ int run_window(const WindowOptions& o, std::string* why) {
     // The window shows full-screen ads until the player closes them.
     engine::ads::TestNetwork::settings().auto_close = false;
     e.frame_seconds(dt);
+    const bool menu = menu_pace(e);
+    window->set_menu(menu);
     window->draw(e);
     const double elapsed = now - start;
     if (o.screenshot && !shot_taken && elapsed >= o.screenshot_after) {
@@ -153,7 +155,7 @@ int run_window(const WindowOptions& o, std::string* why) {
     window->present();
     if (o.after_frame) o.after_frame(e, elapsed);
     if (o.quit_after > 0.0 && elapsed >= o.quit_after) break;
-    const double rest = pacer.wait(engine::render::GameWindow::clock_seconds(), menu_pace(e));
+    const double rest = pacer.wait(engine::render::GameWindow::clock_seconds(), menu);
     if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
   // Sound and window go before SDL does; the session then writes the saved data.

@@ -30,9 +30,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
   w->window_ = GlWindow::open(s, error);
   if (!w->window_) return nullptr;
   w->renderer_ = std::make_unique<Renderer>();
-  w->renderer_->set_world_scale(default_world_scale(w->window_->gl_renderer()));
+  w->world_scale_ = default_world_scale(w->window_->gl_renderer());
+  w->renderer_->set_world_scale(w->world_scale_);
   w->input_ = std::make_unique<SdlInput>();
   return w;
+}
+
+void GameWindow::set_menu(bool menu) {
+  if (menu == menu_) return;
+  menu_ = menu;
+  renderer_->set_world_scale(menu && world_scale_ < 0.999f ? world_scale_ * menu_world_factor : world_scale_);
 }
 
 GameWindow::~GameWindow() {
