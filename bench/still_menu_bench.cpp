@@ -8,7 +8,8 @@
 //
 // It runs itself again on two cores (taskset) with LP_NUM_THREADS=2, under xvfb-run when there is
 // no display. The time counted is the whole process's (every renderer thread), not the X
-// server's. It fails when no frame was drawn in the measured time or no window opened.
+// server's. It fails when no frame was drawn in the measured time or no window opened, and
+// exits 77 (skipped) when there is neither a display nor xvfb-run.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -27,6 +28,8 @@
 
 namespace {
 
+constexpr int skipped = 77;  // nothing to measure on: CTest counts the run as skipped
+
 double cpu_seconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -42,13 +45,14 @@ int relaunch(int argc, char** argv, int width, int height) {
   if (!display || !*display) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
       std::fprintf(stderr, "still_menu_bench: no display and xvfb-run is not installed\n");
-      return 1;
+      return skipped;
     }
     cmd += "xvfb-run -a -s '-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24' ";
   }
   cmd += std::filesystem::read_symlink("/proc/self/exe").string();
   for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
-  return std::system(cmd.c_str()) == 0 ? 0 : 1;
+  const int status = std::system(cmd.c_str());
+  return status == 0 ? 0 : 1;
 }
 
 }  // namespace
