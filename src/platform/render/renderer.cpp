@@ -312,7 +312,9 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     glEnable(GL_SCISSOR_TEST);
   }
   if (combine) {
-    // The world scaled up under the layer, every pixel written once.
+    // The world scaled up under the layer, every pixel of the screen written once.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     combine_->use();
