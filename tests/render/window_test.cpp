@@ -20,15 +20,20 @@
 #include "app/Session.h"
 #include "app/WindowMode.h"
 #include "support/demo_scene.h"
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
 #include "platform/core/screen.h"
 #include "platform/render/ad_overlay.h"
+#include "platform/render/game_window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/notice.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace fs = std::filesystem;
 
@@ -254,4 +259,106 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+}
+
+namespace {
+
+// How many pixels of two pictures of one size differ by more than `tolerance` in a channel.
+int differing_pixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(int(a[i + k]) - int(b[i + k])) > tolerance) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+}  // namespace
+
+// The child half: a box under a still panel, drawn through the window's renderer. The panel is
+// the same picture frame after frame, so from the third frame on it is drawn once and kept:
+// the screen must then show what drawing its widgets showed, and the world beneath must go on
+// moving on screen.
+TEST(UiLayerChild, AKeptUiShowsWhatItsWidgetsDrawAndTheWorldMovesBeneath) {
+  if (!std::getenv("SIREN_UI_LAYER_CHILD")) GTEST_SKIP() << "runs inside UiLayer, under Xvfb";
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::Object* box = nullptr;
+  engine::ui::Text* caption = nullptr;
+  e.register_scene("UiLayer", [&box, &caption](engine::Engine& eng) {
+    engine::Object& cam = eng.create("Camera");
+    cam.add<engine::Camera>();
+    cam.transform.set_local_position({0.f, 2.f, -8.f});
+    cam.transform.look_at({0.f, 0.f, 0.f});
+    box = &eng.create("Box");
+    engine::Material m;
+    m.color = {0.9f, 0.1f, 0.1f, 1.f};
+    box->add<engine::MeshRenderer>(engine::Shape::box, m);
+    box->transform.set_local_scale({2.f, 2.f, 2.f});
+    engine::Object& canvas = eng.create("Canvas");
+    canvas.add<engine::ui::Canvas>();
+    engine::Object& panel = eng.create("Panel", &canvas);
+    auto& r = panel.add<engine::ui::Rect>(glm::vec2(0.f), glm::vec2(20.f), glm::vec2(400.f, 200.f));
+    r.pivot = {0.f, 0.f};
+    panel.add<engine::ui::Image>(glm::vec4(0.1f, 0.2f, 0.4f, 0.8f)).corner_radius = 16.f;
+    engine::Object& label = eng.create("Label", &panel);
+    label.add<engine::ui::Rect>().stretch = true;
+    caption = &label.add<engine::ui::Text>("Still", 48.f);
+  });
+  engine::render::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  e.load_scene("UiLayer");
+  session.frames(2);
+  ASSERT_TRUE(box && caption);
+  // Both ways of putting the world on screen: scaled up (a software renderer) and full size.
+  for (float scale : {0.6f, 1.f}) {
+    SCOPED_TRACE(scale);
+    win->renderer().set_world_scale(scale);
+    box->transform.set_local_position({0.f, 0.f, 0.f});
+    caption->text = "Still at " + std::to_string(int(scale * 10.f));  // a new picture: drawn first
+    std::vector<std::vector<unsigned char>> shots;
+    std::vector<bool> cached;
+    for (int i = 0; i < 5; ++i) {
+      if (i == 4) box->transform.set_local_position({3.f, 0.f, 0.f});
+      win->pump(e);
+      session.frame();
+      win->draw(e);
+      int w = 0, h = 0;
+      shots.push_back(win->window().read_pixels(w, h));
+      cached.push_back(win->renderer().stats().ui_cached);
+      win->present();
+    }
+    EXPECT_FALSE(cached[0]);
+    EXPECT_TRUE(cached[3]) << "the still panel was not kept";
+    EXPECT_TRUE(cached[4]);
+    // Kept, the panel looks as it did drawn widget by widget (8-bit rounding aside).
+    EXPECT_LT(differing_pixels(shots[0], shots[3], 3), 50);
+    // The box moved under the kept panel, and the screen shows it.
+    EXPECT_GT(differing_pixels(shots[3], shots[4], 30), 2000);
+  }
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(UiLayer, AKeptUiDrawsTheSamePictureUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = out_dir();
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_UI_LAYER_CHILD=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          fs::read_symlink("/proc/self/exe").string() +
+                          " --gtest_filter=UiLayerChild.* > '" + (dir / "child.log").string() + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream log(dir / "child.log");
+  const std::string all((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(rc, 0) << all;
+  EXPECT_NE(all.find("[  PASSED  ] 1 test"), std::string::npos) << all;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
