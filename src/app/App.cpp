@@ -6,6 +6,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -34,7 +36,19 @@ struct Options {
   std::string config;
   std::string screenshot;
   double screenshot_after = 3.0;
+  std::string window;  // WxH
+  bool fullscreen = false;
+  std::optional<int> frame_cap;
 };
+
+// "WxH" as a window size, each side 64 to 16384 pixels.
+std::optional<std::pair<int, int>> window_size(const std::string& s) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return std::nullopt;
+  if (w < 64 || h < 64 || w > 16384 || h > 16384) return std::nullopt;
+  return std::pair{w, h};
+}
 
 bool has_display() {
   const char* x = std::getenv("DISPLAY");
@@ -67,6 +81,13 @@ int run_app(int argc, char** argv) {
   app.add_option("--config", o.config, "Configuration file (default: " + Session::default_config().string() + ")");
   app.add_option("--screenshot", o.screenshot, "Window mode: write a PNG of the window and quit");
   app.add_option("--screenshot-after", o.screenshot_after, "Seconds of play before the screenshot");
+  app.add_option("--window", o.window, "Window mode: the window's size, WxH (default 1280x720)")
+      ->check(CLI::Validator(
+          [](std::string& v) { return window_size(v) ? std::string() : "not WxH with each side 64 to 16384: " + v; },
+          "WxH"));
+  app.add_flag("--fullscreen", o.fullscreen, "Window mode: start full screen at the desktop's resolution (F11 toggles)");
+  app.add_option("--frame-cap", o.frame_cap, "Window mode without vsync: frames a second, 30, 60 or 120; 0 for unlimited")
+      ->check(CLI::IsMember({0, 30, 60, 120}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -104,6 +125,9 @@ int run_app(int argc, char** argv) {
     wo.scene = o.scene;
     wo.config = so.config;
     wo.fps = o.fps;
+    if (auto size = window_size(o.window)) std::tie(wo.width, wo.height) = *size;
+    wo.fullscreen = o.fullscreen;
+    wo.frame_cap = o.frame_cap;
     if (!o.script.empty()) {
       // A scripted run in the window: the same contract as headless, with pictures.
       wo.script = o.script;

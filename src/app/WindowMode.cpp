@@ -18,6 +18,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/frame_pacer.h"
 #include "platform/render/game_window.h"
 #include "scenes/UiKit.h"
 
@@ -43,6 +46,10 @@ void install_sound() {
 }  // namespace
 
 bool pauses_on_focus_loss(const engine::Engine& e) { return e.active_scene() == "PCGamePlay" && e.time_scale() > 0.f; }
+
+bool menu_pace(const engine::Engine& e) {
+  return e.active_scene() != "PCGamePlay" || e.time_scale() <= 0.f || engine::render::AdOverlay::full_screen_showing();
+}
 
 int run_window(const WindowOptions& o, std::string* why) {
   // The window first: when none can be seen the caller plays headless instead, and the saved
@@ -80,6 +87,12 @@ int run_window(const WindowOptions& o, std::string* why) {
     return 2;
   }
   engine::log("window: " + window->window().gl_renderer());
+  engine::render::FramePacer pacer;
+  pacer.set_vsync(window->window().vsync());
+  pacer.set_cap(o.frame_cap ? *o.frame_cap : engine::prefs().get_int(frame_cap_key, engine::render::FramePacer::default_cap));
+  if (pacer.vsync()) engine::log("window: vsync on");
+  else if (pacer.cap() == engine::render::FramePacer::unlimited) engine::log("window: no vsync; frames unlimited");
+  else engine::log("window: no vsync; frames capped at " + std::to_string(pacer.cap()) + " a second");
   window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
   window->on_focus_lost = [scripted = bool(o.script)](engine::Engine& eng) {
     // A scripted run's input is the script's: a click into the terminal must not pause it.
@@ -139,6 +152,8 @@ int run_window(const WindowOptions& o, std::string* why) {
     // The window shows full-screen ads until the player closes them.
     engine::ads::TestNetwork::settings().auto_close = false;
     e.frame_seconds(dt);
+    const bool menu = menu_pace(e);
+    window->set_menu(menu);
     window->draw(e);
     const double elapsed = now - start;
     if (o.screenshot && !shot_taken && elapsed >= o.screenshot_after) {
@@ -148,7 +163,10 @@ int run_window(const WindowOptions& o, std::string* why) {
       break;
     }
     window->present();
+    if (o.after_frame) o.after_frame(e, elapsed);
     if (o.quit_after > 0.0 && elapsed >= o.quit_after) break;
+    const double rest = pacer.wait(engine::render::GameWindow::clock_seconds(), menu);
+    if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
   // Sound and window go before SDL does; the session then writes the saved data.
   engine::Audio::set_backend(std::make_unique<engine::NullAudio>());

@@ -3,9 +3,13 @@
 //
 // Each loop: SDL events into engine::Input, one engine frame with the real time passed (a stall
 // longer than 0.1 s counts as 0.1 s; the engine caps physics at 8 steps), then the picture.
-// F11 switches full screen on the desktop's resolution; the window resizes with the 16:9
-// canvas letterboxed; closing the window (or engine::quit) ends the loop, and the session's
-// destructor writes the saved data.
+// F11 switches full screen on the desktop's resolution; the picture, the UI canvas and the ads
+// follow the drawable at every resize (engine::Screen); closing the window (or engine::quit)
+// ends the loop, and the session's destructor writes the saved data.
+//
+// Pacing: vsync is asked for; where the driver gives none, frames are capped at the frame cap
+// (--frame-cap, else the saved "FrameCap", else 60; 0 is unlimited) and the loop sleeps the rest
+// of each frame. Menus, paused play and full-screen ads draw at most 30 a second.
 //
 // Focus: when the window loses focus every held input is released, and if the play scene is
 // running (its time scale above 0) the loop presses and releases "Escape" for one frame, just
@@ -33,6 +37,7 @@ struct WindowOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  std::optional<int> frame_cap;  // none: the saved "FrameCap", else 60
   double quit_after = 0.0;  // > 0: close by itself after this many seconds (tests, demos)
   // A scenario played in the window at fixed frames, each one drawn and none earlier than its
   // moment of real time (so it sounds as it plays); its screenshot lines write PNGs.
@@ -41,7 +46,13 @@ struct WindowOptions {
   int fps = 60;
   // Runs after the game's scenes are registered, before the first frame (extra scenes).
   std::function<void(engine::Engine&)> setup;
+  // Runs after each frame is drawn and shown, with the seconds since the loop began (tests and
+  // benchmarks look at what was drawn).
+  std::function<void(engine::Engine&, double)> after_frame;
 };
+
+// The saved key of the frame cap.
+inline constexpr const char* frame_cap_key = "FrameCap";
 
 // Returned, before the saved data is touched, when no window the player can see opens: the
 // display cannot be reached (SDL would fall back to an invisible off-screen window), the video
@@ -55,5 +66,7 @@ int run_window(const WindowOptions& options, std::string* why = nullptr);
 
 // Whether a full-screen ad or the play scene should take the focus-loss pause (see above).
 bool pauses_on_focus_loss(const engine::Engine& e);
+// Whether the frame is a menu's, paused play's or a full-screen ad's (at most 30 a second).
+bool menu_pace(const engine::Engine& e);
 
 }  // namespace siren

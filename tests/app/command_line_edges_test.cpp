@@ -73,6 +73,26 @@ class CommandLineEdges : public ::testing::Test {
   fs::path dir;
 };
 
+// The window's options are checked before anything runs: a bad value prints why and exits 2.
+TEST_F(CommandLineEdges, WindowOptionsRefuseBadValues) {
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {{"--window 1280", "WxH"},          {"--window 1280x", "WxH"},   {"--window 0x720", "64 to 16384"},
+               {"--window 1280x720x2", "WxH"},    {"--window 99999x720", "64 to 16384"},
+               {"--frame-cap 59", "frame-cap"},   {"--frame-cap -1", "frame-cap"}, {"--frame-cap fast", "frame-cap"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = siren("", std::string("--headless ") + c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  // Good values pass the check (headless ignores them and plays the demo's first frames).
+  const Outcome ok = siren("", "--headless --window 2340x1080 --fullscreen --frame-cap 0 --script " +
+                                   script("frames 2\nquit\n"));
+  EXPECT_EQ(ok.code, 0) << ok.err;
+}
+
 #ifdef SIREN_HAS_WINDOW
 TEST_F(CommandLineEdges, NoUsableWindowSaysSoInOneLineAndPlaysTheHeadlessDemo) {
   struct Case {

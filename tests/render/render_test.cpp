@@ -1,4 +1,4 @@
-// The renderer's pieces that need no display: the generated shapes, the letterbox, key names,
+// The renderer's pieces that need no display: the generated shapes, the screen canvas, pacing, key names,
 // and the test-ad overlay's routing of the player's presses.
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include "app/Session.h"
 #include "platform/ads_sdk/full_screen_ad.h"
 #include "platform/ads_sdk/test_network.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/render/ad_overlay.h"
+#include "platform/render/frame_pacer.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/sdl_input.h"
@@ -59,18 +61,31 @@ TEST(MeshLibrary, EveryShapeIsClosedOutwardAndFitsTheUnitCube) {
   }
 }
 
-TEST(Letterbox, KeepsTheCanvasSixteenByNineAndCentred) {
-  struct Case {
-    glm::ivec2 window;
-    int x, y, w, h;
-  } cases[] = {{{1280, 720}, 0, 0, 1280, 720},   {{1920, 1080}, 0, 0, 1920, 1080}, {{1000, 1000}, 0, 218, 1000, 563},
-               {{2000, 720}, 360, 0, 1280, 720}, {{640, 720}, 0, 180, 640, 360}};
-  for (const auto& c : cases) {
-    const auto v = engine::render::letterbox(c.window);
-    EXPECT_EQ(v.x, c.x) << c.window.x << "x" << c.window.y;
-    EXPECT_EQ(v.y, c.y) << c.window.x << "x" << c.window.y;
-    EXPECT_EQ(v.width, c.w);
-    EXPECT_EQ(v.height, c.h);
+// The screen shapes the game must play at: the canvas keeps 720 units of height (or 1280 of
+// width on a taller screen) and grows the other way, and a press maps onto it from the window.
+struct ScreenShape {
+  glm::ivec2 pixels;
+  glm::vec2 canvas;
+};
+const ScreenShape screen_shapes[] = {{{1280, 720}, {1280, 720}},  {{1920, 1080}, {1280, 720}}, {{2340, 1080}, {1560, 720}},
+                            {{2560, 1080}, {1706.667f, 720}}, {{1024, 768}, {1280, 960}}, {{640, 720}, {1280, 1440}},
+                            {{0, 0}, {1280, 720}}};
+
+TEST(ScreenCanvas, FitsTheReferenceAndGrowsTheLongSide) {
+  for (const auto& c : screen_shapes) {
+    SCOPED_TRACE(std::to_string(c.pixels.x) + "x" + std::to_string(c.pixels.y));
+    const glm::vec2 f = engine::Screen::fit(c.pixels);
+    EXPECT_NEAR(f.x, c.canvas.x, 0.01f);
+    EXPECT_NEAR(f.y, c.canvas.y, 0.01f);
+    if (c.pixels.x <= 0) continue;
+    // Corners of the window land on corners of the canvas; its middle on the middle.
+    const glm::vec2 far = engine::render::GlWindow::to_canvas(glm::vec2(c.pixels), c.pixels);
+    EXPECT_NEAR(far.x, c.canvas.x, 0.01f);
+    EXPECT_NEAR(far.y, c.canvas.y, 0.01f);
+    const glm::vec2 mid = engine::render::GlWindow::to_canvas(glm::vec2(c.pixels) * 0.5f, c.pixels);
+    EXPECT_NEAR(mid.x, c.canvas.x * 0.5f, 0.01f);
+    EXPECT_NEAR(mid.y, c.canvas.y * 0.5f, 0.01f);
+    EXPECT_NEAR(engine::Screen::pixels_per_unit(c.pixels) * c.canvas.y, float(c.pixels.y), 0.5f);
   }
 }
 
@@ -119,21 +134,107 @@ TEST(AdOverlay, ClosePressesGoToTheShowingAdAndNothingElseTakesThem) {
   EXPECT_FALSE(engine::render::AdOverlay::full_screen_showing());
 }
 
-TEST(AdOverlay, BannersSitInTheirCorners) {
+TEST(AdOverlay, BannersAndButtonsKeepTheirPlaceAtEveryShape) {
   using engine::ads::AdPosition;
   const glm::vec2 size{320.f, 50.f};
-  struct Case {
-    AdPosition pos;
-    glm::vec2 min;
-  } cases[] = {{AdPosition::top_left, {0, 0}},
-               {AdPosition::top_right, {960, 0}},
-               {AdPosition::bottom_left, {0, 670}},
-               {AdPosition::bottom_right, {960, 670}}};
-  for (const auto& c : cases) {
-    const auto b = engine::render::AdOverlay::banner_box(int(c.pos), size);
-    EXPECT_EQ(b.min, c.min);
-    EXPECT_EQ(b.size(), size);
+  for (const auto& shape : screen_shapes) {
+    SCOPED_TRACE(std::to_string(shape.pixels.x) + "x" + std::to_string(shape.pixels.y));
+    engine::Screen::set_pixels(shape.pixels);
+    const glm::vec2 w = shape.canvas;
+    struct Case {
+      AdPosition pos;
+      glm::vec2 min;
+    } cases[] = {{AdPosition::top_left, {0, 0}},
+                 {AdPosition::top_right, {w.x - 320.f, 0}},
+                 {AdPosition::bottom_left, {0, w.y - 50.f}},
+                 {AdPosition::bottom_right, {w.x - 320.f, w.y - 50.f}}};
+    for (const auto& c : cases) {
+      const auto b = engine::render::AdOverlay::banner_box(int(c.pos), size);
+      EXPECT_NEAR(b.min.x, c.min.x, 0.01f);
+      EXPECT_NEAR(b.min.y, c.min.y, 0.01f);
+      EXPECT_EQ(b.size(), size);
+    }
+    // The close button stays in the top right corner, the visit button under the middle.
+    const auto close = engine::render::AdOverlay::close_box();
+    EXPECT_NEAR(close.max.x, w.x - 30.f, 0.01f);
+    EXPECT_NEAR(close.min.y, 30.f, 0.01f);
+    const auto visit = engine::render::AdOverlay::visit_box();
+    EXPECT_NEAR(visit.center().x, w.x * 0.5f, 0.01f);
+    EXPECT_GT(visit.min.y, w.y * 0.5f);
+    EXPECT_LT(visit.max.y, w.y);
   }
+  engine::Screen::reset();
+}
+
+TEST(AdOverlay, TheCloseButtonClosesTheAdOnAWideScreen) {
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session s(so);
+  std::shared_ptr<engine::ads::InterstitialAd> ad = load_test_interstitial(s);
+  ASSERT_TRUE(ad);
+  engine::Screen::set_pixels({2560, 1080});
+  ad->show();
+  s.frames(3);
+  ASSERT_TRUE(engine::render::AdOverlay::full_screen_showing());
+  // Where the close button sat at 16:9 is plain ad on a 21:9 screen.
+  EXPECT_TRUE(engine::render::AdOverlay::release({1210.f, 70.f}));
+  s.frames(1);
+  EXPECT_TRUE(engine::render::AdOverlay::full_screen_showing());
+  EXPECT_TRUE(engine::render::AdOverlay::release(engine::render::AdOverlay::close_box().center()));
+  s.frames(1);
+  EXPECT_FALSE(engine::render::AdOverlay::full_screen_showing());
+  engine::Screen::reset();
+}
+
+TEST(FramePacer, CapsWithoutVsyncAndHoldsMenusToThirty) {
+  using engine::render::FramePacer;
+  struct Case {
+    int cap;
+    bool vsync, menu;
+    double interval;
+  } cases[] = {{60, false, false, 1.0 / 60}, {30, false, false, 1.0 / 30}, {120, false, false, 1.0 / 120},
+               {0, false, false, 0.0},       {60, true, false, 0.0},       {120, false, true, 1.0 / 30},
+               {0, false, true, 1.0 / 30},   {60, true, true, 1.0 / 30},   {30, false, true, 1.0 / 30}};
+  for (const auto& c : cases) {
+    FramePacer p;
+    p.set_cap(c.cap);
+    p.set_vsync(c.vsync);
+    EXPECT_NEAR(p.interval(c.menu), c.interval, 1e-9) << c.cap << (c.vsync ? " vsync" : "") << (c.menu ? " menu" : "");
+  }
+  for (int bad : {-1, 1, 59, 144, 1000}) {
+    FramePacer p;
+    p.set_cap(bad);
+    EXPECT_EQ(p.cap(), FramePacer::default_cap) << bad;
+    EXPECT_FALSE(FramePacer::valid_cap(bad));
+  }
+}
+
+TEST(FramePacer, SleepsTheRestOfTheFrameAndMakesUpSmallLateness) {
+  engine::render::FramePacer p;
+  p.set_cap(60);
+  const double step = 1.0 / 60;
+  double t = 100.0;
+  EXPECT_NEAR(p.wait(t, false), step, 1e-9);  // the first frame sets the schedule
+  t += step;
+  // A frame that took a quarter of its time sleeps the rest.
+  t += step * 0.25;
+  EXPECT_NEAR(p.wait(t, false), step * 0.75, 1e-9);
+  t += step * 0.75;
+  // A frame that ran a third of a frame late gets no sleep, and the next is shorter by as much.
+  t += step * 1.333;
+  EXPECT_EQ(p.wait(t, false), 0.0);
+  t += step * 0.1;
+  EXPECT_NEAR(p.wait(t, false), step * (2.0 - 1.333 - 0.1), 1e-9);
+  t += step * (2.0 - 1.333 - 0.1);
+  // After a stall the count starts again: one frame's wait, not a burst of frames.
+  t += 1.0;
+  EXPECT_EQ(p.wait(t, false), 0.0);
+  t += step * 0.5;
+  EXPECT_NEAR(p.wait(t, false), step * 0.5, 1e-9);
+  // Unlimited never sleeps; a menu waits a thirtieth of a second between frames even then.
+  p.set_cap(0);
+  EXPECT_EQ(p.wait(t + 0.001, false), 0.0);
+  EXPECT_NEAR(p.wait(t + 0.002, true), 1.0 / 30 - 0.001, 1e-9);
 }
 
 }  // namespace

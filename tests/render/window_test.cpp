@@ -1,6 +1,9 @@
 // Runs the game in a real window under Xvfb for a few seconds of a scene, takes its screenshot
-// and checks the picture holds a drawn scene, not one flat colour. The window runs in a child
-// process of this same program (WindowChild), started through xvfb-run.
+// and checks the picture holds a drawn scene, not one flat colour, at every screen shape the game
+// plays at (16:9, a phone's 19.5:9, 21:9, 4:3): the picture fills the screen with no bars, every
+// control that can be pressed lies on screen, and a full-screen ad's close button is drawn in
+// its corner. The window runs in a child process of this same program (WindowChild), started
+// through xvfb-run.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -10,13 +13,27 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Session.h"
 #include "app/WindowMode.h"
 #include "support/demo_scene.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+#include "platform/core/mesh_renderer.h"
+#include "platform/core/object.h"
+#include "platform/core/screen.h"
+#include "platform/render/ad_overlay.h"
+#include "platform/render/game_window.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/notice.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace fs = std::filesystem;
 
@@ -42,16 +59,57 @@ Picture load(const fs::path& file) {
   return p;
 }
 
-// Pixels in a canvas-unit box that are near white (drawn text).
+// Pixels in a canvas-unit box that are near white (drawn text), on the picture's own canvas.
 int bright_pixels(const Picture& p, float x0, float y0, float x1, float y1) {
-  const float s = float(p.width) / 1280.f;
+  const float s = engine::Screen::pixels_per_unit({p.width, p.height});
   int n = 0;
-  for (int y = int(y0 * s); y < int(y1 * s); ++y)
-    for (int x = int(x0 * s); x < int(x1 * s); ++x) {
+  for (int y = std::max(0, int(y0 * s)); y < std::min(p.height, int(y1 * s)); ++y)
+    for (int x = std::max(0, int(x0 * s)); x < std::min(p.width, int(x1 * s)); ++x) {
       const unsigned char* c = p.at(x, y);
       if (c[0] > 210 && c[1] > 210 && c[2] > 210) ++n;
     }
   return n;
+}
+
+// The share of pure black pixels in the picture's outer band: bars around a letterboxed picture.
+double black_edge_share(const Picture& p) {
+  const int bx = std::max(1, p.width / 20), by = std::max(1, p.height / 20);
+  long black = 0, all = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (x >= bx && x < p.width - bx && y >= by && y < p.height - by) continue;
+      const unsigned char* c = p.at(x, y);
+      black += c[0] == 0 && c[1] == 0 && c[2] == 0;
+      ++all;
+    }
+  return all ? double(black) / double(all) : 1.0;
+}
+
+// What a player can press that is not inside the screen canvas: each as "name: box".
+void controls_off_screen(const engine::Engine& e, std::set<std::string>& out) {
+  const glm::vec2 size = engine::Screen::canvas_size();
+  auto on_screen_canvas = [](const engine::Object& o) {
+    for (const engine::Object* p = &o; p; p = p->parent())
+      if (const auto* c = p->get<engine::ui::Canvas>()) return !c->world_space;
+    return false;
+  };
+  auto check = [&](const engine::Object& o) {
+    const auto* r = o.get<engine::ui::Rect>();
+    if (!r || !on_screen_canvas(o)) return;
+    const engine::ui::Box b = r->box();
+    if (b.min.x < -0.5f || b.min.y < -0.5f || b.max.x > size.x + 0.5f || b.max.y > size.y + 0.5f)
+      out.insert(o.name + ": " + std::to_string(int(b.min.x)) + "," + std::to_string(int(b.min.y)) + " to " +
+                 std::to_string(int(b.max.x)) + "," + std::to_string(int(b.max.y)) + " on " +
+                 std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+  };
+  for (const engine::ui::Button* b : e.components<engine::ui::Button>())
+    if (b->reachable()) check(b->object());
+  for (const engine::ui::Slider* s : e.components<engine::ui::Slider>())
+    if (s->interactable && s->active_and_enabled()) check(s->object());
+  if (engine::render::AdOverlay::full_screen_showing()) {
+    for (const engine::ui::Box& b : {engine::render::AdOverlay::close_box(), engine::render::AdOverlay::visit_box()})
+      if (b.min.x < 0.f || b.min.y < 0.f || b.max.x > size.x || b.max.y > size.y) out.insert("the ad's button");
+  }
 }
 
 struct Shot {
@@ -104,6 +162,8 @@ void expect_drawn(const Picture& p, const Shot& s) {
   // a drawn scene.
   EXPECT_GT(colours.size(), 32u) << s.scene << ": too few colours";
   EXPECT_LT(double(top) / double(p.width * p.height), 0.99) << s.scene << ": one flat colour";
+  // The picture reaches every edge of the screen.
+  EXPECT_LT(black_edge_share(p), 0.5) << s.scene << ": black bars around the picture";
 }
 
 }  // namespace
@@ -127,8 +187,18 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
     demo::register_demo_scene(e);
     if (!text.empty()) engine::ui::Notice::show(e, text, 600.0);
   };
+  // Every frame, what can be pressed must be on screen, whatever the window's shape.
+  std::set<std::string> off;
+  glm::vec2 canvas{0.f};
+  o.after_frame = [&](engine::Engine& e, double) {
+    controls_off_screen(e, off);
+    canvas = engine::Screen::canvas_size();
+  };
   ASSERT_EQ(siren::run_window(o), 0);
   EXPECT_TRUE(fs::exists(out));
+  // The canvas took the window's shape.
+  EXPECT_NEAR(canvas.x / canvas.y, float(o.width) / float(o.height), 0.01f);
+  for (const std::string& what : off) ADD_FAILURE() << "off screen: " << what;
 }
 
 TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
@@ -138,19 +208,19 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   const std::string demo = demo::demo_scene_name, ads = demo::demo_ads_scene_name;
   std::vector<Shot> shots = {{demo, 1280, 720},
                              {demo, 1920, 1080},
-                             {ads, 1280, 720},
                              {ads, 1280, 720, "Progress cannot be saved: No space left on device"}};
+  // 16:9 at two sizes, a phone's 19.5:9, 21:9 and 4:3.
+  const glm::ivec2 shapes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {2560, 1080}, {1024, 768}};
+  for (glm::ivec2 shape : shapes) shots.push_back({ads, shape.x, shape.y});
   {
     siren::SessionOptions so;
     siren::Session game(so);
     for (const char* name : {"Splash", "PCMainMenu", "PCGamePlay", "PCLevelEnd"})
-      if (game.engine().has_scene(name)) {
-        shots.push_back({name, 1280, 720});
-        shots.push_back({name, 1920, 1080});
-      }
+      if (game.engine().has_scene(name))
+        for (glm::ivec2 shape : shapes) shots.push_back({name, shape.x, shape.y});
   }
   for (const Shot& s : shots) {
-    SCOPED_TRACE(s.scene + " at " + std::to_string(s.width));
+    SCOPED_TRACE(s.scene + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
     const fs::path png = run_child(s, dir);
     if (png.empty()) continue;
     const Picture p = load(png);
@@ -168,10 +238,14 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     }
     if (s.scene == ads) {
       // The interstitial covers the game with its title and close button; the banners are
-      // covered by it too, so only the full-screen ad is looked for.
-      EXPECT_GT(bright_pixels(p, 400, 160, 880, 230), 300) << "no Test Ad title";
-      EXPECT_GT(bright_pixels(p, 1170, 30, 1250, 110), 2000) << "no close button";
-      const unsigned char* c = p.at(100, 400);
+      // covered by it too, so only the full-screen ad is looked for. Its card keeps the middle
+      // of the screen, its close button the top right corner.
+      const glm::vec2 canvas = engine::Screen::fit({p.width, p.height});
+      const glm::vec2 o = (canvas - glm::vec2(1280.f, 720.f)) * 0.5f;
+      EXPECT_GT(bright_pixels(p, 400 + o.x, 160 + o.y, 880 + o.x, 230 + o.y), 300) << "no Test Ad title";
+      EXPECT_GT(bright_pixels(p, canvas.x - 110, 30, canvas.x - 30, 110), 2000) << "no close button";
+      const float sc = engine::Screen::pixels_per_unit({p.width, p.height});
+      const unsigned char* c = p.at(int(100 * sc), int((400 + o.y) * sc));
       EXPECT_LT(c[0] + c[1] + c[2], 120) << "the ad does not cover the game";
       // The player must read the notice even over a full-screen ad.
       if (s.notice.empty()) EXPECT_LT(notice_pixels(p), 50) << "the ad itself is bright where the notice goes";
@@ -185,4 +259,106 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+}
+
+namespace {
+
+// How many pixels of two pictures of one size differ by more than `tolerance` in a channel.
+int differing_pixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
+  int n = 0;
+  for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(int(a[i + k]) - int(b[i + k])) > tolerance) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+}  // namespace
+
+// The child half: a box under a still panel, drawn through the window's renderer. The panel is
+// the same picture frame after frame, so from the third frame on it is drawn once and kept:
+// the screen must then show what drawing its widgets showed, and the world beneath must go on
+// moving on screen.
+TEST(UiLayerChild, AKeptUiShowsWhatItsWidgetsDrawAndTheWorldMovesBeneath) {
+  if (!std::getenv("SIREN_UI_LAYER_CHILD")) GTEST_SKIP() << "runs inside UiLayer, under Xvfb";
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::Object* box = nullptr;
+  engine::ui::Text* caption = nullptr;
+  e.register_scene("UiLayer", [&box, &caption](engine::Engine& eng) {
+    engine::Object& cam = eng.create("Camera");
+    cam.add<engine::Camera>();
+    cam.transform.set_local_position({0.f, 2.f, -8.f});
+    cam.transform.look_at({0.f, 0.f, 0.f});
+    box = &eng.create("Box");
+    engine::Material m;
+    m.color = {0.9f, 0.1f, 0.1f, 1.f};
+    box->add<engine::MeshRenderer>(engine::Shape::box, m);
+    box->transform.set_local_scale({2.f, 2.f, 2.f});
+    engine::Object& canvas = eng.create("Canvas");
+    canvas.add<engine::ui::Canvas>();
+    engine::Object& panel = eng.create("Panel", &canvas);
+    auto& r = panel.add<engine::ui::Rect>(glm::vec2(0.f), glm::vec2(20.f), glm::vec2(400.f, 200.f));
+    r.pivot = {0.f, 0.f};
+    panel.add<engine::ui::Image>(glm::vec4(0.1f, 0.2f, 0.4f, 0.8f)).corner_radius = 16.f;
+    engine::Object& label = eng.create("Label", &panel);
+    label.add<engine::ui::Rect>().stretch = true;
+    caption = &label.add<engine::ui::Text>("Still", 48.f);
+  });
+  engine::render::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  e.load_scene("UiLayer");
+  session.frames(2);
+  ASSERT_TRUE(box && caption);
+  // Both ways of putting the world on screen: scaled up (a software renderer) and full size.
+  for (float scale : {0.6f, 1.f}) {
+    SCOPED_TRACE(scale);
+    win->renderer().set_world_scale(scale);
+    box->transform.set_local_position({0.f, 0.f, 0.f});
+    caption->text = "Still at " + std::to_string(int(scale * 10.f));  // a new picture: drawn first
+    std::vector<std::vector<unsigned char>> shots;
+    std::vector<bool> cached;
+    for (int i = 0; i < 5; ++i) {
+      if (i == 4) box->transform.set_local_position({3.f, 0.f, 0.f});
+      win->pump(e);
+      session.frame();
+      win->draw(e);
+      int w = 0, h = 0;
+      shots.push_back(win->window().read_pixels(w, h));
+      cached.push_back(win->renderer().stats().ui_cached);
+      win->present();
+    }
+    EXPECT_FALSE(cached[0]);
+    EXPECT_TRUE(cached[3]) << "the still panel was not kept";
+    EXPECT_TRUE(cached[4]);
+    // Kept, the panel looks as it did drawn widget by widget (8-bit rounding aside).
+    EXPECT_LT(differing_pixels(shots[0], shots[3], 3), 50);
+    // The box moved under the kept panel, and the screen shows it.
+    EXPECT_GT(differing_pixels(shots[3], shots[4], 30), 2000);
+  }
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(UiLayer, AKeptUiDrawsTheSamePictureUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = out_dir();
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_UI_LAYER_CHILD=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          fs::read_symlink("/proc/self/exe").string() +
+                          " --gtest_filter=UiLayerChild.* > '" + (dir / "child.log").string() + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream log(dir / "child.log");
+  const std::string all((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(rc, 0) << all;
+  EXPECT_NE(all.find("[  PASSED  ] 1 test"), std::string::npos) << all;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -47,6 +48,39 @@ TEST_F(UiFixture, RectsFollowAnchorsAndParents) {
   Box cb = c.box();
   EXPECT_FLOAT_EQ(cb.min.x, 1070.f);
   EXPECT_FLOAT_EQ(cb.max.y, 110.f);
+}
+
+// On a screen of another shape than 16:9 the canvas grows: what is anchored to an edge keeps
+// to that edge, what is centred stays in the middle, and a world-space canvas is not moved.
+TEST_F(UiFixture, AnchorsFollowTheScreensShape) {
+  auto& corner = e.create("corner", canvas);
+  auto& cr = corner.add<Rect>(glm::vec2(1.f, 1.f), glm::vec2(-20.f, -20.f), glm::vec2(200.f, 100.f));
+  cr.pivot = {1.f, 1.f};
+  auto& middle = e.create("middle", canvas);
+  auto& mr = middle.add<Rect>(glm::vec2(0.5f), glm::vec2(0.f), glm::vec2(100.f, 100.f));
+  auto& cover = e.create("cover", canvas);
+  auto& fr = cover.add<Rect>();
+  fr.stretch = true;
+  auto& world = e.create("world");
+  world.add<Canvas>().world_space = true;
+  auto& bar = e.create("bar", &world);
+  auto& br = bar.add<Rect>(glm::vec2(1.f, 0.5f), glm::vec2(0.f), glm::vec2(100.f, 100.f));
+  struct Case {
+    glm::ivec2 pixels;
+    glm::vec2 canvas;
+  } cases[] = {{{1280, 720}, {1280, 720}}, {{2560, 1080}, {1706.667f, 720}}, {{1024, 768}, {1280, 960}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels.x);
+    Screen::set_pixels(c.pixels);
+    EXPECT_NEAR(cr.box().max.x, c.canvas.x - 20.f, 0.01f);
+    EXPECT_NEAR(cr.box().max.y, c.canvas.y - 20.f, 0.01f);
+    EXPECT_NEAR(mr.box().center().x, c.canvas.x * 0.5f, 0.01f);
+    EXPECT_NEAR(mr.box().center().y, c.canvas.y * 0.5f, 0.01f);
+    EXPECT_NEAR(fr.box().max.x, c.canvas.x, 0.01f);
+    EXPECT_NEAR(fr.box().max.y, c.canvas.y, 0.01f);
+    EXPECT_NEAR(br.box().center().x, 1280.f, 0.01f);
+  }
+  Screen::reset();
 }
 
 TEST_F(UiFixture, TheTopmostTargetTakesThePointer) {

@@ -1,13 +1,19 @@
 #include "platform/ads_sdk/full_screen_touch.h"
 
 #include "platform/ads_sdk/test_network.h"
+#include "platform/core/screen.h"
 
 namespace engine::ads {
 
-FullScreenTouch::Area FullScreenTouch::close_area() { return {{canvas_width - 110.f, 30.f}, {canvas_width - 30.f, 110.f}}; }
+FullScreenTouch::Area FullScreenTouch::close_area() {
+  const float right = Screen::canvas_size().x;
+  return {{right - 110.f, 30.f}, {right - 30.f, 110.f}};
+}
 
 FullScreenTouch::Area FullScreenTouch::visit_area() {
-  return {{canvas_width * 0.5f - 160.f, 520.f}, {canvas_width * 0.5f + 160.f, 600.f}};
+  // 160 units under the middle of the screen, where the card's foot is.
+  const glm::vec2 mid = Screen::canvas_size() * 0.5f;
+  return {{mid.x - 160.f, mid.y + 160.f}, {mid.x + 160.f, mid.y + 240.f}};
 }
 
 FullScreenTouch::Spot FullScreenTouch::spot(glm::vec2 p) {

@@ -9,8 +9,8 @@ namespace engine::ads {
 
 class FullScreenTouch {
  public:
-  // Boxes in canvas coordinates (1280x720, y down), like the UI's.
-  static constexpr float canvas_width = 1280.f;
+  // Boxes in screen canvas coordinates (y down), like the UI's: the close button in the top
+  // right corner of the screen at any shape, the visit button under the centred card.
   struct Area {
     glm::vec2 min, max;
     bool contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }

@@ -6,6 +6,7 @@
 
 #include "platform/ads_sdk/full_screen_touch.h"
 #include "platform/ads_sdk/test_network.h"
+#include "platform/core/screen.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/ui/canvas.h"
 
@@ -24,8 +25,6 @@ const char* format_title(ads::AdFormat f) {
 
 }  // namespace
 
-static_assert(ads::FullScreenTouch::canvas_width == ui::canvas_width, "the ad's buttons are placed on the UI canvas");
-
 ui::Box AdOverlay::close_box() {
   const auto a = ads::FullScreenTouch::close_area();
   return {a.min, a.max};
@@ -40,7 +39,8 @@ ui::Box AdOverlay::banner_box(int corner, glm::vec2 size) {
   const auto pos = ads::AdPosition(corner);
   const bool right = pos == ads::AdPosition::top_right || pos == ads::AdPosition::bottom_right;
   const bool bottom = pos == ads::AdPosition::bottom_left || pos == ads::AdPosition::bottom_right;
-  const glm::vec2 at{right ? ui::canvas_width - size.x : 0.f, bottom ? ui::canvas_height - size.y : 0.f};
+  const glm::vec2 screen = Screen::canvas_size();
+  const glm::vec2 at{right ? screen.x - size.x : 0.f, bottom ? screen.y - size.y : 0.f};
   return {at, at + size};
 }
 
@@ -81,30 +81,34 @@ void AdOverlay::draw(UiRenderer& ui, double time, const engine::ui::Look& look) 
 
   const auto ad = ads::TestNetwork::showing();
   if (!ad) return;
-  const ui::Box screen{{0.f, 0.f}, {ui::canvas_width, ui::canvas_height}};
+  // The card keeps the middle of the screen at any shape; the tag and the close button keep
+  // their corners.
+  const glm::vec2 size = Screen::canvas_size();
+  const glm::vec2 o = (size - glm::vec2(ui::canvas_width, ui::canvas_height)) * 0.5f;
+  auto mid = [o](float x0, float y0, float x1, float y1) { return ui::Box{glm::vec2(x0, y0) + o, glm::vec2(x1, y1) + o}; };
   Paint back;
   back.color = {0.05f, 0.08f, 0.15f, 0.97f};
-  paint.draw(screen, back);
+  paint.draw({{0.f, 0.f}, size}, back);
   Paint card;
   card.color = night;
   card.corner_radius = 24.f;
-  paint.draw({{240.f, 120.f}, {1040.f, 640.f}}, card);
+  paint.draw(mid(240.f, 120.f, 1040.f, 640.f), card);
   Paint tagp;
   tagp.color = gold;
   tagp.corner_radius = 6.f;
   const ui::Box tag{{40.f, 40.f}, {190.f, 84.f}};
   paint.draw(tag, tagp);
   ui.text(ads::TestNetwork::label(), tag, 28.f, night, true, 1);
-  ui.text(ads::TestNetwork::label(), {{240.f, 160.f}, {1040.f, 230.f}}, 44.f, white, true, 1);
-  ui.text(format_title(ad->format), {{240.f, 240.f}, {1040.f, 290.f}}, 28.f, white, false, 1);
+  ui.text(ads::TestNetwork::label(), mid(240.f, 160.f, 1040.f, 230.f), 44.f, white, true, 1);
+  ui.text(format_title(ad->format), mid(240.f, 240.f, 1040.f, 290.f), 28.f, white, false, 1);
 
   const double length = std::max(ads::TestNetwork::settings().ad_length, 0.001);
   const double left = std::max(ad->remaining, 0.0);
   std::string line;
   if (ad->finished) line = ad->format == ads::AdFormat::rewarded ? "Reward earned - close the ad" : "Ad finished";
   else line = "Ends in " + std::to_string(int(std::ceil(left))) + " s";
-  ui.text(line, {{240.f, 330.f}, {1040.f, 380.f}}, 32.f, gold, true, 1);
-  const ui::Box bar{{340.f, 410.f}, {940.f, 430.f}};
+  ui.text(line, mid(240.f, 330.f, 1040.f, 380.f), 32.f, gold, true, 1);
+  const ui::Box bar = mid(340.f, 410.f, 940.f, 430.f);
   Paint track;
   track.color = {1.f, 1.f, 1.f, 0.2f};
   track.corner_radius = 10.f;
@@ -113,7 +117,7 @@ void AdOverlay::draw(UiRenderer& ui, double time, const engine::ui::Look& look) 
   done.color = accent;
   const float frac = float(std::clamp(1.0 - left / length, 0.0, 1.0));
   paint.draw(bar, {bar.min, {bar.min.x + bar.size().x * frac, bar.max.y}}, done);
-  if (!ad->finished) ui.spinner({{610.f, 450.f}, {670.f, 510.f}}, white, time, 1.f, 0.2f, 0.7f);
+  if (!ad->finished) ui.spinner(mid(610.f, 450.f, 670.f, 510.f), white, time, 1.f, 0.2f, 0.7f);
 
   Paint visit;
   visit.color = accent;

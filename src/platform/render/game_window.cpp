@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/ui/button.h"
@@ -29,12 +30,20 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
   w->window_ = GlWindow::open(s, error);
   if (!w->window_) return nullptr;
   w->renderer_ = std::make_unique<Renderer>();
-  w->renderer_->set_world_scale(default_world_scale(w->window_->gl_renderer()));
+  w->world_scale_ = default_world_scale(w->window_->gl_renderer());
+  w->renderer_->set_world_scale(w->world_scale_);
   w->input_ = std::make_unique<SdlInput>();
   return w;
 }
 
+void GameWindow::set_menu(bool menu) {
+  if (menu == menu_) return;
+  menu_ = menu;
+  renderer_->set_world_scale(menu && world_scale_ < 0.999f ? world_scale_ * menu_world_factor : world_scale_);
+}
+
 GameWindow::~GameWindow() {
+  Screen::reset();
   // GL objects go before their context.
   renderer_.reset();
   input_.reset();
@@ -46,6 +55,8 @@ bool GameWindow::pump(Engine& e) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) input_->handle(ev, *window_, a);
   if (a.toggle_fullscreen) window_->toggle_fullscreen();
+  // The frame's layout and presses follow the drawable's size now, resized or not.
+  Screen::set_pixels(window_->drawable_size());
   if (a.focus_lost) {
     input_->release_all();
     Input::reset();
@@ -73,14 +84,16 @@ bool GameWindow::pump(Engine& e) {
 
 void GameWindow::draw(const Engine& e) {
   const double t = double(SDL_GetTicks64()) / 1000.0;
-  renderer_->render(e, window_->drawable_size(), window_->canvas_viewport(), t);
+  const glm::ivec2 size = window_->drawable_size();
+  Screen::set_pixels(size);
+  renderer_->render(e, size, t);
 }
 
-void GameWindow::draw_empty() { renderer_->render_empty(window_->drawable_size(), window_->canvas_viewport()); }
+void GameWindow::draw_empty() { renderer_->render_empty(window_->drawable_size()); }
 
 bool GameWindow::screenshot(const std::filesystem::path& file) {
   int w = 0, h = 0;
-  std::vector<unsigned char> px = window_->read_canvas(w, h);
+  std::vector<unsigned char> px = window_->read_pixels(w, h);
   if (file.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

@@ -37,6 +37,11 @@ class GameWindow {
   // a fraction, so the window keeps its frame rate; SIREN_WORLD_SCALE overrides both.
   static constexpr float software_world_scale = 0.6f;
   static float default_world_scale(const std::string& gl_renderer);
+  // Behind a menu or a paused game the world is only scenery: where the 3D pass is already
+  // scaled down (a software renderer) it draws at 5/6 of that scale there (0.5), which keeps a
+  // still menu's processor use low. On a graphics card it stays at full size.
+  static constexpr float menu_world_factor = 5.f / 6.f;
+  void set_menu(bool menu);
 
   GlWindow& window() { return *window_; }
   Renderer& renderer() { return *renderer_; }
@@ -53,6 +58,8 @@ class GameWindow {
   std::unique_ptr<GlWindow> window_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<SdlInput> input_;
+  float world_scale_ = 1.f;  // the 3D pass's scale in play
+  bool menu_ = false;
 };
 
 }  // namespace engine::render

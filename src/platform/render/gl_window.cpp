@@ -10,21 +10,10 @@
 #include <utility>
 
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/render/shader.h"
-#include "platform/ui/canvas.h"
 
 namespace engine::render {
-
-Viewport letterbox(glm::ivec2 size) {
-  const double sx = double(size.x) / ui::canvas_width, sy = double(size.y) / ui::canvas_height;
-  const double s = std::min(sx, sy);
-  Viewport v;
-  v.width = std::max(1, int(std::lround(ui::canvas_width * s)));
-  v.height = std::max(1, int(std::lround(ui::canvas_height * s)));
-  v.x = (size.x - v.width) / 2;
-  v.y = (size.y - v.height) / 2;
-  return v;
-}
 
 namespace {
 
@@ -61,8 +50,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
       return nullptr;
     }
   }
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Full screen is switched on once the window is up, the way F11 does it (see there).
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   struct Attempt {
     int profile, major, minor;
     bool gles;
@@ -98,9 +87,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   if (!w->context_) return nullptr;
   SDL_GL_MakeCurrent(w->window_, w->context_);
   Shader::gles = w->gles_;
-  w->fullscreen_ = s.fullscreen;
-  // Under Xvfb a swap interval cannot be set; that is fine.
-  SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
+  if (s.fullscreen) w->toggle_fullscreen();
+  // Under Xvfb a swap interval cannot be set: the frame loop then paces itself.
+  if (s.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+  else SDL_GL_SetSwapInterval(0);
   if (const GLubyte* r = glGetString(GL_RENDERER)) w->renderer_name_ = reinterpret_cast<const char*>(r);
   if (const GLubyte* v = glGetString(GL_VERSION)) w->renderer_name_ += std::string(", ") + reinterpret_cast<const char*>(v);
   int samples = 0, depth = 0, stencil = 0;
@@ -130,31 +120,47 @@ glm::ivec2 GlWindow::drawable_size() const {
   return {w, h};
 }
 
-glm::vec2 GlWindow::to_canvas(glm::vec2 p) const {
-  const Viewport v = letterbox(window_size());
-  // letterbox() measures y from the bottom; window points run from the top: the bars are even,
-  // so the top bar is as tall as the bottom one.
-  const float top = float(v.y);
-  return {(p.x - float(v.x)) * ui::canvas_width / float(v.width), (p.y - top) * ui::canvas_height / float(v.height)};
+glm::vec2 GlWindow::to_canvas(glm::vec2 p) const { return to_canvas(p, window_size()); }
+
+glm::vec2 GlWindow::to_canvas(glm::vec2 p, glm::ivec2 size) {
+  if (size.x <= 0 || size.y <= 0) return p;
+  return p * Screen::fit(size) / glm::vec2(size);
 }
 
 void GlWindow::toggle_fullscreen() {
-  fullscreen_ = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  const bool on = !fullscreen_;
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    // Without a window manager (Xvfb, a bare X server) nobody answers the full-screen request
+    // and the window would keep its size while SDL reports the desktop's: the window is put over
+    // the whole desktop first, which a window manager then takes over.
+    SDL_Rect desk{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &desk) == 0) {
+      SDL_SetWindowPosition(window_, desk.x, desk.y);
+      SDL_SetWindowSize(window_, desk.w, desk.h);
+    }
+  }
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log_error(std::string("render: cannot switch full screen: ") + SDL_GetError());
-    fullscreen_ = !fullscreen_;
+    return;
+  }
+  fullscreen_ = on;
+  if (!on && windowed_.w > 0 && windowed_.h > 0) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
 }
 
-std::vector<unsigned char> GlWindow::read_canvas(int& width, int& height) const {
-  const Viewport v = canvas_viewport();
-  width = v.width;
-  height = v.height;
+std::vector<unsigned char> GlWindow::read_pixels(int& width, int& height) const {
+  const glm::ivec2 size = drawable_size();
+  width = size.x;
+  height = size.y;
   std::vector<unsigned char> rows(std::size_t(width) * std::size_t(height) * 4);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!gles_) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(v.x, v.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   // GL's rows run bottom up.
   std::vector<unsigned char> out(rows.size());
   const std::size_t stride = std::size_t(width) * 4;

@@ -10,7 +10,9 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/render/ad_overlay.h"
+#include "platform/render/shader.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/ui_renderer.h"
@@ -38,11 +40,11 @@ class StageClock {
   std::chrono::steady_clock::time_point start_;
 };
 
-// Canvas units (1280x720, y down) to clip space.
-glm::mat4 screen_canvas_to_clip() {
+// Screen canvas units (y down) to clip space.
+glm::mat4 screen_canvas_to_clip(glm::vec2 canvas) {
   glm::mat4 m(1.f);
-  m[0][0] = 2.f / ui::canvas_width;
-  m[1][1] = -2.f / ui::canvas_height;
+  m[0][0] = 2.f / canvas.x;
+  m[1][1] = -2.f / canvas.y;
   m[3][0] = -1.f;
   m[3][1] = 1.f;
   return m;
@@ -72,6 +74,9 @@ Renderer::Renderer()
       ui_(std::make_unique<UiRenderer>(*textures_, *text_)) {}
 
 Renderer::~Renderer() {
+  if (combine_vao_) glDeleteVertexArrays(1, &combine_vao_);
+  if (layer_.framebuffer) glDeleteFramebuffers(1, &layer_.framebuffer);
+  if (layer_.color) glDeleteTextures(1, &layer_.color);
   if (offscreen_.framebuffer) glDeleteFramebuffers(1, &offscreen_.framebuffer);
   if (offscreen_.color) glDeleteTextures(1, &offscreen_.color);
   if (offscreen_.depth) glDeleteRenderbuffers(1, &offscreen_.depth);
@@ -103,7 +108,64 @@ void Renderer::prepare_offscreen(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::render_empty(glm::ivec2 fb, const Viewport& vp) {
+bool Renderer::prepare_combine() {
+  if (combine_) return combine_->ok();
+  // One triangle over the whole screen; the world is sampled smoothly, the layer texel for pixel.
+  combine_ = std::make_unique<Shader>(R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)",
+                                      R"(
+in vec2 v_uv;
+uniform sampler2D u_world;
+uniform sampler2D u_ui;
+layout(location = 0) out vec4 frag;
+void main() {
+  vec4 ui = texture(u_ui, v_uv);
+  frag = vec4(ui.rgb + texture(u_world, v_uv).rgb * (1.0 - ui.a), 1.0);
+}
+)");
+  if (!combine_->ok()) {
+    log_error("render: the combined world and UI pass did not build; drawing them one after the other");
+    return false;
+  }
+  glGenVertexArrays(1, &combine_vao_);
+  return true;
+}
+
+bool Renderer::prepare_layer(int width, int height) {
+  UiLayer& l = layer_;
+  if (l.framebuffer && l.width == width && l.height == height) return true;
+  if (!l.framebuffer) {
+    glGenFramebuffers(1, &l.framebuffer);
+    glGenTextures(1, &l.color);
+  }
+  l.width = width;
+  l.height = height;
+  l.valid = false;
+  glBindTexture(GL_TEXTURE_2D, l.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // One texel a pixel: drawn back exactly where it was made.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, l.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, l.color, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    log_error("render: the UI layer's target is incomplete; drawing the UI every frame");
+    glDeleteFramebuffers(1, &l.framebuffer);
+    glDeleteTextures(1, &l.color);
+    l = {};
+  }
+  return ok;
+}
+
+void Renderer::render_empty(glm::ivec2 fb) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, fb.x, fb.y);
@@ -111,8 +173,10 @@ void Renderer::render_empty(glm::ivec2 fb, const Viewport& vp) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double time) {
+void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   stats_ = {};
+  const Viewport vp{0, 0, std::max(fb.x, 1), std::max(fb.y, 1)};
+  const glm::vec2 canvas = Screen::canvas_size();
   StageClock clock(profiling_);
   world_->collect(e);
 
@@ -134,28 +198,45 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
   }
   clock.lap(stats_.texture_cameras_ms);
 
+  const Camera* main = nullptr;
+  for (Camera* cam : cameras)
+    if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
+  bool scaled = main && world_scale_ < 0.999f;
+  Viewport wv = vp;  // the 3D pass's own size
+  if (scaled) {
+    wv = {0, 0, std::max(16, int(float(vp.width) * world_scale_)), std::max(9, int(float(vp.height) * world_scale_))};
+    prepare_offscreen(wv.width, wv.height);
+    scaled = world_scale_ < 0.999f;  // full size after all when the target cannot be made
+    if (!scaled) wv = vp;
+  }
+
+  const auto canvases = ui::UiSystem::canvases(e);
+  // The same canvases two frames running are drawn once more into the layer, and from then on
+  // the layer is drawn until they change.
+  std::uint64_t hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
+  bool cacheable = true;
+  for (ui::Canvas* c : canvases)
+    if (!c->above_ads && cacheable) cacheable = ui_->signature(*c, hash);
+  const bool reuse = cacheable && layer_.valid && layer_.hash == hash && layer_.width == vp.width && layer_.height == vp.height;
+  const bool keep = cacheable && !reuse && hash == last_hash_ && prepare_layer(vp.width, vp.height);
+  // A scaled world and a kept UI meet in one full-screen pass instead of a blit and a blend.
+  const bool combine = scaled && (reuse || keep) && prepare_combine();
+
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, fb.x, fb.y);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // A scaled world covers the whole picture when it is put on it: nothing to clear then.
+  if (!scaled) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glViewport(vp.x, vp.y, vp.width, vp.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(vp.x, vp.y, vp.width, vp.height);
 
-  const Camera* main = nullptr;
-  for (Camera* cam : cameras)
-    if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
-
-  const float px = float(vp.height) / ui::canvas_height;
+  const float px = float(vp.height) / canvas.y;
   if (main) {
-    Viewport wv = vp;
-    const bool scaled = world_scale_ < 0.999f;
     if (scaled) {
-      wv = {0, 0, std::max(16, int(float(vp.width) * world_scale_)), std::max(9, int(float(vp.height) * world_scale_))};
-      prepare_offscreen(wv.width, wv.height);
-    }
-    if (scaled && world_scale_ < 0.999f) {
       glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.framebuffer);
       glDisable(GL_SCISSOR_TEST);
       glViewport(0, 0, wv.width, wv.height);
@@ -165,7 +246,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
       glClearColor(main->clear_color.r, main->clear_color.g, main->clear_color.b, 1.f);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    const View v = WorldRenderer::view_of(*main, ui::canvas_width / ui::canvas_height, wv.height);
+    const View v = WorldRenderer::view_of(*main, float(vp.width) / float(vp.height), wv.height);
     world_->draw_opaque(v);
     clock.lap(stats_.world_ms);
 
@@ -188,7 +269,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
     glDepthMask(GL_TRUE);
     clock.lap(stats_.world_canvases_ms);
     world_->draw_transparent(v);
-    if (scaled && offscreen_.framebuffer && world_scale_ < 0.999f) {
+    if (scaled && !combine) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glDisable(GL_SCISSOR_TEST);
@@ -208,13 +289,61 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const glm::mat4 to_clip = screen_canvas_to_clip();
-  const auto canvases = ui::UiSystem::canvases(e);
-  for (ui::Canvas* c : canvases) {
-    if (c->above_ads) continue;
-    ui_->draw_canvas(*c, to_clip, px, time);
-    ++stats_.canvases;
+  const glm::mat4 to_clip = screen_canvas_to_clip(canvas);
+  if (keep) {
+    glBindFramebuffer(GL_FRAMEBUFFER, layer_.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, vp.width, vp.height);
+    glClearColor(0.f, 0.f, 0.f, 0.f);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
+  if (!reuse) {
+    for (ui::Canvas* c : canvases) {
+      if (c->above_ads) continue;
+      ui_->draw_canvas(*c, to_clip, px, time);
+      ++stats_.canvases;
+    }
+  }
+  if (keep) {
+    layer_.hash = hash;
+    layer_.valid = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+  }
+  if (combine) {
+    // The world scaled up under the layer, every pixel of the screen written once.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    combine_->use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, layer_.color);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, offscreen_.color);
+    glUniform1i(combine_->uniform("u_world"), 0);
+    glUniform1i(combine_->uniform("u_ui"), 1);
+    glBindVertexArray(combine_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    stats_.ui_cached = reuse;
+  } else if (reuse || keep) {
+    // Premultiplied by how it was drawn: over the world as the widgets themselves would be.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui_->begin(to_clip, px);
+    Paint whole;
+    whole.texture = layer_.color;
+    whole.uv = {0.f, 1.f, 1.f, 0.f};  // render targets are stored bottom row first
+    ui_->painter().draw({{0.f, 0.f}, canvas}, whole);
+    ui_->painter().end();
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    stats_.ui_cached = reuse;
+  }
+  if (!reuse) last_hash_ = cacheable ? hash : 0;
+  if (!cacheable) layer_.valid = false;
   ui_->begin(to_clip, px);
   AdOverlay::draw(*ui_, time, look_);
   ui_->painter().end();

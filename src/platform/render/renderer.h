@@ -3,6 +3,7 @@
 // the enabled screen camera with the highest depth, world-space canvases facing it, the screen
 // canvases by sort order, the test-ad overlay, and over it the canvases marked above_ads (the
 // notice). Drawing never changes game state.
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -26,11 +27,13 @@ struct FrameStats {
   int draw_calls = 0;  // instanced world draws
   long triangles = 0;
   int canvases = 0;
+  bool ui_cached = false;  // the screen canvases were the same picture as before, not drawn again
   // Milliseconds per stage, measured only while profiling (each stage then waits for the GPU,
   // which makes the frame itself a little slower).
   double texture_cameras_ms = 0, world_ms = 0, world_canvases_ms = 0, ui_ms = 0;
 };
 
+class Shader;
 class TextureCache;
 class TextCache;
 class WorldRenderer;
@@ -43,10 +46,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // `framebuffer`: the whole drawable (cleared black around the 16:9 `canvas` area).
-  void render(const Engine& e, glm::ivec2 framebuffer, const Viewport& canvas, double real_time);
+  // `framebuffer`: the whole drawable, which the 3D view fills at its own shape; the screen
+  // canvases are laid out on engine::Screen's canvas, which the window keeps at that shape.
+  void render(const Engine& e, glm::ivec2 framebuffer, double real_time);
   // A clear and nothing else (what a frame costs with no scene).
-  void render_empty(glm::ivec2 framebuffer, const Viewport& canvas);
+  void render_empty(glm::ivec2 framebuffer);
   const FrameStats& stats() const { return stats_; }
   void set_profiling(bool on) { profiling_ = on; }
   // The 3D pass can draw at a fraction of the canvas resolution and be scaled up under the
@@ -70,6 +74,19 @@ class Renderer {
     int width = 0, height = 0;
   } offscreen_;
   void prepare_offscreen(int width, int height);
+  // The screen canvases under the ads, kept as a picture (premultiplied alpha) while they stay
+  // the same: a still menu then costs one textured quad instead of every widget again.
+  struct UiLayer {
+    unsigned framebuffer = 0, color = 0;
+    int width = 0, height = 0;
+    std::uint64_t hash = 0;  // of what the picture holds
+    bool valid = false;
+  } layer_;
+  std::uint64_t last_hash_ = 0;  // of the last frame drawn directly
+  bool prepare_layer(int width, int height);
+  std::unique_ptr<Shader> combine_;
+  unsigned combine_vao_ = 0;
+  bool prepare_combine();
 };
 
 }  // namespace engine::render

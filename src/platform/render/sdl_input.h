@@ -2,8 +2,8 @@
 // SDL's events as the engine's input. Keys by their usual names ("W", "UpArrow", "Space",
 // "Escape", ...), by position so WASD works on any layout; the game's packages read the keys
 // themselves (the vehicle drives on WASD and the arrows, the touch-input package walks on them).
-// The mouse and the first finger on the screen are the pointer, mapped through the letterbox
-// into canvas coordinates; every finger is also a touch, by the lowest id free when it went down
+// The mouse and the first finger on the screen are the pointer, mapped onto the screen
+// canvas (engine::Screen); every finger is also a touch, by the lowest id free when it went down
 // (mouse events SDL makes up from fingers are dropped, so no finger counts twice); moving the mouse with the right button held gives "Mouse X" and
 // "Mouse Y" (free movement must not turn the camera while the player reaches for a button); the
 // wheel gives "Mouse ScrollWheel".

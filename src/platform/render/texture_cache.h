@@ -25,6 +25,11 @@ class TextureCache {
   // A render target of that name first, then a library image; 0 when there is neither.
   unsigned find(std::string_view name);
   bool is_target(std::string_view name) const { return targets_.find(name) != targets_.end(); }
+  // The library version last uploaded under that name (0 for none): a new one is a new picture.
+  std::uint64_t version(std::string_view name) const {
+    auto it = images_.find(name);
+    return it == images_.end() ? 0 : it->second.version;
+  }
   unsigned white() const { return white_; }
   // A square target, made (or remade at a new size) on first use.
   RenderTarget& target(const std::string& name, int size);

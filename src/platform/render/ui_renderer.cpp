@@ -52,7 +52,70 @@ Tint tint_of(const Object& o, const ui::Canvas& c) {
   return {};
 }
 
+// FNV-1a over the bytes of what is drawn.
+struct Hasher {
+  std::uint64_t& h;
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void add(const std::string& s) {
+    add(s.size());
+    bytes(s.data(), s.size());
+  }
+};
+
 }  // namespace
+
+bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
+  Hasher h{hash};
+  std::vector<Object*> order;
+  ui::UiSystem::draw_order(c, order);
+  h.add(order.size());
+  // Each field that draw_object reads, in its order.
+  for (const Object* o : order) {
+    const ui::Rect* rect = o->get<ui::Rect>();
+    if (!rect || !rect->enabled()) continue;
+    const ui::Box box = rect->box();
+    h.add(box.min);
+    h.add(box.max);
+    const Tint tint = tint_of(*o, c);
+    h.add(tint.dark);
+    h.add(tint.alpha);
+    h.add(tint.grey);
+    if (const ui::Image* img = o->get<ui::Image>(); img && img->enabled()) {
+      h.add('i');
+      h.add(img->color);
+      h.add(img->corner_radius);
+      h.add(img->fill);
+      h.add(img->fill_amount);
+      if (!img->texture.empty()) {
+        if (textures_.is_target(img->texture)) return false;
+        h.add(textures_.find(img->texture));
+        h.add(textures_.version(img->texture));
+      }
+    }
+    if (const ui::Slider* sl = o->get<ui::Slider>(); sl && sl->enabled()) {
+      h.add('s');
+      h.add(sl->interactable);
+      h.add(sl->normalized());
+    }
+    if (const ui::Spinner* sp = o->get<ui::Spinner>(); sp && sp->enabled()) return false;
+    if (const ui::Text* t = o->get<ui::Text>(); t && t->enabled()) {
+      h.add('t');
+      h.add(t->text);
+      h.add(t->font_size);
+      h.add(t->color);
+      h.add(t->bold);
+      h.add(t->align);
+    }
+  }
+  return true;
+}
 
 UiRenderer::UiRenderer(TextureCache& textures, TextCache& text) : textures_(textures), text_(text) {}
 

@@ -2,6 +2,8 @@
 // The widget pass: one canvas's active objects in drawing order. Images (flat, rounded, textured,
 // filled), text, sliders, spinners; a button's subtree is drawn darker while pressed and greyed
 // at 40 % opacity while it cannot be pressed.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/render/text_cache.h"
@@ -25,6 +27,11 @@ class UiRenderer {
   // `px_per_unit`: screen pixels per canvas unit (text is rendered at that size, so it stays
   // sharp at any window size). `time`: real seconds, for the spinners.
   void draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time);
+
+  // Folds everything draw_canvas would draw of `c` into `hash`: the same hash is the same
+  // picture. False when the canvas changes by itself from frame to frame (a spinner turns, an
+  // image shows a camera's render) and must be drawn every time.
+  bool signature(const ui::Canvas& c, std::uint64_t& hash);
 
   // Shared with the ad overlay.
   UiPainter& painter() { return painter_; }

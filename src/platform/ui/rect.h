@@ -1,5 +1,6 @@
 #pragma once
-// Where a widget sits, in the 1280x720 reference canvas (origin top left, y down).
+// Where a widget sits on its canvas (origin top left, y down): a screen canvas is the 1280x720
+// reference grown to the screen's shape (engine::Screen), a world-space one the reference.
 //
 // The anchor is a point of the parent rect (0..1 each way); `position` moves the widget's pivot
 // from it. A stretching rect fills its parent less its margins instead.
