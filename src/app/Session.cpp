@@ -30,6 +30,11 @@ std::filesystem::path Session::default_config() { return std::filesystem::path(S
 
 Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   frame_ticks_ = engine::ticks_per_second / fps_;
+  // The engine first: the saved data, the configuration and the log lines of reading them are
+  // its own, and nothing of an engine before it carries over.
+  engine_ = std::make_unique<engine::Engine>();
+  engine_->seed(o.seed);
+  engine::Engine* e = engine_.get();
   if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
   else engine::set_prefs(std::make_unique<engine::PrefStore>());
   engine::Config::load(o.config ? *o.config : default_config());
@@ -37,9 +42,6 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   engine::ui::UiSystem::reset();
   state::register_statics();
 
-  engine_ = std::make_unique<engine::Engine>();
-  engine_->seed(o.seed);
-  engine::Engine* e = engine_.get();
   e->add_hook(engine::Engine::Hook::input, [e](float) {
     engine::Input::begin_frame();
     engine::ui::UiSystem::process_pointer(*e);
@@ -55,6 +57,9 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
       flush_backoff_ = 300;
     }
     tell_saving_state();
+  });
+  e->add_hook(engine::Engine::Hook::shutdown, [](float) {
+    if (engine::prefs().dirty()) engine::prefs().flush();
   });
   if (o.register_game) scenes::register_game(*e);
   register_autopilot_commands();  // the runner's drive and autopilot commands
@@ -77,10 +82,8 @@ void Session::tell_saving_state() {
     engine::ui::Notice::show(*engine_, "Progress is being saved again", saved_again_seconds);
 }
 
-Session::~Session() {
-  engine_.reset();
-  if (engine::prefs().dirty()) engine::prefs().flush();
-}
+// The shutdown hook writes the store once the objects have had their last say.
+Session::~Session() { engine_.reset(); }
 
 void Session::frame() {
   engine_->frame(frame_ticks_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "platform/core/engine.h"
 #include "platform/core/config.h"
 #include "platform/core/log.h"
 
@@ -54,6 +55,7 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 class TypedRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(TypedRead, UsesTheValueOrTheDefaultWithOneErrorNamingBoth) {
+  engine::Engine e;  // the log the lines go to
   const ReadCase& c = GetParam();
   json doc = defaults_document();
   doc[json::json_pointer(c.key)] = c.given;
@@ -125,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Config, TheDefaultsAreTheShippedFileAndItReadsCleanly) {
+  engine::Engine e;  // the log the lines go to
   const auto mark = engine::Log::mark();
   ASSERT_TRUE(Config::load(siren::Session::default_config()));
   EXPECT_TRUE(engine::Log::since(mark).empty()) << engine::Log::since(mark).front().text;
@@ -134,6 +137,7 @@ TEST(Config, TheDefaultsAreTheShippedFileAndItReadsCleanly) {
 }
 
 TEST(Config, UnknownKeysAreOneWarningEachAndChangeNothing) {
+  engine::Engine e;  // the log the lines go to
   json doc = defaults_document();
   doc["ads"]["fil_rate"] = 0.5;             // a typo of fill_rate
   doc["garage"]["prices"].push_back(30000);  // an eleventh vehicle the garage does not have
@@ -151,6 +155,7 @@ TEST(Config, UnknownKeysAreOneWarningEachAndChangeNothing) {
 }
 
 TEST(Config, AGroupThatIsNotAnObjectKeepsItsSettingsAtTheirDefaults) {
+  engine::Engine e;  // the log the lines go to
   json doc = defaults_document();
   doc["garage"] = 5;
   const auto mark = engine::Log::mark();
@@ -162,6 +167,7 @@ TEST(Config, AGroupThatIsNotAnObjectKeepsItsSettingsAtTheirDefaults) {
 }
 
 TEST(Config, AShortPriceListKeepsTheDefaultsOfTheRest) {
+  engine::Engine e;  // the log the lines go to
   json doc = defaults_document();
   doc["garage"]["prices"] = {0, 100};
   const auto mark = engine::Log::mark();
@@ -174,6 +180,7 @@ TEST(Config, AShortPriceListKeepsTheDefaultsOfTheRest) {
 
 // A file that cannot be read (a folder opens as a stream on Linux and throws inside the read).
 TEST(Config, AFileThatCannotBeReadIsOneErrorAndTheDefaults) {
+  engine::Engine e;  // the log the lines go to
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("siren-config-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -42,9 +42,11 @@ Engine::~Engine() {
     for (auto& r : sequences_)
       if (r->handle) r->handle.destroy();
     sequences_.clear();
+    for (auto& h : shutdown_hooks_) h(0.f);
     input_hooks_.clear();
     physics_hooks_.clear();
     end_hooks_.clear();
+    shutdown_hooks_.clear();
     services_->clear();
   }
   auto& stack = current_stack();
@@ -394,6 +396,7 @@ void Engine::add_hook(Hook stage, std::function<void(float)> fn) {
     case Hook::input: input_hooks_.push_back(std::move(fn)); break;
     case Hook::physics: physics_hooks_.push_back(std::move(fn)); break;
     case Hook::frame_end: end_hooks_.push_back(std::move(fn)); break;
+    case Hook::shutdown: shutdown_hooks_.push_back(std::move(fn)); break;
   }
 }
 

@@ -130,7 +130,8 @@ class Engine {
   void frame_seconds(double real_delta) { frame(to_ticks(real_delta)); }
   int max_physics_steps = 8;
 
-  enum class Hook { input, physics, frame_end };
+  // Shutdown hooks run as the engine goes, once its objects are gone and before its services.
+  enum class Hook { input, physics, frame_end, shutdown };
   // Physics hooks get the step length in seconds.
   void add_hook(Hook stage, std::function<void(float)> fn);
 
@@ -219,7 +220,7 @@ class Engine {
   std::vector<Invocation> schedule_;
   std::uint64_t schedule_order_ = 0;
 
-  std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, end_hooks_;
+  std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, end_hooks_, shutdown_hooks_;
 
   Ticks game_ticks_ = 0, real_ticks_ = 0, physics_ticks_ = 0;
   Ticks game_delta_ = 0, real_delta_ = 0;
