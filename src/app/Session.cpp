@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ads_sdk/network_config.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/config.h"
 #include "platform/core/log.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
 #include "state/CrossSceneStatics.h"
+#include "state/GameSettings.h"
 
 namespace siren {
 
@@ -24,6 +26,11 @@ std::filesystem::path Session::default_data_dir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "siren-city";
   return std::filesystem::current_path() / "siren-city-data";
+}
+
+void Session::declare_settings(engine::Config& config) {
+  config.declare<state::GameSettings>();
+  config.declare<engine::ads::NetworkConfig>();
 }
 
 std::filesystem::path Session::default_config() { return std::filesystem::path(SIREN_SOURCE_DIR) / "data" / "config.json"; }
@@ -37,7 +44,9 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   engine::Engine* e = engine_.get();
   if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
   else engine::set_prefs(std::make_unique<engine::PrefStore>());
-  engine::Config::load(o.config ? *o.config : default_config());
+  engine::Config& config = engine::Config::of(*e);
+  declare_settings(config);
+  config.load(o.config ? *o.config : default_config());
   engine::Input::reset();
   engine::ui::UiSystem::reset();
   state::register_statics();

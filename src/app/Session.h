@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 
 namespace engine {
+class Config;
 class PrefStore;
 }
 
@@ -45,6 +46,9 @@ class Session {
   // The default place of saved data: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city.
   static std::filesystem::path default_data_dir();
   static std::filesystem::path default_config();
+  // Declares every group of settings the game reads (its own and the packages'), before the file
+  // is read, so each key of the file is known.
+  static void declare_settings(engine::Config& config);
 
   // How long the notices about saving stay on screen, in real seconds.
   static constexpr double cannot_save_seconds = 8.0;

@@ -14,7 +14,7 @@
 #include "frontend/level_selection.h"
 #include "gameplay/CameraRotate.h"
 #include "platform/core/camera.h"
-#include "platform/core/config.h"
+#include "state/GameSettings.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
 #include "platform/core/log.h"
@@ -59,7 +59,7 @@ namespace {
 // The configured price of garage vehicle i; the list is as long as the garage, but a vehicle
 // added without a price must not read past it, nor be given away.
 std::int32_t price_of(std::size_t i) {
-  const auto& prices = engine::Config::current().garage_prices.value;
+  const auto& prices = state::GameSettings::current().garage_prices.value;
   if (i < prices.size()) return prices[i];
   engine::log_error("garage vehicle " + std::to_string(i) + " has no configured price: it cannot be bought");
   return std::numeric_limits<std::int32_t>::max();
@@ -281,7 +281,7 @@ void build_main_menu(engine::Engine& e) {
 
   Object& upgrade = kit::panel(e, garage, "TruckUpgradePanel", {1.f, 0.5f}, {-200.f, 30.f}, {340.f, 330.f});
   auto& trucks = upgrade.add<VehicheUpgarde>();
-  trucks.uogeadePrice = engine::Config::current().truck_upgrade_price.value;
+  trucks.uogeadePrice = state::GameSettings::current().truck_upgrade_price.value;
   kit::label(e, upgrade, "TruckUpgradeTitle", "Truck capacity", {0.5f, 0.f}, {0.f, 40.f}, {320.f, 50.f}, kit::hud_px);
   trucks.t_capacity = &kit::label(e, upgrade, "t_capacity", "", {0.5f, 0.f}, {0.f, 95.f}, {320.f, 40.f});
   kit::image(e, upgrade, "TruckUpgradeBarBack", {0.5f, 0.f}, {0.f, 140.f}, {280.f, 24.f}, {0.f, 0.f, 0.f, 0.5f});

@@ -7,7 +7,7 @@
 
 #include "platform/ads_sdk/banner_view.h"
 #include "platform/ads_sdk/full_screen_ad.h"
-#include "platform/core/config.h"
+#include "platform/ads_sdk/network_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -113,7 +113,7 @@ State& state() {
 
 NetworkSettings NetworkSettings::from_config() {
   NetworkSettings s;
-  const Config& c = Config::current();
+  const NetworkConfig& c = NetworkConfig::current();
   s.fill_rate = c.fill_rate.value;
   s.load_latency = c.load_latency.value;
   s.ad_length = c.ad_length.value;
