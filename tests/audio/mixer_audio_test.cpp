@@ -16,12 +16,12 @@ namespace {
 
 TEST(MixerAudio, SourcesTakeAChannelWhilePlayingAndGiveItBack) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::synthesize_clips();
-  auto backend = engine::render::MixerAudio::open();
-  ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
-  engine::Audio::set_backend(std::move(backend));
   {
-    engine::Engine e;
+    engine::Engine e;  // the clips and the backend are the engine's
+    engine::synthesize_clips();
+    auto backend = engine::render::MixerAudio::open();
+    ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
+    engine::Audio::set_backend(std::move(backend));
     auto& siren = e.create("aud_Police_siren").add<engine::AudioSource>(engine::clips::siren, true);
     auto& click = e.create("clickSound").add<engine::AudioSource>(engine::clips::click);
     siren.play();
@@ -46,8 +46,8 @@ TEST(MixerAudio, SourcesTakeAChannelWhilePlayingAndGiveItBack) {
     e.find("clickSound")->destroy();
     e.frame_seconds(1.0 / 60);  // the playing source goes; its channel must not outlive it
     engine::Audio::backend().update();
+    engine::Audio::set_backend(nullptr);
   }
-  engine::Audio::set_backend(nullptr);
 }
 
 }  // namespace

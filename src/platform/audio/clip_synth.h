@@ -21,7 +21,7 @@ inline constexpr const char* explosion = "explosion";
 inline constexpr const char* gift = "gift";
 }  // namespace clips
 
-// Puts every clip above into the ClipLibrary; a second call does nothing.
+// Puts every clip above into the current engine's ClipLibrary; a second call does nothing.
 void synthesize_clips();
 
 }  // namespace engine
