@@ -47,7 +47,6 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   engine::Config& config = engine::Config::of(*e);
   declare_settings(config);
   config.load(o.config ? *o.config : default_config());
-  engine::ui::UiSystem::reset();
   state::register_statics();
 
   e->add_hook(engine::Engine::Hook::input, [e](float) {
