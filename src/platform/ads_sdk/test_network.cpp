@@ -164,11 +164,6 @@ bool TestNetwork::click() {
   return true;
 }
 
-std::size_t TestNetwork::pending_callbacks() {
-  State* s = existing();
-  return s ? s->queue.size() : 0;
-}
-
 void TestNetwork::reset() {
   Engine* e = Engine::current_or_null();
   Network* n = e ? e->services().find<Network>() : nullptr;

@@ -124,9 +124,6 @@ bool Log::contains_since(std::size_t mark, std::string_view line) {
   return false;
 }
 
-void Log::set_capture_limit(std::size_t lines) {
-  if (Capture* c = capture()) c->limit = lines < 2 ? 2 : lines;
-}
 
 bool Log::contains(std::string_view line) {
   const auto& lines = captured();
