@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/texture_library.h"
 #include "platform/input/input.h"
+#include "platform/layout/layout_loader.h"
 #include "platform/minimap/map_marker.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
@@ -100,6 +101,9 @@ const Case cases[] = {
        const engine::Clip* c = engine::ClipLibrary::get("beep");
        return c ? double(c->seconds()) : 0.0;
      }},
+    {"the screens' folder", 0,
+     [](int v) { engine::ui::LayoutLoader::set_folder(std::string(std::size_t(v), 'u')); },
+     [] { return double(engine::ui::LayoutLoader::folder().string().size()); }},
     {"the map markers", 0,
      [](int v) {
        for (int i = 0; i < v; ++i) Engine::current().create("marker").add<engine::minimap::MapMarker>();
@@ -129,6 +133,12 @@ TEST(TwoEngines, EachHasItsOwnPlayerVehicleAdCallbacksAndSoundBackend) {
   engine::Object& car_b = b.create("car b");
   engine::VehicleController::equip(car_a);
   engine::VehicleController::equip(car_b);
+
+  EXPECT_NE(engine::PhysicsWorld::of(a), engine::PhysicsWorld::of(b));
+  {
+    Engine c;
+    EXPECT_EQ(engine::PhysicsWorld::of(c), nullptr) << "a world is installed per engine, never shared";
+  }
 
   in(a, [&] { engine::ActiveVehicle::set(car_a); });
   in(b, [&] { EXPECT_EQ(engine::ActiveVehicle::get(), nullptr); });
