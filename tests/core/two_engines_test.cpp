@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/Session.h"
+#include "frontend/VehicheUpgarde.h"
 #include "platform/ads_sdk/test_network.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/clip_library.h"
 #include "platform/core/config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/statics.h"
 #include "platform/core/texture_library.h"
 #include "platform/input/input.h"
 #include "platform/layout/layout_loader.h"
@@ -28,6 +30,7 @@
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_settings.h"
+#include "state/CrossSceneStatics.h"
 #include "state/GameSettings.h"
 
 namespace {
@@ -104,6 +107,20 @@ const Case cases[] = {
     {"the screens' folder", 0,
      [](int v) { engine::ui::LayoutLoader::set_folder(std::string(std::size_t(v), 'u')); },
      [] { return double(engine::ui::LayoutLoader::folder().string().size()); }},
+    {"a cross-scene static", 0, [](int v) { GameManagerStatics::PCLevelTime = float(v); },
+     [] { return double(GameManagerStatics::PCLevelTime); }},
+    {"the statics read by name", 0,
+     [](int v) {
+       state::register_statics();
+       item_selectionStatics::item_counter = v;
+     },
+     [] { return engine::Statics::read("item_selection.item_counter").value_or(0.0); }},
+    {"a manager's Instance handle", 0,
+     [](int v) {
+       engine::Object& o = Engine::current().create(std::string(std::size_t(v), 'm'));
+       VehicheUpgarde::Instance = &o.add<VehicheUpgarde>();
+     },
+     [] { return VehicheUpgarde::Instance ? double(VehicheUpgarde::Instance->object().name.size()) : 0.0; }},
     {"the map markers", 0,
      [](int v) {
        for (int i = 0; i < v; ++i) Engine::current().create("marker").add<engine::minimap::MapMarker>();
