@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/core/log.h"
-#include "platform/render/shader.h"
 #include "platform/ui/canvas.h"
 
 namespace engine::render {
@@ -97,7 +96,6 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   }
   if (!w->context_) return nullptr;
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  Shader::gles = w->gles_;
   w->fullscreen_ = s.fullscreen;
   // Under Xvfb a swap interval cannot be set; that is fine.
   SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);
