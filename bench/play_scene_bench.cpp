@@ -98,7 +98,7 @@ std::unique_ptr<siren::Session> start_play(std::string& err) {
   session->engine().load_scene("PCGamePlay");
   session->frame();
   session->advance(2.0);
-  err = siren::ScenarioRunner::command("drive")->run(*session, {"0.5", "0.25"});
+  err = siren::ScenarioRunner::command(*session, "drive")->run(*session, {"0.5", "0.25"});
   if (!err.empty()) return nullptr;
   session->advance(5.0);
   if (!engine::PhysicsWorld::of(session->engine())) {

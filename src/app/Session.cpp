@@ -122,7 +122,7 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     if (engine::prefs().dirty()) engine::prefs().flush();
   });
   if (o.register_game) scenes::register_game(*e);
-  register_autopilot_commands();  // the runner's drive and autopilot commands
+  register_autopilot_commands(*this);  // the runner's drive and autopilot commands
 }
 
 // The player hears once that progress is not being saved, and once that it is again; the
