@@ -224,6 +224,28 @@ TEST(Config, AShortPriceListKeepsTheDefaultsOfTheRest) {
   EXPECT_EQ(prices.size(), 10u);
 }
 
+// Several bad values: their lines come in the order of the file's sections, whichever group
+// declares each setting (the SDK's ad timings sit among the game's ad units).
+TEST(Config, SeveralBadValuesAreReportedInTheFilesOrder) {
+  engine::Engine e;  // the log the lines go to
+  json doc = defaults_document();
+  doc["garage"]["truck_upgrade_price"] = -5;
+  doc["ads"]["ad_length_seconds"] = 500;
+  doc["ads"]["request_keyword"] = 3;
+  doc["web"]["privacy_policy"] = "ftp://sirencity.game/privacy";
+  const auto mark = engine::Log::mark();
+  read(doc);
+  const auto errors = lines_since(mark, LogLevel::error);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[0].rfind("config /web/privacy_policy ", 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1].rfind("config /ads/request_keyword ", 0), 0u) << errors[1];
+  EXPECT_EQ(errors[2], "config /ads/ad_length_seconds (seconds a full-screen ad runs): 500 is not a number from 0 to 120: "
+                       "using the default 5.0");
+  EXPECT_EQ(errors[3],
+            "config /garage/truck_upgrade_price (coins for one truck capacity upgrade): -5 is not a whole number of "
+            "coins from 0 to 2147483647: using the default 400");
+}
+
 // A file that cannot be read (a folder opens as a stream on Linux and throws inside the read).
 TEST(Config, AFileThatCannotBeReadIsOneErrorAndTheDefaults) {
   engine::Engine e;  // the log the lines go to

@@ -201,6 +201,26 @@ Config& Config::operator=(const Config& other) {
   return *this;
 }
 
+std::vector<SettingRef> Config::settings() {
+  std::vector<SettingRef> all;
+  for (auto& g : groups_)
+    for (const SettingRef& s : g->settings()) all.push_back(s);
+  auto section = [](const SettingRef& s) {
+    return std::visit(
+        [](auto* p) {
+          const std::string_view key = p->key;
+          return key.substr(0, key.find('/', 1));
+        },
+        s);
+  };
+  std::vector<std::string_view> sections;
+  for (const SettingRef& s : all)
+    if (std::find(sections.begin(), sections.end(), section(s)) == sections.end()) sections.push_back(section(s));
+  auto rank = [&](const SettingRef& s) { return std::find(sections.begin(), sections.end(), section(s)) - sections.begin(); };
+  std::stable_sort(all.begin(), all.end(), [&](const SettingRef& a, const SettingRef& b) { return rank(a) < rank(b); });
+  return all;
+}
+
 Config& Config::current() { return of(Engine::current()); }
 Config& Config::of(Engine& e) { return e.services().get<Config>(); }
 

@@ -84,12 +84,15 @@ class Config {
     return declare<T>();
   }
 
-  // Every setting of every group, groups in the order they were declared.
+  // Every setting of every group, read in this order: the sections of the file ("/web", "/ads",
+  // ...) in the order a group first declares one, and within a section the groups in the order
+  // they were declared. So the lines of a file with several bad values come in the file's order
+  // whichever group declares each setting.
   template <class F>
   void each(F&& f) {
-    for (auto& g : groups_)
-      for (const SettingRef& s : g->settings()) std::visit([&](auto* setting) { f(*setting); }, s);
+    for (const SettingRef& s : settings()) std::visit([&](auto* setting) { f(*setting); }, s);
   }
+  std::vector<SettingRef> settings();
 
   // The declared groups read from `doc`, from their defaults, checked as above (the lines are
   // logged here).
