@@ -244,6 +244,8 @@ std::optional<std::string> ScenarioRunner::parse(std::istream& in, std::vector<L
 }
 
 int ScenarioRunner::run(std::istream& script) {
+  // Between frames too, every command reaches this session's engine, whichever is newest.
+  engine::Engine::Scope use(session_.engine());
   std::vector<Line> lines;
   if (auto err = parse(script, lines)) {
     std::fprintf(stderr, "%s\n", err->c_str());

@@ -3,8 +3,10 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "app/ScenarioRunner.h"
 #include "app/Session.h"
 #include "frontend/VehicheUpgarde.h"
 #include "platform/ads_sdk/test_network.h"
@@ -242,6 +244,27 @@ TEST(TwoEngines, PressesAndOnScreenControlsStayInTheirEngine) {
     EXPECT_EQ(engine::TouchInput::value("Gas"), 0.f);
     EXPECT_EQ(engine::Input::axis("Gas"), 0.f);
   });
+}
+
+// Two sessions side by side: the runner plays each one's script against its own game, the older
+// one's too, and each has its own runner commands.
+TEST(TwoEngines, TwoSessionsEachPlayTheirOwnScript) {
+  siren::SessionOptions o;
+  o.register_game = false;
+  siren::Session a(o);
+  siren::Session b(o);
+  const auto run = [](siren::Session& s, const std::string& script) {
+    std::istringstream in(script);
+    return siren::ScenarioRunner(s, "t.scn").run(in);
+  };
+  EXPECT_EQ(run(a, "set pref TotalCash 7\nframes 1\nexpect pref TotalCash 7\nexpect static PCMainUI.isShowOpenAd 1\n"), 0);
+  in(a.engine(), [] { PCMainUIStatics::isShowOpenAd = false; });
+  EXPECT_EQ(run(b, "expect pref TotalCash 0\nexpect static PCMainUI.isShowOpenAd 1\n"), 0);
+  EXPECT_EQ(run(a, "expect pref TotalCash 7\nexpect static PCMainUI.isShowOpenAd 0\n"), 0);
+  const auto* drive_a = siren::ScenarioRunner::command(a, "drive");
+  const auto* drive_b = siren::ScenarioRunner::command(b, "drive");
+  ASSERT_TRUE(drive_a && drive_b);
+  EXPECT_NE(drive_a, drive_b);
 }
 
 }  // namespace
