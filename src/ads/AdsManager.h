@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/per_engine_ref.h"
 #include "platform/core/ref.h"
 
 namespace engine::ads {
@@ -20,7 +21,7 @@ struct Reward;
 class AdsManager : public engine::Behaviour {
  public:
   // The surviving manager, set when the first copy is created; empty once it is destroyed.
-  static inline engine::Ref<AdsManager> Instance;
+  static inline engine::PerEngineRef<AdsManager> Instance;
 
   // Ad unit identifiers (filled from data/config.json by the scene).
   std::string admobRightBannerId;

@@ -6,13 +6,14 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/per_engine_ref.h"
 #include "platform/core/ref.h"
 #include "platform/ui/text.h"
 
 class PCRewardedAd : public engine::Behaviour {
  public:
   // The PCRewardedAd of the loaded menu scene; set at creation, no check for a second copy.
-  static inline engine::Ref<PCRewardedAd> Instance;
+  static inline engine::PerEngineRef<PCRewardedAd> Instance;
 
   static constexpr std::int32_t VideoReward = 500;
 

@@ -86,11 +86,8 @@ Object* fleeing_car(Object& root) {
 
 }  // namespace
 
-void register_autopilot_commands() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ScenarioRunner::add_command(
+void register_autopilot_commands(Session& session) {
+  ScenarioRunner::add_command(session,
       "drive", {2, 2, [](Session& s, const std::vector<std::string>& a) -> std::string {
                   auto t = parse(a[0]), st = parse(a[1]);
                   if (!t || !st || std::abs(*t) > 1.f || std::abs(*st) > 1.f)
@@ -101,7 +98,7 @@ void register_autopilot_commands() {
                   v->set_script_input(*t, *st);
                   return "";
                 }});
-  ScenarioRunner::add_command(
+  ScenarioRunner::add_command(session,
       "autopilot", {1, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
                       Autopilot& ap = Autopilot::of(s.engine());
                       if (a[0] == "off") {

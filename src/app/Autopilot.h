@@ -29,8 +29,8 @@ namespace siren {
 class Session;
 
 // Registers the runner's `drive THROTTLE STEER` and `autopilot on|off [accept|decline|ignore]
-// [once]` commands (once per process; Session does it).
-void register_autopilot_commands();
+// [once]` commands in `session` (its constructor does it).
+void register_autopilot_commands(Session& session);
 
 class Autopilot : public engine::Behaviour {
  public:

@@ -12,7 +12,7 @@ namespace siren {
 
 int run_headless_demo(Session& session, const std::string& scene) {
   engine::Engine& e = session.engine();
-  const auto* autopilot = ScenarioRunner::command("autopilot");
+  const auto* autopilot = ScenarioRunner::command(session, "autopilot");
   if (!e.has_scene("PCGamePlay") || !autopilot) {
     std::printf("Siren City headless: the registered scenes are:\n");
     for (auto& n : e.scene_names()) std::printf("  %s\n", n.c_str());

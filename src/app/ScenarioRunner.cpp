@@ -31,9 +31,12 @@
 namespace siren {
 namespace {
 
-std::map<std::string, ScenarioRunner::CommandSpec>& extra_commands() {
-  static std::map<std::string, ScenarioRunner::CommandSpec> m;
-  return m;
+struct ExtraCommands {
+  std::map<std::string, ScenarioRunner::CommandSpec> by_name;
+};
+
+std::map<std::string, ScenarioRunner::CommandSpec>& extra_commands(Session& s) {
+  return s.engine().services().get<ExtraCommands>().by_name;
 }
 
 // Splits a line into words; "quoted text" is one word, with \" \\ and \n inside.
@@ -148,10 +151,10 @@ const std::map<std::string, Shape>& shapes() {
   return s;
 }
 
-std::optional<std::string> check_line(const std::vector<std::string>& w, int fps) {
+std::optional<std::string> check_line(Session& s, const std::vector<std::string>& w, int fps) {
   const std::string& c = w[0];
   int n = int(w.size());
-  if (auto* extra = ScenarioRunner::command(c)) {
+  if (auto* extra = ScenarioRunner::command(s, c)) {
     if (n - 1 < extra->min_args || n - 1 > extra->max_args) return "wrong number of arguments for " + c;
     return std::nullopt;
   }
@@ -205,11 +208,14 @@ std::optional<std::string> check_line(const std::vector<std::string>& w, int fps
 
 }  // namespace
 
-void ScenarioRunner::add_command(const std::string& name, CommandSpec extra) { extra_commands()[name] = std::move(extra); }
+void ScenarioRunner::add_command(Session& s, const std::string& name, CommandSpec extra) {
+  extra_commands(s)[name] = std::move(extra);
+}
 
-const ScenarioRunner::CommandSpec* ScenarioRunner::command(const std::string& name) {
-  auto it = extra_commands().find(name);
-  return it == extra_commands().end() ? nullptr : &it->second;
+const ScenarioRunner::CommandSpec* ScenarioRunner::command(Session& s, const std::string& name) {
+  auto& commands = extra_commands(s);
+  auto it = commands.find(name);
+  return it == commands.end() ? nullptr : &it->second;
 }
 
 ScenarioRunner::ScenarioRunner(Session& s, std::string label) : session_(s), label_(std::move(label)) {}
@@ -231,13 +237,15 @@ std::optional<std::string> ScenarioRunner::parse(std::istream& in, std::vector<L
     std::vector<std::string> words;
     if (auto err = split(text, words)) return fmt::format("{}:{}: {}", label_, number, *err);
     if (words.empty()) continue;
-    if (auto err = check_line(words, session_.fps())) return fmt::format("{}:{}: {}", label_, number, *err);
+    if (auto err = check_line(session_, words, session_.fps())) return fmt::format("{}:{}: {}", label_, number, *err);
     out.push_back({number, std::move(words)});
   }
   return std::nullopt;
 }
 
 int ScenarioRunner::run(std::istream& script) {
+  // Between frames too, every command reaches this session's engine, whichever is newest.
+  engine::Engine::Scope use(session_.engine());
   std::vector<Line> lines;
   if (auto err = parse(script, lines)) {
     std::fprintf(stderr, "%s\n", err->c_str());
@@ -263,7 +271,7 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
   const std::string& c = w[0];
   engine::Engine& e = session_.engine();
 
-  if (auto* extra = command(c)) {
+  if (auto* extra = command(session_, c)) {
     std::vector<std::string> args(w.begin() + 1, w.end());
     std::string got = extra->run(session_, args);
     return got.empty() ? "" : "expected " + c + " to run, got " + got;

@@ -26,8 +26,9 @@ class ScenarioRunner {
     int max_args;
     Command run;
   };
-  static void add_command(const std::string& name, CommandSpec extra);
-  static const CommandSpec* command(const std::string& name);
+  // Each session has its own commands (kept by its engine).
+  static void add_command(Session& session, const std::string& name, CommandSpec extra);
+  static const CommandSpec* command(Session& session, const std::string& name);
 
   ScenarioRunner(Session& session, std::string file_label);
   int run_file(const std::string& path);

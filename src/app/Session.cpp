@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ads_sdk/network_config.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/config.h"
 #include "platform/core/log.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
 #include "state/CrossSceneStatics.h"
+#include "state/GameSettings.h"
 
 namespace siren {
 
@@ -25,6 +27,11 @@ std::filesystem::path Session::default_data_dir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "siren-city";
   return std::filesystem::current_path() / "siren-city-data";
+}
+
+void Session::declare_settings(engine::Config& config) {
+  config.declare<state::GameSettings>();
+  config.declare<engine::ads::NetworkConfig>();
 }
 
 namespace {
@@ -80,19 +87,21 @@ std::filesystem::path Session::ui_folder(const std::filesystem::path& config) {
 
 Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   frame_ticks_ = engine::ticks_per_second / fps_;
-  if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
-  else engine::set_prefs(std::make_unique<engine::PrefStore>());
-  // Named in the log so a moved or installed game shows which file it found.
-  const fs::path config = o.config ? *o.config : default_config();
-  if (engine::Config::load(config)) engine::log("config: " + config.string());
-  engine::ui::LayoutLoader::set_folder(ui_folder(config));
-  engine::Input::reset();
-  engine::ui::UiSystem::reset();
-  state::register_statics();
-
+  // The engine first: the saved data, the configuration and the log lines of reading them are
+  // its own, and nothing of an engine before it carries over.
   engine_ = std::make_unique<engine::Engine>();
   engine_->seed(o.seed);
   engine::Engine* e = engine_.get();
+  if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
+  else engine::set_prefs(std::make_unique<engine::PrefStore>());
+  engine::Config& config = engine::Config::of(*e);
+  declare_settings(config);
+  // Named in the log so a moved or installed game shows which file it found.
+  const fs::path config_file = o.config ? *o.config : default_config();
+  if (config.load(config_file)) engine::log("config: " + config_file.string());
+  engine::ui::LayoutLoader::set_folder(ui_folder(config_file));
+  state::register_statics();
+
   e->add_hook(engine::Engine::Hook::input, [e](float) {
     engine::Input::begin_frame();
     engine::ui::UiSystem::process_pointer(*e);
@@ -109,8 +118,11 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     }
     tell_saving_state();
   });
+  e->add_hook(engine::Engine::Hook::shutdown, [](float) {
+    if (engine::prefs().dirty()) engine::prefs().flush();
+  });
   if (o.register_game) scenes::register_game(*e);
-  register_autopilot_commands();  // the runner's drive and autopilot commands
+  register_autopilot_commands(*this);  // the runner's drive and autopilot commands
 }
 
 // The player hears once that progress is not being saved, and once that it is again; the
@@ -130,10 +142,8 @@ void Session::tell_saving_state() {
     engine::ui::Notice::show(*engine_, "Progress is being saved again", saved_again_seconds);
 }
 
-Session::~Session() {
-  engine_.reset();
-  if (engine::prefs().dirty()) engine::prefs().flush();
-}
+// The shutdown hook writes the store once the objects have had their last say.
+Session::~Session() { engine_.reset(); }
 
 void Session::frame() {
   engine_->frame(frame_ticks_);

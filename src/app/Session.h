@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 
 namespace engine {
+class Config;
 class PrefStore;
 }
 
@@ -47,6 +48,9 @@ class Session {
   static std::filesystem::path default_data_dir();
   // The configuration read without --config: find_config() for the running binary.
   static std::filesystem::path default_config();
+  // Declares every group of settings the game reads (its own and the packages'), before the file
+  // is read, so each key of the file is known.
+  static void declare_settings(engine::Config& config);
   // Where config.json is looked for by a binary at `exe` (empty: unknown), in order: the install
   // layout around the binary (<bindir>/../share/siren-city/, then <bindir>/data/), the install
   // prefix it was built for, the source tree. A binary inside its own build tree reads the

@@ -3,12 +3,13 @@
 // several of them also play or stop the sources below directly, which ignores "Sound".
 #include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/per_engine_ref.h"
 #include "platform/core/ref.h"
 
 class SoundManager : public engine::Behaviour {
  public:
   // The surviving manager; empty until the first copy starts, and again once it is destroyed.
-  static inline engine::Ref<SoundManager> Instance;
+  static inline engine::PerEngineRef<SoundManager> Instance;
 
   engine::Ref<engine::AudioSource> mainMenuBgMusic;
   engine::Ref<engine::AudioSource> gamePlayBgMusic;

@@ -5,13 +5,13 @@
 #include "ads/AdsManager.h"
 #include "ads/PCRewardedAd.h"
 #include "audio/SoundManager.h"
-#include "platform/core/config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/daily_reward/daily_reward_panel.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "state/GameSettings.h"
 #include "state/SavedKeys.h"
 
 namespace {
@@ -279,12 +279,12 @@ void PCMainUI::no() {
 
 void PCMainUI::rate_us() {
   click();
-  const engine::Config& c = engine::Config::current();
+  const state::GameSettings& c = state::GameSettings::current();
   engine::open_url(c.store_page_prefix.value + c.application_id.value);
 }
 
 void PCMainUI::privacy_policy() {
-  engine::open_url(engine::Config::current().privacy_policy.value);
+  engine::open_url(state::GameSettings::current().privacy_policy.value);
 }
 
 // --- the country flag ----------------------------------------------------------------------

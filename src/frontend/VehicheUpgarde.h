@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/per_engine_ref.h"
 #include "platform/core/ref.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -12,7 +13,7 @@
 class VehicheUpgarde : public engine::Behaviour {
  public:
   // The upgrade screen of the loaded menu scene; set at creation.
-  static inline engine::Ref<VehicheUpgarde> Instance;
+  static inline engine::PerEngineRef<VehicheUpgarde> Instance;
 
   static constexpr float UpgradeStep = 500.f;
 

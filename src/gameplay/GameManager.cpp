@@ -323,7 +323,7 @@ void GameManager::AcceptOpenWorldMission() {
   set_active(LoadingPopUp, true);
   set_text(LoadingMissionName, OpenWorldLevelHeading);
   set_text(LoadingMissionDescription, "CAUSE : " + LevelInstruction);
-  set_text(LoadingMissionTimeLeft, fmt::format("{:.0f}", PCLevelTime));
+  set_text(LoadingMissionTimeLeft, fmt::format("{:.0f}", float(PCLevelTime)));
   set_text(LoadingMissionLevelReward, std::to_string(OpenWorldLevelReward));
   set_active(PCLoadingPannel, true);
   if (AdsManager* a = ads()) a->ShowRectBanner();

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/per_engine_ref.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
 #include "platform/ui/slider.h"
@@ -21,14 +22,14 @@ class MapCanvas;
 }
 
 class GameManager : public engine::Behaviour, public GameManagerStatics {
-  static inline engine::Ref<GameManager> instance_;
+  static inline engine::PerEngineRef<GameManager> instance_;
 
  public:
   using ObjectRef = engine::Ref<engine::Object>;
   using TextRef = engine::Ref<engine::ui::Text>;
 
   // This scene's controller; empty once the scene is gone. Only the controller sets it.
-  static inline const engine::Ref<GameManager>& Instance = instance_;
+  static inline const engine::PerEngineRef<GameManager>& Instance = instance_;
 
   ObjectRef PCGameMap;
   engine::Ref<engine::minimap::MapCanvas> PCMimiMap;

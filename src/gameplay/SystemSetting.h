@@ -5,13 +5,14 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/per_engine_ref.h"
 #include "platform/core/ref.h"
 
 class SystemSetting : public engine::Behaviour {
-  static inline engine::Ref<SystemSetting> instance_;
+  static inline engine::PerEngineRef<SystemSetting> instance_;
 
  public:
-  static inline const engine::Ref<SystemSetting>& Instance = instance_;
+  static inline const engine::PerEngineRef<SystemSetting>& Instance = instance_;
 
   engine::Ref<engine::Object> abs_off, abs_on;
   engine::Ref<engine::Object> tcs_off, tcs_on;

@@ -6,6 +6,7 @@
 #include "ads/RewardedVideoPayee.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
+#include "platform/core/per_engine_ref.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
 #include "platform/ui/button.h"
@@ -14,7 +15,7 @@
 class level_end : public RewardedVideoPayee {
  public:
   // The level end of the loaded "PCLevelEnd" scene; set at creation.
-  static inline engine::Ref<level_end> Instance;
+  static inline engine::PerEngineRef<level_end> Instance;
 
   engine::Ref<engine::Object> PCLevelComplete;
   engine::Ref<engine::Object> PCLevelFail;

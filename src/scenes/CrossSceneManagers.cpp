@@ -6,8 +6,8 @@
 #include "audio/SoundManager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
-#include "platform/core/config.h"
 #include "platform/core/engine.h"
+#include "state/GameSettings.h"
 
 namespace scenes {
 namespace {
@@ -51,7 +51,7 @@ void build_ads_manager(engine::Engine& e) {
   engine::Object& o = e.create("AdsManager");
   auto& am = o.add<AdsManager>();
   // A missing file leaves the built-in defaults, which are the test ad units.
-  const engine::Config& c = engine::Config::current();
+  const state::GameSettings& c = state::GameSettings::current();
   am.admobRightBannerId = c.right_banner_id.value;
   am.admobLeftBannerId = c.left_banner_id.value;
   am.admobRectBannerId = c.rect_banner_id.value;

@@ -77,13 +77,12 @@ const std::vector<Country>& countries() {
   static const std::vector<Country> list = [] {
     std::vector<Country> out;
     int n = 1;
-    for (const FlagDesign& d : designs) {
-      Country c{d.name, "flag_" + std::to_string(n++)};
-      engine::TextureLibrary::put(c.texture, draw(d));
-      out.push_back(std::move(c));
-    }
+    for (const FlagDesign& d : designs) out.push_back({d.name, "flag_" + std::to_string(n++)});
     return out;
   }();
+  // The list is the same for every run; the pictures go into each engine's own library.
+  if (!engine::TextureLibrary::get(list.front().texture))
+    for (std::size_t i = 0; i < list.size(); ++i) engine::TextureLibrary::put(list[i].texture, draw(designs[i]));
   return list;
 }
 

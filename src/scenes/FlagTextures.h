@@ -10,7 +10,8 @@ struct Country {
   std::string texture;  // a TextureLibrary name
 };
 
-// Makes (once) and returns the countries in their panel order, country 1 first.
+// The countries in their panel order, country 1 first; their flags are drawn into the current
+// engine's texture library when it has none yet.
 const std::vector<Country>& countries();
 
 }  // namespace scenes

@@ -15,7 +15,7 @@
 #include "frontend/level_selection.h"
 #include "gameplay/CameraRotate.h"
 #include "platform/core/camera.h"
-#include "platform/core/config.h"
+#include "state/GameSettings.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
 #include "platform/core/log.h"
@@ -67,7 +67,7 @@ constexpr glm::vec4 white{1.f, 1.f, 1.f, 1.f};
 // The configured price of garage vehicle i; the list is as long as the garage, but a vehicle
 // added without a price must not read past it, nor be given away.
 std::int32_t price_of(std::size_t i) {
-  const auto& prices = engine::Config::current().garage_prices.value;
+  const auto& prices = state::GameSettings::current().garage_prices.value;
   if (i < prices.size()) return prices[i];
   engine::log_error("garage vehicle " + std::to_string(i) + " has no configured price: it cannot be bought");
   return std::numeric_limits<std::int32_t>::max();
@@ -219,7 +219,7 @@ void build_main_menu(engine::Engine& e) {
   };
   auto add_trucks = [&](Object& upgrade) {
     trucks = &upgrade.add<VehicheUpgarde>();
-    trucks->uogeadePrice = engine::Config::current().truck_upgrade_price.value;
+    trucks->uogeadePrice = state::GameSettings::current().truck_upgrade_price.value;
   };
   auto add_calendar = [&](Object& daily) {
     std::vector<engine::RewardDay> days = {

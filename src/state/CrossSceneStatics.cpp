@@ -18,15 +18,16 @@ void register_statics() {
 }
 
 void reset_statics() {
-  GameManagerStatics::ISPCLevelCompleted = false;
-  GameManagerStatics::isLevelTimeStart = false;
-  GameManagerStatics::PCLevelTime = 0.f;
-  GameManagerStatics::PCLevelScore = 0;
-  GameManagerStatics::OpenWorldTotalCheckPoint = 0;
-  PCMainUIStatics::isShowOpenAd = true;
-  PCMainUIStatics::isStartGame = true;
-  PCMainUIStatics::isGoToGerage = false;
-  item_selectionStatics::item_counter = 0;
+  if (!engine::Engine::current_or_null()) return;  // a new engine starts from them anyway
+  GameManagerStatics::ISPCLevelCompleted.reset();
+  GameManagerStatics::isLevelTimeStart.reset();
+  GameManagerStatics::PCLevelTime.reset();
+  GameManagerStatics::PCLevelScore.reset();
+  GameManagerStatics::OpenWorldTotalCheckPoint.reset();
+  PCMainUIStatics::isShowOpenAd.reset();
+  PCMainUIStatics::isStartGame.reset();
+  PCMainUIStatics::isGoToGerage.reset();
+  item_selectionStatics::item_counter.reset();
 }
 
 }  // namespace state

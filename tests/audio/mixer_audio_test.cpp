@@ -17,14 +17,14 @@ namespace {
 
 TEST(MixerAudio, SourcesTakeAVoiceWhilePlayingAndGiveItBack) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  engine::synthesize_clips();
-  auto backend = engine::render::MixerAudio::open();
-  ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
-  engine::render::MixerAudio* mixer = backend.get();
-  engine::Audio::set_backend(std::move(backend));
-  std::vector<std::int16_t> block(2 * 512);
   {
-    engine::Engine e;
+    engine::Engine e;  // the clips and the backend are the engine's
+    engine::synthesize_clips();
+    auto backend = engine::render::MixerAudio::open();
+    ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
+    engine::render::MixerAudio* mixer = backend.get();
+    engine::Audio::set_backend(std::move(backend));
+    std::vector<std::int16_t> block(2 * 512);
     auto& siren = e.create("aud_Police_siren").add<engine::AudioSource>(engine::clips::siren, true);
     auto& click = e.create("clickSound").add<engine::AudioSource>(engine::clips::click);
     siren.play();
@@ -56,8 +56,8 @@ TEST(MixerAudio, SourcesTakeAVoiceWhilePlayingAndGiveItBack) {
     engine::Audio::backend().update();
     mixer->render(block.data(), 512);
     EXPECT_EQ(mixer->voices(), 0u);
+    engine::Audio::set_backend(nullptr);
   }
-  engine::Audio::set_backend(nullptr);
 }
 
 }  // namespace

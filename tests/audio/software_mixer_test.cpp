@@ -130,9 +130,9 @@ TEST(MixingAudio, SpatialSourcesFadeWithDistancePanAndShiftWhenPassing) {
   engine::Clip c;
   c.sample_rate = rate;
   for (int i = 0; i < rate; ++i) c.samples.push_back(std::int16_t(12000 * std::sin(2.0 * std::numbers::pi * 200.0 * i / rate)));
+  engine::Engine e;  // the clip library is the engine's
   engine::ClipLibrary::put("test_tone_200", c);
   engine::MixingAudio mix(rate);
-  engine::Engine e;
   engine::Object& ears = e.create("ears");
   ears.add<engine::AudioListener>();
   engine::Object& car = e.create("car");

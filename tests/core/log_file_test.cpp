@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -138,6 +139,7 @@ TEST_F(LogFile, TheLastSessionsFileIsKeptAsTheFirstOldOne) {
 }
 
 TEST_F(LogFile, AFileThatCannotBeOpenedIsOneErrorLineAndNoFileSink) {
+  engine::Engine e;  // its capture holds the lines; the file sink is the process's
   const std::string bad = (dir / "no such folder" / "game.log").string();
   const auto mark = engine::Log::mark();
   EXPECT_FALSE(engine::Log::open_file(bad, {100, 3}));

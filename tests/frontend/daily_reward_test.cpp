@@ -17,6 +17,7 @@
 namespace {
 
 struct Calendar : ::testing::Test {
+  engine::Engine engine_;  // the store the calendar keeps its records in, and the log
   void SetUp() override { engine::set_prefs(nullptr); }
   engine::RewardCalendar make() {
     engine::RewardCalendar c;

@@ -2,6 +2,7 @@
 #include "front_fixture.h"
 
 #include "frontend/PCMainUI.h"
+#include "platform/core/texture_library.h"
 #include "platform/daily_reward/daily_reward_panel.h"
 #include "platform/ui/image.h"
 
@@ -28,6 +29,23 @@ TEST_F(Flags, ChoosingACountryShowsItsFlagAndLightsOnlyItsGlow) {
   EXPECT_EQ(get<engine::ui::Image>("PCFlagMaterial").texture, "flag_3");
   EXPECT_TRUE(interactable("PCFlagNextButton"));
   for (int i = 0; i < 12; ++i) EXPECT_EQ(active("PCFlagGlow[" + std::to_string(i) + "]"), i == 2) << i;
+}
+
+// Every game draws the flags into its own texture library, a later one in the same process too.
+TEST_F(Flags, EachGameHasTheTwelveFlagPictures) {
+  auto flags_drawn = [] {
+    int n = 0;
+    for (int i = 1; i <= 12; ++i)
+      if (const engine::TextureImage* t = engine::TextureLibrary::get("flag_" + std::to_string(i)))
+        n += t->width == 96 && t->height == 64;
+    return n;
+  };
+  EXPECT_EQ(flags_drawn(), 12);
+  siren::Session later;
+  EXPECT_EQ(flags_drawn(), 0) << "a new game starts with none of the first one's pictures";
+  later.engine().load_scene("PCMainMenu");
+  later.frame();
+  EXPECT_EQ(flags_drawn(), 12);
 }
 
 TEST_F(Flags, ACountryOutsideTheListIsRefused) {

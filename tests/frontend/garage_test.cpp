@@ -161,7 +161,7 @@ TEST_F(Garage, ABadConfiguredPriceCannotAddCoins) {
   const auto file =
       std::filesystem::temp_directory_path() / ("siren-bad-prices-" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"garage": {"prices": [0, -500, 3e9, 3000000000], "truck_upgrade_price": 1e300}})";
-  engine::Config::load(file);
+  engine::Config::current().load(file);
   std::filesystem::remove(file);
   for (int vehicle = 1; vehicle <= 3; ++vehicle) {
     SCOPED_TRACE(vehicle);
@@ -179,7 +179,7 @@ TEST_F(Garage, ABadConfiguredPriceCannotAddCoins) {
   item_selection::item_counter = 0;
   trucks().upgradeTruck();
   EXPECT_EQ(pref(keys::TotalCash), 600) << "the upgrade costs its default price";
-  engine::Config::load(siren::Session::default_config());
+  engine::Config::current().load(siren::Session::default_config());
 }
 
 class Trucks : public Garage {};

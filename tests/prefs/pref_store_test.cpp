@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,8 @@ namespace {
 
 class PrefStoreTest : public ::testing::Test {
  protected:
+  engine::Engine engine_;  // whose log the lines go to, and whose store the game uses
+
   void SetUp() override {
     std::random_device rd;
     dir = fs::temp_directory_path() /

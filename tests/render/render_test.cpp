@@ -136,6 +136,7 @@ TEST(AdOverlay, ClosePressesGoToTheShowingAdAndNothingElseTakesThem) {
 
 TEST(AdOverlay, BannersAndButtonsKeepTheirPlaceAtEveryShape) {
   using engine::ads::AdPosition;
+  engine::Engine e;  // the screen's shape is the engine's
   const glm::vec2 size{320.f, 50.f};
   for (const auto& shape : screen_shapes) {
     SCOPED_TRACE(std::to_string(shape.pixels.x) + "x" + std::to_string(shape.pixels.y));

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "platform/core/engine.h"
 #include "platform/input/input.h"
 
 using engine::DriverInput;
@@ -30,6 +31,7 @@ TEST(DriverInput, DirectInputIsClampedToItsRanges) {
 }
 
 TEST(DriverInput, OnlyThePlayersCarTakesTheDrivingKeys) {
+  engine::Engine e;  // whose keys the car reads
   struct Case {
     const char* what;
     std::initializer_list<const char*> keys;
@@ -66,6 +68,7 @@ TEST(DriverInput, OnlyThePlayersCarTakesTheDrivingKeys) {
 }
 
 TEST(DriverInput, TheScriptsNegativeThrottleBrakesAndItsSteeringAdds) {
+  engine::Engine e;  // whose keys the car reads
   Input::reset();
   DriverInput in;
   in.set(0.2f, 0.f, 0.4f, false);

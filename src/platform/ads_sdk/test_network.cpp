@@ -7,7 +7,7 @@
 
 #include "platform/ads_sdk/banner_view.h"
 #include "platform/ads_sdk/full_screen_ad.h"
-#include "platform/core/config.h"
+#include "platform/ads_sdk/network_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -31,7 +31,7 @@ struct Show {
 
 struct State {
   Engine* engine = nullptr;
-  bool retired = false;
+  bool retired = false;  // dropped by a reset: what is still on its way is not delivered
   NetworkSettings settings;
   bool initialized = false;
   int initialize_calls = 0;
@@ -83,29 +83,33 @@ struct State {
   }
 };
 
-std::weak_ptr<State>& slot() {
-  static std::weak_ptr<State> s;
-  return s;
-}
+// One engine's network: its state, made on first use and replaced by a reset, delivered from
+// the engine's input stage.
+struct Network {
+  explicit Network(Engine& e) : engine(e) {
+    // Hooks go before services as an engine ends, so this never outlives its hook.
+    e.add_hook(Engine::Hook::input, [this](float) {
+      if (auto s = current) s->deliver();  // held: a callback may reset the network meanwhile
+    });
+  }
+  Engine& engine;
+  std::shared_ptr<State> current;
+};
 
 State* existing() {
-  auto s = slot().lock();
-  if (!s || s->retired) return nullptr;
   Engine* e = Engine::current_or_null();
-  if (!e || s->engine != e) return nullptr;
-  return s.get();  // the engine's hook keeps it alive
+  Network* n = e ? e->services().find<Network>() : nullptr;
+  return n && n->current && !n->current->retired ? n->current.get() : nullptr;
 }
 
 State& state() {
   if (State* s = existing()) return *s;
+  Network& n = Engine::current().services().get<Network>();
   auto fresh = std::make_shared<State>();
-  Engine& e = Engine::current();
-  fresh->engine = &e;
+  fresh->engine = &n.engine;
   fresh->settings = NetworkSettings::from_config();
   fresh->rng.seed(fresh->settings.seed);
-  // The hook owns the state, so it ends with its engine.
-  e.add_hook(Engine::Hook::input, [fresh](float) { fresh->deliver(); });
-  slot() = fresh;
+  n.current = fresh;
   return *fresh;
 }
 
@@ -113,7 +117,7 @@ State& state() {
 
 NetworkSettings NetworkSettings::from_config() {
   NetworkSettings s;
-  const Config& c = Config::current();
+  const NetworkConfig& c = NetworkConfig::current();
   s.fill_rate = c.fill_rate.value;
   s.load_latency = c.load_latency.value;
   s.ad_length = c.ad_length.value;
@@ -161,8 +165,11 @@ bool TestNetwork::click() {
 }
 
 void TestNetwork::reset() {
-  if (auto s = slot().lock()) s->retired = true;
-  slot().reset();
+  Engine* e = Engine::current_or_null();
+  Network* n = e ? e->services().find<Network>() : nullptr;
+  if (!n || !n->current) return;
+  n->current->retired = true;
+  n->current.reset();
 }
 
 void TestNetwork::mark_initialize_call() { ++state().initialize_calls; }

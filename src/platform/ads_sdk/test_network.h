@@ -4,8 +4,8 @@
 // queued and delivered on the main thread from the engine's input stage, so the game's handlers
 // run inside the frame loop like any button.
 //
-// The network's state belongs to the engine that is current when it is first used and ends with
-// that engine. The window's overlay reads banners() and showing() to draw, and calls close() and
+// Each engine has its own network, made when first used and ended with the engine; these act on
+// the current engine's. The window's overlay reads banners() and showing() to draw, and calls close() and
 // click() for the player; headless (auto_close), a shown ad closes by itself after its length,
 // and a rewarded one earns its reward first.
 #include <cstdint>
@@ -76,7 +76,8 @@ class TestNetwork {
   static bool close();
   static bool click();
 
-  // Drops the current engine's network state (a fresh start).
+  // Drops the current engine's network state (a fresh start): callbacks still on their way are
+  // not delivered.
   static void reset();
 
   // --- for the SDK's own classes ------------------------------------------------------------

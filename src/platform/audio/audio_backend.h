@@ -44,9 +44,14 @@ class NullAudio : public AudioBackend {
   std::vector<std::string> stopped;  // object names, in order
 };
 
+class Engine;
+
+// Each engine has its own backend; these act on the current engine's. A backend that holds the
+// sound device is still one device for the process: install it in one engine only.
 class Audio {
  public:
   static AudioBackend& backend();  // a NullAudio until another is installed
+  static AudioBackend& backend(Engine& e);
   static void set_backend(std::unique_ptr<AudioBackend> b);
   static NullAudio* null_backend();  // the installed backend when it is the null one
 };

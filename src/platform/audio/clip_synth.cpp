@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/clip_library.h"
@@ -389,37 +391,49 @@ Clip music(bool gameplay) {
   return b.finish(0.6f);
 }
 
+// The same sounds for every engine, and a clip never changes once made: they are made once for
+// the process, and each engine's library holds the same ones.
+const std::vector<std::pair<const char*, std::shared_ptr<const Clip>>>& synthesized() {
+  static const auto all = [] {
+    std::vector<std::pair<const char*, std::shared_ptr<const Clip>>> v;
+    auto add = [&](const char* name, Clip c) { v.emplace_back(name, std::make_shared<const Clip>(std::move(c))); };
+    add(clips::menu_music, music(false));
+    add(clips::gameplay_music, music(true));
+    add(clips::click, blip(0.06, 1200.0, 900.0));
+    add(clips::level_click, blip(0.09, 900.0, 1500.0));
+    add(clips::checkpoint, arpeggio({81, 88}, 0.08, 0.35, Wave::sine));
+    add(clips::win, arpeggio({72, 76, 79, 84}, 0.15, 0.8, Wave::square, 0.35f));
+    add(clips::loss, arpeggio({67, 63, 60, 55}, 0.25, 0.9, Wave::triangle));
+    add(clips::next_back, blip(0.1, 1000.0, 600.0));
+    add(clips::panel_open, arpeggio({79, 86}, 0.06, 0.25, Wave::sine));
+    add(clips::horn, horn());
+    add(clips::door_open, door(true));
+    add(clips::door_close, door(false));
+    add(clips::siren, siren());
+    add(clips::radio, radio());
+    add(clips::explosion, explosion());
+    add(clips::gift, arpeggio({84, 88, 91}, 0.07, 0.3, Wave::sine));
+    for (EngineBody body : {EngineBody::truck, EngineBody::van, EngineBody::sports}) {
+      const EngineClip c = engine_clip(body);
+      add(c.load, engine(body, true));
+      add(c.coast, engine(body, false));
+    }
+    add(clips::tyre_squeal, tyre_squeal());
+    add(clips::tyre_skid, tyre_skid());
+    add(clips::road_roll, road_roll());
+    add(clips::offroad_roll, offroad_roll());
+    add(clips::impact_knock, impact_knock());
+    add(clips::impact_crash, impact_crash());
+    return v;
+  }();
+  return all;
+}
+
 }  // namespace
 
 void synthesize_clips() {
   if (ClipLibrary::get(clips::siren)) return;
-  ClipLibrary::put(clips::menu_music, music(false));
-  ClipLibrary::put(clips::gameplay_music, music(true));
-  ClipLibrary::put(clips::click, blip(0.06, 1200.0, 900.0));
-  ClipLibrary::put(clips::level_click, blip(0.09, 900.0, 1500.0));
-  ClipLibrary::put(clips::checkpoint, arpeggio({81, 88}, 0.08, 0.35, Wave::sine));
-  ClipLibrary::put(clips::win, arpeggio({72, 76, 79, 84}, 0.15, 0.8, Wave::square, 0.35f));
-  ClipLibrary::put(clips::loss, arpeggio({67, 63, 60, 55}, 0.25, 0.9, Wave::triangle));
-  ClipLibrary::put(clips::next_back, blip(0.1, 1000.0, 600.0));
-  ClipLibrary::put(clips::panel_open, arpeggio({79, 86}, 0.06, 0.25, Wave::sine));
-  ClipLibrary::put(clips::horn, horn());
-  ClipLibrary::put(clips::door_open, door(true));
-  ClipLibrary::put(clips::door_close, door(false));
-  ClipLibrary::put(clips::siren, siren());
-  ClipLibrary::put(clips::radio, radio());
-  ClipLibrary::put(clips::explosion, explosion());
-  ClipLibrary::put(clips::gift, arpeggio({84, 88, 91}, 0.07, 0.3, Wave::sine));
-  for (EngineBody body : {EngineBody::truck, EngineBody::van, EngineBody::sports}) {
-    const EngineClip c = engine_clip(body);
-    ClipLibrary::put(c.load, engine(body, true));
-    ClipLibrary::put(c.coast, engine(body, false));
-  }
-  ClipLibrary::put(clips::tyre_squeal, tyre_squeal());
-  ClipLibrary::put(clips::tyre_skid, tyre_skid());
-  ClipLibrary::put(clips::road_roll, road_roll());
-  ClipLibrary::put(clips::offroad_roll, offroad_roll());
-  ClipLibrary::put(clips::impact_knock, impact_knock());
-  ClipLibrary::put(clips::impact_crash, impact_crash());
+  for (const auto& [name, clip] : synthesized()) ClipLibrary::put(name, clip);
 }
 
 EngineClip engine_clip(EngineBody body) {

@@ -45,7 +45,7 @@ struct EngineClip {
 enum class EngineBody { truck, van, sports };
 EngineClip engine_clip(EngineBody body);
 
-// Puts every clip above into the ClipLibrary; a second call does nothing.
+// Puts every clip above into the current engine's ClipLibrary; a second call does nothing.
 void synthesize_clips();
 
 }  // namespace engine

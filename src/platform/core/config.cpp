@@ -11,30 +11,22 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
 namespace {
 
-struct Loaded {
-  Config config;
-  std::filesystem::path path;
-  std::vector<LogLine> problems;
-};
+using Problems = std::vector<LogLine>;
 
-Loaded& loaded() {
-  static Loaded l;
-  return l;
-}
-
-void complain(std::string line) {
+void complain(Problems& problems, std::string line) {
   log_error(line);
-  loaded().problems.push_back({LogLevel::error, std::move(line)});
+  problems.push_back({LogLevel::error, std::move(line)});
 }
 
-void warn(std::string line) {
+void warn(Problems& problems, std::string line) {
   log_warning(line);
-  loaded().problems.push_back({LogLevel::warning, std::move(line)});
+  problems.push_back({LogLevel::warning, std::move(line)});
 }
 
 // The whole file, or why it cannot be read. A folder opens as a stream on Linux and then fails
@@ -80,9 +72,9 @@ std::string shown(const nlohmann::json& v) {
 }
 
 template <class T>
-void refuse(std::string_view key, const char* meaning, const nlohmann::json& v, std::string_view wanted,
-            const T& fallback) {
-  complain(fmt::format("config {} ({}): {} is not {}: using the default {}", key, meaning, shown(v), wanted,
+void refuse(Problems& problems, std::string_view key, const char* meaning, const nlohmann::json& v,
+            std::string_view wanted, const T& fallback) {
+  complain(problems, fmt::format("config {} ({}): {} is not {}: using the default {}", key, meaning, shown(v), wanted,
                        nlohmann::json(fallback).dump()));
 }
 
@@ -126,14 +118,15 @@ bool possible_web_address(const std::string& url) {
 
 struct Reader {
   const nlohmann::json& doc;
+  Problems& problems;
 
   void operator()(TextSetting& s) const {
     const nlohmann::json* v = find(doc, s.key);
     if (!v) return;
-    if (!v->is_string()) return refuse(s.key, s.meaning, *v, "a text", s.value);
+    if (!v->is_string()) return refuse(problems, s.key, s.meaning, *v, "a text", s.value);
     const auto& text = v->get_ref<const std::string&>();
     if (s.web_address && !possible_web_address(text))
-      return refuse(s.key, s.meaning, *v, "a web address that can load (http or https, no example or test domain)",
+      return refuse(problems, s.key, s.meaning, *v, "a web address that can load (http or https, no example or test domain)",
                     s.value);
     s.value = text;
   }
@@ -142,20 +135,20 @@ struct Reader {
     const nlohmann::json* v = find(doc, s.key);
     if (!v) return;
     if (auto coins = whole_coins(*v)) s.value = *coins;
-    else refuse(s.key, s.meaning, *v, price_range, s.value);
+    else refuse(problems, s.key, s.meaning, *v, price_range, s.value);
   }
 
   void operator()(PriceListSetting& s) const {
     const nlohmann::json* v = find(doc, s.key);
     if (!v) return;
-    if (!v->is_array()) return refuse(s.key, s.meaning, *v, "a list of prices", s.value);
+    if (!v->is_array()) return refuse(problems, s.key, s.meaning, *v, "a list of prices", s.value);
     for (std::size_t i = 0; i < v->size() && i < s.value.size(); ++i) {
       const std::string key = fmt::format("{}/{}", s.key, i);
       if (auto coins = whole_coins((*v)[i])) s.value[i] = *coins;
-      else refuse(key, s.meaning, (*v)[i], price_range, s.value[i]);
+      else refuse(problems, key, s.meaning, (*v)[i], price_range, s.value[i]);
     }
     if (v->size() > s.value.size())
-      warn(fmt::format("config {}: {} prices, the game reads {}: the rest are ignored", s.key, v->size(),
+      warn(problems, fmt::format("config {}: {} prices, the game reads {}: the rest are ignored", s.key, v->size(),
                        s.value.size()));
   }
 
@@ -165,68 +158,99 @@ struct Reader {
     const bool ok = v->is_number() && std::isfinite(v->get<double>()) && v->get<double>() >= s.lo &&
                     v->get<double>() <= s.hi;
     if (ok) s.value = v->get<double>();
-    else refuse(s.key, s.meaning, *v, fmt::format("a number from {} to {}", s.lo, s.hi), s.value);
+    else refuse(problems, s.key, s.meaning, *v, fmt::format("a number from {} to {}", s.lo, s.hi), s.value);
   }
 };
 
 // Every key of the document that no setting has: one warning each. A group the settings sit in
 // that is not an object loses them all, so that is an error.
-void check_keys(const nlohmann::json& node, const std::string& at, const std::vector<std::string>& keys) {
+void check_keys(Problems& problems, const nlohmann::json& node, const std::string& at,
+                const std::vector<std::string>& keys) {
   for (auto it = node.begin(); it != node.end(); ++it) {
     const std::string key = at + "/" + it.key();
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
     const bool group =
         std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return k.rfind(key + "/", 0) == 0; });
     if (!group) {
-      warn(fmt::format("config {}: no such setting, ignored", key));
+      warn(problems, fmt::format("config {}: no such setting, ignored", key));
     } else if (!it->is_object()) {
-      complain(fmt::format("config {}: {} is not a group of settings: the settings in it keep their defaults", key,
+      complain(problems, fmt::format("config {}: {} is not a group of settings: the settings in it keep their defaults", key,
                            shown(*it)));
     } else {
-      check_keys(*it, key, keys);
+      check_keys(problems, *it, key, keys);
     }
   }
 }
 
 }  // namespace
 
-Config Config::read(const nlohmann::json& doc) {
-  Config c;
-  if (!doc.is_object()) return c;
+Config::Config() = default;
+Config::~Config() = default;
+
+Config::Config(const Config& other) : path_(other.path_), problems_(other.problems_) {
+  for (const auto& g : other.groups_) groups_.push_back(g->clone());
+}
+
+Config& Config::operator=(const Config& other) {
+  if (this != &other) {
+    Config copy(other);
+    groups_ = std::move(copy.groups_);
+    path_ = std::move(copy.path_);
+    problems_ = std::move(copy.problems_);
+  }
+  return *this;
+}
+
+std::vector<SettingRef> Config::settings() {
+  std::vector<SettingRef> all;
+  for (auto& g : groups_)
+    for (const SettingRef& s : g->settings()) all.push_back(s);
+  auto section = [](const SettingRef& s) {
+    return std::visit(
+        [](auto* p) {
+          const std::string_view key = p->key;
+          return key.substr(0, key.find('/', 1));
+        },
+        s);
+  };
+  std::vector<std::string_view> sections;
+  for (const SettingRef& s : all)
+    if (std::find(sections.begin(), sections.end(), section(s)) == sections.end()) sections.push_back(section(s));
+  auto rank = [&](const SettingRef& s) { return std::find(sections.begin(), sections.end(), section(s)) - sections.begin(); };
+  std::stable_sort(all.begin(), all.end(), [&](const SettingRef& a, const SettingRef& b) { return rank(a) < rank(b); });
+  return all;
+}
+
+Config& Config::current() { return of(Engine::current()); }
+Config& Config::of(Engine& e) { return e.services().get<Config>(); }
+
+void Config::set(const nlohmann::json& doc) {
+  problems_.clear();
+  for (auto& g : groups_) g->reset();
+  if (!doc.is_object()) return;
   std::vector<std::string> keys;
-  c.each([&](const auto& s) { keys.emplace_back(s.key); });
-  check_keys(doc, "", keys);
-  c.each(Reader{doc});
-  return c;
+  each([&](const auto& s) { keys.emplace_back(s.key); });
+  check_keys(problems_, doc, "", keys);
+  each(Reader{doc, problems_});
 }
 
 bool Config::load(const std::filesystem::path& file) {
-  Loaded& l = loaded();
-  l.path = file;
-  l.problems.clear();
-  l.config = Config{};
+  path_ = file;
+  problems_.clear();
+  for (auto& g : groups_) g->reset();
   std::string text;
   if (auto why = read_text(file, text)) {
-    complain(fmt::format("config {}: {}: using built-in defaults", file.string(), *why));
+    complain(problems_, fmt::format("config {}: {}: using built-in defaults", file.string(), *why));
     return false;
   }
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    complain("config " + file.string() + " is not a JSON object: using built-in defaults");
+    complain(problems_, "config " + file.string() + " is not a JSON object: using built-in defaults");
     return false;
   }
-  l.config = read(doc);
+  set(doc);
   return true;
 }
-
-void Config::set(const nlohmann::json& doc) {
-  loaded().problems.clear();
-  loaded().config = read(doc);
-}
-
-const Config& Config::current() { return loaded().config; }
-const std::filesystem::path& Config::path() { return loaded().path; }
-const std::vector<LogLine>& Config::problems() { return loaded().problems; }
 
 std::optional<std::string> Config::unreadable(const std::filesystem::path& file) {
   std::string text;

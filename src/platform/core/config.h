@@ -1,13 +1,17 @@
 #pragma once
-// data/config.json (or --config FILE): the game's identifiers, web addresses, ad units, ad timings
-// and prices. Every setting is declared once below, with its key in the file, its default and
-// what it means. Reading checks each value's type and range: a bad value is one error line naming
-// the key, its meaning and the default, and the default is used; a key the game does not know is
-// one warning line, so a misspelt setting is never silently ignored.
+// The configuration: data/config.json (or --config FILE). The game and the packages declare
+// their settings in groups of their own (the game's identifiers, web addresses, ad units and
+// prices; the ads SDK's fill rate and timings), each setting once, with its key in the file, its
+// default and what it means; this reads them. Reading checks each value's type and range: a bad
+// value is one error line naming the key, its meaning and the default, and the default is used;
+// a key no declared group has is one warning line, so a misspelt setting is never silently
+// ignored.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +19,8 @@
 #include "platform/core/log.h"
 
 namespace engine {
+
+class Engine;
 
 // Any text; a web address must be http(s) on a host that can exist (no reserved example or
 // test domains, which never load).
@@ -47,55 +53,94 @@ struct NumberSetting {
   double lo, hi;
 };
 
-struct Config {
-  TextSetting application_id{"/application_id", "com.sirencity.police.game",
-                             "the game's identifier in the store; its store page ends with it"};
-  TextSetting store_page_prefix{"/web/store_page_prefix", "https://play.google.com/store/apps/details?id=",
-                                "the store's details page, before the application identifier", true};
-  TextSetting developer_page{"/web/developer_page", "https://play.google.com/store/apps/dev?id=SirenCityGames",
-                             "the maker's page in the store (more games)", true};
-  TextSetting privacy_policy{"/web/privacy_policy", "https://sirencity.game/privacy", "the privacy-policy page",
-                             true};
-  TextSetting right_banner_id{"/ads/right_banner_id", "siren-test/banner/top-right", "ad unit of the top-right banner"};
-  TextSetting left_banner_id{"/ads/left_banner_id", "siren-test/banner/top-left", "ad unit of the top-left banner"};
-  TextSetting rect_banner_id{"/ads/rect_banner_id", "siren-test/banner/rectangle", "ad unit of the rectangle banner"};
-  TextSetting interstitial_id{"/ads/interstitial_id", "siren-test/interstitial", "ad unit of the interstitial"};
-  TextSetting app_open_id{"/ads/app_open_id", "siren-test/app-open", "ad unit of the app-open ad"};
-  TextSetting rewarded_id{"/ads/rewarded_id", "siren-test/rewarded", "ad unit of the rewarded video"};
-  TextSetting request_keyword{"/ads/request_keyword", "police driving game",
-                              "keyword sent with the banner and rewarded requests"};
-  NumberSetting fill_rate{"/ads/fill_rate", 1.0, "share of ad requests the test network fills", 0.0, 1.0};
-  NumberSetting load_latency{"/ads/load_latency_seconds", 0.5, "seconds from an ad request to its answer", 0.0,
-                             60.0};
-  NumberSetting ad_length{"/ads/ad_length_seconds", 5.0, "seconds a full-screen ad runs", 0.0, 120.0};
-  PriceListSetting garage_prices{"/garage/prices",
-                                 {0, 1500, 2500, 4000, 6000, 8000, 10000, 12500, 15000, 20000},
-                                 "coins for each garage vehicle, vehicle 0 first"};
-  PriceSetting truck_upgrade_price{"/garage/truck_upgrade_price", 400, "coins for one truck capacity upgrade"};
+using SettingRef = std::variant<TextSetting*, PriceSetting*, PriceListSetting*, NumberSetting*>;
 
-  // Every setting in the order above; reading and the unknown-key check go through this.
-  template <class F>
-  void each(F&& f) {
-    f(application_id), f(store_page_prefix), f(developer_page), f(privacy_policy);
-    f(right_banner_id), f(left_banner_id), f(rect_banner_id), f(interstitial_id), f(app_open_id), f(rewarded_id);
-    f(request_keyword), f(fill_rate), f(load_latency), f(ad_length);
-    f(garage_prices), f(truck_upgrade_price);
+// The configuration of one engine. A group is a struct of the settings above, holding its
+// defaults, with `template <class F> void each(F&& f)` calling f on each setting in order. Every
+// group is declared before the file is read, so the unknown-key check knows all their keys (the
+// session declares them); one first asked for later is declared then, with its defaults.
+class Config {
+ public:
+  Config();
+  ~Config();
+  Config(const Config& other);
+  Config& operator=(const Config& other);
+
+  // The configuration of the current engine, or of `e`.
+  static Config& current();
+  static Config& of(Engine& e);
+
+  // Declares group T with its defaults; declaring it again changes nothing.
+  template <class T>
+  T& declare() {
+    if (T* t = find<T>()) return *t;
+    auto g = std::make_unique<GroupOf<T>>();
+    T& ref = g->value;
+    groups_.push_back(std::move(g));
+    return ref;
+  }
+  template <class T>
+  const T& get() {
+    return declare<T>();
   }
 
-  // The settings of a parsed document, checked as above (the lines are logged here).
-  static Config read(const nlohmann::json& doc);
+  // Every setting of every group, read in this order: the sections of the file ("/web", "/ads",
+  // ...) in the order a group first declares one, and within a section the groups in the order
+  // they were declared. So the lines of a file with several bad values come in the file's order
+  // whichever group declares each setting.
+  template <class F>
+  void each(F&& f) {
+    for (const SettingRef& s : settings()) std::visit([&](auto* setting) { f(*setting); }, s);
+  }
+  std::vector<SettingRef> settings();
 
-  // Reads `file` into current(). A missing, unreadable or malformed file is one error line and
-  // the defaults.
-  static bool load(const std::filesystem::path& file);
-  static void set(const nlohmann::json& doc);  // current() read from a document
-  static const Config& current();
-  static const std::filesystem::path& path();  // of the last load
+  // The declared groups read from `doc`, from their defaults, checked as above (the lines are
+  // logged here).
+  void set(const nlohmann::json& doc);
+  // Reads `file`. A missing, unreadable or malformed file is one error line and the defaults.
+  bool load(const std::filesystem::path& file);
+  const std::filesystem::path& path() const { return path_; }  // of the last load
   // The error and warning lines of the last load or set, for a run whose log is not shown.
-  static const std::vector<LogLine>& problems();
+  const std::vector<LogLine>& problems() const { return problems_; }
 
   // Why `file` cannot be read at all (a folder, missing, no permission), or nothing.
   static std::optional<std::string> unreadable(const std::filesystem::path& file);
+
+ private:
+  struct Group {
+    virtual ~Group() = default;
+    virtual const void* type() const = 0;
+    virtual std::unique_ptr<Group> clone() const = 0;
+    virtual void reset() = 0;  // back to the defaults
+    virtual std::vector<SettingRef> settings() = 0;
+  };
+  template <class T>
+  static const void* type_of() {
+    static const char tag = 0;
+    return &tag;
+  }
+  template <class T>
+  struct GroupOf final : Group {
+    T value;
+    const void* type() const override { return type_of<T>(); }
+    std::unique_ptr<Group> clone() const override { return std::make_unique<GroupOf>(*this); }
+    void reset() override { value = T{}; }
+    std::vector<SettingRef> settings() override {
+      std::vector<SettingRef> out;
+      value.each([&](auto& s) { out.emplace_back(&s); });
+      return out;
+    }
+  };
+  template <class T>
+  T* find() {
+    for (auto& g : groups_)
+      if (g->type() == type_of<T>()) return &static_cast<GroupOf<T>&>(*g).value;
+    return nullptr;
+  }
+
+  std::vector<std::unique_ptr<Group>> groups_;
+  std::filesystem::path path_;
+  std::vector<LogLine> problems_;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/log.h"
 
@@ -16,30 +17,63 @@ struct Engine::Running {
 };
 
 namespace {
-Engine* g_current = nullptr;
+// The engines alive and those made current, newest last: which one the static functions reach.
+// The one piece of engine state the process shares; each engine's own lives in its services.
+std::vector<Engine*>& current_stack() {
+  static std::vector<Engine*> s;
+  return s;
 }
+}  // namespace
 
-Engine::Engine() : previous_(g_current) {
-  g_current = this;
+Engine::Engine() : services_(std::make_unique<Services>(*this)) {
+  current_stack().push_back(this);
   url_opener_ = [](const std::string& url) { log("open url: " + url); };
 }
 
 Engine::~Engine() {
-  // Tear the world down while the engine is still whole, so behaviours' on_destroy can run.
-  std::vector<Object*> all;
-  for (Object* r : roots_) all.push_back(r);
-  destroy_now(all);
-  for (auto& r : sequences_)
-    if (r->handle) r->handle.destroy();
-  sequences_.clear();
-  if (g_current == this) g_current = previous_;
+  {
+    Scope scope(*this);  // on_destroy handlers and services on their way out reach this engine
+    // Tear the world down while the engine is still whole, so behaviours' on_destroy can run;
+    // objects made meanwhile go too, before the services they may use.
+    while (!roots_.empty()) {
+      std::vector<Object*> all(roots_.begin(), roots_.end());
+      destroy_now(all);
+    }
+    for (auto& r : sequences_)
+      if (r->handle) r->handle.destroy();
+    sequences_.clear();
+    for (auto& h : shutdown_hooks_) h(0.f);
+    input_hooks_.clear();
+    physics_hooks_.clear();
+    end_hooks_.clear();
+    shutdown_hooks_.clear();
+    services_->clear();
+  }
+  auto& stack = current_stack();
+  stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
 }
 
 Engine& Engine::current() {
-  assert(g_current && "no engine");
-  return *g_current;
+  Engine* e = current_or_null();
+  if (!e) {
+    std::fputs("engine: no engine is running\n", stderr);
+    std::abort();
+  }
+  return *e;
 }
-Engine* Engine::current_or_null() { return g_current; }
+
+Engine* Engine::current_or_null() {
+  const auto& stack = current_stack();
+  return stack.empty() ? nullptr : stack.back();
+}
+
+Engine::Scope::Scope(Engine& e) : engine_(&e) { current_stack().push_back(&e); }
+
+Engine::Scope::~Scope() {
+  auto& stack = current_stack();
+  auto it = std::find(stack.rbegin(), stack.rend(), engine_);
+  if (it != stack.rend()) stack.erase(std::next(it).base());
+}
 
 // --- scenes ----------------------------------------------------------------------------------
 
@@ -363,6 +397,7 @@ void Engine::add_hook(Hook stage, std::function<void(float)> fn) {
     case Hook::input: input_hooks_.push_back(std::move(fn)); break;
     case Hook::physics: physics_hooks_.push_back(std::move(fn)); break;
     case Hook::frame_end: end_hooks_.push_back(std::move(fn)); break;
+    case Hook::shutdown: shutdown_hooks_.push_back(std::move(fn)); break;
   }
 }
 
@@ -429,6 +464,7 @@ void Engine::start_pass() {
 }
 
 void Engine::frame(Ticks real_delta) {
+  Scope scope(*this);  // whatever engine is newest, this frame's code reaches this one
   if (real_delta < 0) real_delta = 0;
   if (active_scene_.empty()) {
     if (!starting_scene_.empty()) perform_scene_load(std::exchange(starting_scene_, {}));

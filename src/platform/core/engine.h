@@ -27,6 +27,7 @@
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
 #include "platform/core/sequence.h"
+#include "platform/core/services.h"
 #include "platform/core/ticks.h"
 
 namespace engine {
@@ -47,9 +48,26 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine the game's free functions talk to (the newest one alive).
+  // The engine the game's free functions and the packages' static functions talk to: the one
+  // whose frame is running, else the newest one alive (or made current by a Scope). With none,
+  // current() is a fault: one line on stderr and an abort.
   static Engine& current();
   static Engine* current_or_null();
+
+  // Makes an engine the current one while it lasts (a test driving two engines side by side).
+  class Scope {
+   public:
+    explicit Scope(Engine& e);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine* engine_;
+  };
+
+  // The state of the packages this engine runs with (input, saved data, configuration, ...).
+  Services& services() const { return *services_; }
 
   // --- scenes -------------------------------------------------------------------------------
   void register_scene(std::string name, SceneBuilder builder);
@@ -112,7 +130,8 @@ class Engine {
   void frame_seconds(double real_delta) { frame(to_ticks(real_delta)); }
   int max_physics_steps = 8;
 
-  enum class Hook { input, physics, frame_end };
+  // Shutdown hooks run as the engine goes, once its objects are gone and before its services.
+  enum class Hook { input, physics, frame_end, shutdown };
   // Physics hooks get the step length in seconds.
   void add_hook(Hook stage, std::function<void(float)> fn);
 
@@ -170,6 +189,8 @@ class Engine {
   template <class F>
   void each_live(Pass pass, F&& f);
 
+  // First, so it goes last: nothing of the engine outlives the services it may reach.
+  std::unique_ptr<Services> services_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
   std::vector<Behaviour*> behaviours_;
@@ -198,7 +219,7 @@ class Engine {
   std::vector<Invocation> schedule_;
   std::uint64_t schedule_order_ = 0;
 
-  std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, end_hooks_;
+  std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, end_hooks_, shutdown_hooks_;
 
   Ticks game_ticks_ = 0, real_ticks_ = 0, physics_ticks_ = 0;
   Ticks game_delta_ = 0, real_delta_ = 0;
@@ -211,7 +232,6 @@ class Engine {
   float listener_volume_ = 1.f;
   std::function<void(const std::string&)> url_opener_;
   bool quit_requested_ = false;
-  Engine* previous_ = nullptr;
 };
 
 // Free functions the game's behaviours call; they act on Engine::current().

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/engine.h"
+
 namespace engine {
 namespace {
 
+// Process-wide: there is one stderr, one stdout and one --log file however many engines run.
 struct Sinks {
   bool to_stderr = false;
   bool to_stdout = false;
@@ -17,14 +20,28 @@ struct Sinks {
   std::string file_path;
   LogRotation rotation;
   std::size_t file_bytes = 0;  // written to the current file
-  std::vector<LogLine> capture;
-  std::size_t dropped = 0;
-  std::size_t limit = 400000;
 };
 
 Sinks& sinks() {
   static Sinks s;
   return s;
+}
+
+// One engine's lines.
+struct Capture {
+  std::vector<LogLine> lines;
+  std::size_t dropped = 0;
+  std::size_t limit = 400000;
+};
+
+Capture* capture() {
+  Engine* e = Engine::current_or_null();
+  return e ? &e->services().get<Capture>() : nullptr;
+}
+
+const std::vector<LogLine>& no_lines() {
+  static const std::vector<LogLine> none;
+  return none;
 }
 
 std::string old_file(const std::string& path, int n) { return path + "." + std::to_string(n); }
@@ -71,12 +88,14 @@ void rotate(Sinks& s) {
 
 void write(LogLevel level, std::string_view line) {
   Sinks& s = sinks();
-  if (s.capture.size() >= s.limit) {
-    std::size_t drop = s.capture.size() / 2;
-    s.capture.erase(s.capture.begin(), s.capture.begin() + long(drop));
-    s.dropped += drop;
+  if (Capture* c = capture()) {
+    if (c->lines.size() >= c->limit) {
+      std::size_t drop = c->lines.size() / 2;
+      c->lines.erase(c->lines.begin(), c->lines.begin() + long(drop));
+      c->dropped += drop;
+    }
+    c->lines.push_back({level, std::string(line)});
   }
-  s.capture.push_back({level, std::string(line)});
   const bool error = level == LogLevel::error;
   const char* prefix = error ? "error: " : level == LogLevel::warning ? "warning: " : "";
   // Errors and warnings reach stderr in every mode when asked: a mistake is never silent.
@@ -133,33 +152,43 @@ void Log::close_file() {
   sinks().file = nullptr;
 }
 
-const std::vector<LogLine>& Log::captured() { return sinks().capture; }
-void Log::clear_capture() {
-  sinks().dropped += sinks().capture.size();
-  sinks().capture.clear();
+const std::vector<LogLine>& Log::captured() {
+  const Capture* c = capture();
+  return c ? c->lines : no_lines();
 }
 
-std::size_t Log::mark() { return sinks().dropped + sinks().capture.size(); }
+void Log::clear_capture() {
+  if (Capture* c = capture()) {
+    c->dropped += c->lines.size();
+    c->lines.clear();
+  }
+}
+
+std::size_t Log::mark() {
+  const Capture* c = capture();
+  return c ? c->dropped + c->lines.size() : 0;
+}
 
 std::vector<LogLine> Log::since(std::size_t mark) {
-  const Sinks& s = sinks();
-  std::size_t from = mark > s.dropped ? mark - s.dropped : 0;
-  if (from >= s.capture.size()) return {};
-  return {s.capture.begin() + long(from), s.capture.end()};
+  const Capture* c = capture();
+  if (!c) return {};
+  std::size_t from = mark > c->dropped ? mark - c->dropped : 0;
+  if (from >= c->lines.size()) return {};
+  return {c->lines.begin() + long(from), c->lines.end()};
 }
 
 bool Log::contains_since(std::size_t mark, std::string_view line) {
-  const Sinks& s = sinks();
-  std::size_t from = mark > s.dropped ? mark - s.dropped : 0;
-  for (std::size_t i = from; i < s.capture.size(); ++i)
-    if (s.capture[i].text == line) return true;
+  const Capture* c = capture();
+  if (!c) return false;
+  std::size_t from = mark > c->dropped ? mark - c->dropped : 0;
+  for (std::size_t i = from; i < c->lines.size(); ++i)
+    if (c->lines[i].text == line) return true;
   return false;
 }
 
-
 bool Log::contains(std::string_view line) {
-  const auto& c = sinks().capture;
-  return std::any_of(c.begin(), c.end(), [&](const LogLine& l) { return l.text == line; });
+  const auto& lines = captured();
+  return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == line; });
 }
 
 }  // namespace engine

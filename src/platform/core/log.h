@@ -1,5 +1,8 @@
 #pragma once
 // The game's log: three levels, several sinks, and an in-memory capture the tests and the runner read.
+// The sinks (stderr, stdout, a file) are the process's, as its streams are; the capture belongs to
+// the current engine, so each engine reads only its own lines. A line logged while no engine is
+// running reaches the sinks only.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -37,8 +40,9 @@ class Log {
   static bool open_file(const std::string& path, LogRotation rotation = {});
   static void close_file();
 
-  // The capture keeps the newest lines (a long run drops its oldest half at a time).
-  // Marks count every line ever logged, so a mark stays valid across drops.
+  // The current engine's capture (empty, and nothing kept, without one). It keeps the newest
+  // lines (a long run drops its oldest half at a time). Marks count every line the engine ever
+  // logged, so a mark stays valid across drops.
   static const std::vector<LogLine>& captured();
   static std::size_t mark();                                  // lines logged so far
   static std::vector<LogLine> since(std::size_t mark);        // kept lines logged from the mark on

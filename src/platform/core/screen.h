@@ -2,7 +2,7 @@
 // The screen canvas: the UI's 1280x720 reference scaled to fit the drawable, its long side
 // grown to the drawable's shape (1706x720 at 21:9, 1280x960 at 4:3). Widgets anchored to an
 // edge of the canvas sit at that edge of the screen at any shape; nothing is letterboxed.
-// Headless there is no drawable and the canvas is the reference size.
+// Headless there is no drawable and the canvas is the reference size. Each engine has its own.
 #include <glm/glm.hpp>
 
 namespace engine {

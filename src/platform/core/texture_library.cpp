@@ -1,14 +1,25 @@
 #include "platform/core/texture_library.h"
 
+#include <atomic>
 #include <map>
+
+#include "platform/core/engine.h"
 
 namespace engine {
 namespace {
+
+// One engine's textures.
+struct Textures {
+  std::map<std::string, TextureImage, std::less<>> by_name;
+};
+
 std::map<std::string, TextureImage, std::less<>>& store() {
-  static std::map<std::string, TextureImage, std::less<>> s;
-  return s;
+  return Engine::current().services().get<Textures>().by_name;
 }
-std::uint64_t g_version = 0;
+
+// Shared by every engine, so no two pictures a renderer sees under one name carry one version.
+std::atomic<std::uint64_t> g_version{0};
+
 }  // namespace
 
 void TextureLibrary::put(const std::string& name, TextureImage image) {
@@ -17,8 +28,9 @@ void TextureLibrary::put(const std::string& name, TextureImage image) {
 }
 
 const TextureImage* TextureLibrary::get(std::string_view name) {
-  auto it = store().find(name);
-  return it == store().end() ? nullptr : &it->second;
+  auto& s = store();
+  auto it = s.find(name);
+  return it == s.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> TextureLibrary::names() {

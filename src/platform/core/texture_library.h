@@ -1,5 +1,6 @@
 #pragma once
 // Textures made in code (flags, road markings, windows), looked up by name by the renderer.
+// Each engine has its own; these act on the current engine's.
 #include <cstdint>
 #include <string>
 #include <string_view>

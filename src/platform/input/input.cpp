@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -42,14 +43,16 @@ struct State {
   static constexpr int no_finger = -2;
 };
 
-State& st() {
-  static State s;
-  return s;
-}
+// One engine's input.
+struct InputService {
+  State state;
+  // Outside State: a reset moves them on, never back.
+  std::uint64_t axes_version = 1;
+  std::uint64_t presses_version = 1;
+};
 
-// Outside State: a reset moves them on, never back.
-std::uint64_t axes_version_ = 1;
-std::uint64_t presses_version_ = 1;
+InputService& service() { return Engine::current().services().get<InputService>(); }
+State& st() { return service().state; }
 
 bool valid(int b) { return b >= 0 && b < 3; }
 
@@ -67,35 +70,38 @@ float Input::axis(std::string_view name) {
 
 void Input::set_axis(std::string_view name, float value, std::string_view source) {
   // Touch controls set their axes every frame: find before making strings.
-  auto& axes = st().axes;
+  InputService& in = service();
+  auto& axes = in.state.axes;
   auto it = axes.find(name);
   if (it == axes.end()) it = axes.emplace(std::string(name), std::map<std::string, float, std::less<>>{}).first;
   auto& sources = it->second;
   if (auto s = sources.find(source); s != sources.end()) {
-    if (std::bit_cast<std::uint32_t>(s->second) != std::bit_cast<std::uint32_t>(value)) ++axes_version_;
+    if (std::bit_cast<std::uint32_t>(s->second) != std::bit_cast<std::uint32_t>(value)) ++in.axes_version;
     s->second = value;
   } else {
     sources.emplace(std::string(source), value);
-    ++axes_version_;
+    ++in.axes_version;
   }
 }
 
-std::uint64_t Input::axes_version() { return axes_version_; }
+std::uint64_t Input::axes_version() { return service().axes_version; }
 
 void Input::clear_axis(std::string_view name, std::string_view source) {
-  if (auto it = st().axes.find(name); it != st().axes.end()) {
+  InputService& in = service();
+  if (auto it = in.state.axes.find(name); it != in.state.axes.end()) {
     if (auto j = it->second.find(source); j != it->second.end()) {
       it->second.erase(j);
-      ++axes_version_;
+      ++in.axes_version;
     }
   }
 }
 
 void Input::clear_source(std::string_view source) {
-  for (auto& [n, srcs] : st().axes)
+  InputService& in = service();
+  for (auto& [n, srcs] : in.state.axes)
     if (auto j = srcs.find(source); j != srcs.end()) {
       srcs.erase(j);
-      ++axes_version_;
+      ++in.axes_version;
     }
 }
 
@@ -162,10 +168,11 @@ void Input::touch_up(int id, glm::vec2 p) {
 
 bool Input::pointer_is_finger() { return st().primary != State::no_finger; }
 
-std::uint64_t Input::presses_version() { return presses_version_; }
+std::uint64_t Input::presses_version() { return service().presses_version; }
 
 void Input::begin_frame() {
-  State& s = st();
+  InputService& in = service();
+  State& s = in.state;
   bool changed = !s.went_down.empty() || !s.went_up.empty();
   s.went_down.clear();
   s.went_up.clear();
@@ -207,16 +214,17 @@ void Input::begin_frame() {
     if (t && ev.move == State::Move::up) t->up = true;
   }
   s.touch_queue.clear();
-  if (changed) ++presses_version_;
+  if (changed) ++in.presses_version;
 
   s.deltas = std::move(s.pending_deltas);
   s.pending_deltas.clear();
 }
 
 void Input::reset() {
-  st() = State{};
-  ++axes_version_;
-  ++presses_version_;
+  InputService& in = service();
+  in.state = State{};
+  ++in.axes_version;
+  ++in.presses_version;
 }
 
 }  // namespace engine

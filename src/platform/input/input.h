@@ -1,5 +1,6 @@
 #pragma once
 // Keys, axes and the pointer, as the window (or the runner) reports them; read by the game.
+// Each engine has its own: these act on the current engine's.
 //
 // Axes have several sources ("keyboard", "touch", "script", ...); an axis reads the value of
 // largest magnitude among them, plus this frame's movement for the pointer axes.

@@ -136,10 +136,12 @@ struct LayoutLoader::Building {
 
 namespace {
 
-std::filesystem::path& folder_setting() {
-  static std::filesystem::path f;
-  return f;
-}
+// The screens' folder of one engine (a session sets its own).
+struct ScreenFolder {
+  std::filesystem::path path;
+};
+
+std::filesystem::path& folder_setting() { return Engine::current().services().get<ScreenFolder>().path; }
 
 using Complain = std::function<void(std::string_view, std::string_view)>;
 

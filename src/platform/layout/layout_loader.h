@@ -77,7 +77,7 @@ class LayoutLoader {
     std::map<std::string, std::vector<nlohmann::json>, std::less<>> lists;
   };
 
-  // Where the screens' files are (set once by the session).
+  // Where the current engine's screens' files are (set once by the session).
   static void set_folder(std::filesystem::path folder);
   static const std::filesystem::path& folder();
   // The file of screen `name` in that folder.

@@ -62,8 +62,8 @@ void MapCanvas::on_late_frame() {
   }
   std::size_t n = 0;
   if (target_) place(icon(n++), {0.5f, 0.5f}, 22.f, self_color);
-  for (MapMarker* m : MapMarker::all()) {
-    if (&m->engine() != &engine() || !m->shown()) continue;
+  for (MapMarker* m : MapMarker::all(engine())) {
+    if (!m->shown()) continue;
     place(icon(n++), to_map(m->transform().position()), m->size, m->color);
   }
   shown_ = int(n);

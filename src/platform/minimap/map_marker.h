@@ -9,6 +9,8 @@
 
 namespace engine::minimap {
 
+struct MarkerList;
+
 class MapMarker : public Component {
  public:
   MapMarker();
@@ -23,11 +25,17 @@ class MapMarker : public Component {
   // On the map now: not removed, enabled and on an active object.
   bool shown() const;
 
-  // Every marker alive, in creation order (the canvases read it).
+  // Every marker alive on an object of the current engine, or of `e`, in the order they were
+  // put on their objects (the canvases read it).
   static const std::vector<MapMarker*>& all();
+  static const std::vector<MapMarker*>& all(const Engine& e);
+
+ protected:
+  void refresh_state() override;
 
  private:
   bool removed_ = false;
+  MarkerList* list_ = nullptr;  // of its object's engine, once on an object
 };
 
 }  // namespace engine::minimap

@@ -20,14 +20,10 @@ using namespace physics_detail;
 
 namespace {
 
-struct WorldEntry {
-  const Engine* engine;
-  PhysicsWorld* world;
+// An engine's world, once installed: a service of the engine, so it outlives every object.
+struct WorldSlot {
+  std::unique_ptr<PhysicsWorld> world;
 };
-std::vector<WorldEntry>& registry() {
-  static std::vector<WorldEntry> r;
-  return r;
-}
 
 int mask_of(Kind k) {
   switch (k) {
@@ -151,24 +147,20 @@ PhysicsWorld::Impl::~Impl() {
 
 PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
 
-PhysicsWorld::~PhysicsWorld() {
-  auto& r = registry();
-  r.erase(std::remove_if(r.begin(), r.end(), [&](const WorldEntry& w) { return w.world == this; }), r.end());
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::install(Engine& e) {
   if (PhysicsWorld* w = of(e)) return *w;
-  // The hook owns the world, so it outlives every object of the engine.
-  std::shared_ptr<PhysicsWorld> w(new PhysicsWorld(e));
-  registry().push_back({&e, w.get()});
+  WorldSlot& slot = e.services().get<WorldSlot>();
+  slot.world.reset(new PhysicsWorld(e));
+  PhysicsWorld* w = slot.world.get();
   e.add_hook(Engine::Hook::physics, [w](float dt) { w->step(dt); });
   return *w;
 }
 
 PhysicsWorld* PhysicsWorld::of(const Engine& e) {
-  for (auto& w : registry())
-    if (w.engine == &e) return w.world;
-  return nullptr;
+  const WorldSlot* slot = e.services().find<WorldSlot>();
+  return slot ? slot->world.get() : nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::current() {

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace engine {
@@ -439,17 +440,9 @@ bool PrefStore::write_file(const std::string& text, std::string& reason, int& er
   return true;
 }
 
-namespace {
-std::unique_ptr<PrefStore>& installed() {
-  static std::unique_ptr<PrefStore> store = std::make_unique<PrefStore>();
-  return store;
-}
-}  // namespace
+PrefStore& prefs() { return prefs(Engine::current()); }
+PrefStore& prefs(Engine& e) { return e.services().get<PrefStore>(); }
 
-PrefStore& prefs() { return *installed(); }
-
-void set_prefs(std::unique_ptr<PrefStore> store) {
-  installed() = store ? std::move(store) : std::make_unique<PrefStore>();
-}
+void set_prefs(std::unique_ptr<PrefStore> store) { Engine::current().services().put(std::move(store)); }
 
 }  // namespace engine

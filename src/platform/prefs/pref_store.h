@@ -54,7 +54,13 @@ class PrefStore {
   std::string problem_;
 };
 
-PrefStore& prefs();                                // the process-wide store the game uses
-void set_prefs(std::unique_ptr<PrefStore> store);  // null puts back a fresh in-memory store
+class Engine;
+
+// The store of the current engine, which the game uses: in memory until one is installed.
+PrefStore& prefs();
+PrefStore& prefs(Engine& e);
+// Installs the current engine's store (the one before is dropped unsaved); null puts back a
+// fresh in-memory store.
+void set_prefs(std::unique_ptr<PrefStore> store);
 
 }  // namespace engine

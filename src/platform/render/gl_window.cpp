@@ -11,7 +11,6 @@
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
-#include "platform/render/shader.h"
 
 namespace engine::render {
 
@@ -86,7 +85,6 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   }
   if (!w->context_) return nullptr;
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  Shader::gles = w->gles_;
   if (s.fullscreen) w->toggle_fullscreen();
   // Under Xvfb a swap interval cannot be set: the frame loop then paces itself.
   if (s.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;

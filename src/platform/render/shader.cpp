@@ -8,12 +8,11 @@
 
 namespace engine::render {
 
-bool Shader::gles = false;
-
 namespace {
 
 unsigned compile(GLenum kind, std::string_view body, std::string_view defines) {
-  std::string src = Shader::gles ? "#version 300 es\n" : "#version 330 core\n";
+  // Asked of the context itself, so no setting outlives the window that made it.
+  std::string src = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
   src += "precision highp float;\n";
   src += defines;
   src += "\n#line 1\n";

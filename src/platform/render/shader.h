@@ -1,6 +1,6 @@
 #pragma once
 // A linked GL program. Sources are written once for both GL 3.3 core and GLES 3.0: only the
-// #version line differs, added here.
+// #version line differs, added here for the kind of context current as it compiles.
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,8 +18,6 @@ class Shader {
   bool ok() const { return program_ != 0; }
   void use() const;
   int uniform(const char* name);  // cached; -1 when the program has no such uniform
-
-  static bool gles;  // set before compiling when the context is GLES
 
  private:
   unsigned program_ = 0;

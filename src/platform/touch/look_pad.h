@@ -21,11 +21,15 @@ class LookPad : public Component {
   // A finger (or the mouse) is on it, and it is shown.
   bool held() const;
 
+ protected:
+  void refresh_state() override;
+
  private:
   friend class TouchInput;
   mutable TouchButton::WidgetCache widget_;
-  std::optional<int> finger_;  // the press point it follows
-  glm::vec2 last_{0.f};        // where that was last frame
+  std::optional<int> finger_;    // the press point it follows
+  glm::vec2 last_{0.f};          // where that was last frame
+  TouchLayer* layer_ = nullptr;  // of its object's engine, once on an object
 };
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct TouchLayer;
+
 class TouchButton : public Component {
  public:
   TouchButton();
@@ -26,10 +28,14 @@ class TouchButton : public Component {
     std::size_t seen = 0;  // components the object had at the last look
   };
 
+ protected:
+  void refresh_state() override;
+
  private:
   friend class TouchInput;
   mutable WidgetCache widget_;
-  int slot_ = -1;  // where the layer keeps this button's axis
+  int slot_ = -1;                 // where the layer keeps this button's axis
+  TouchLayer* layer_ = nullptr;  // of its object's engine, once on an object
 };
 
 }  // namespace engine

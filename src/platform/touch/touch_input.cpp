@@ -21,7 +21,10 @@ struct Slot {
   float value = 0.f;  // what the buttons gave this frame
 };
 
-struct Layer {
+}  // namespace
+
+// One engine's on-screen controls and what they last gave.
+struct TouchLayer {
   std::vector<TouchButton*> buttons;
   std::vector<LookPad*> pads;
   std::vector<Slot> values;  // every axis a button ever held, kept so it goes back to 0
@@ -32,16 +35,16 @@ struct Layer {
   std::vector<float> now, sent;
   std::uint64_t sent_version = 0;
   bool sent_walking = false;
-  // The last pass saw no press point (every control at rest), with these presses, on this engine:
-  // while that holds there is nothing to work out.
+  // The last pass saw no press point (every control at rest), with these presses: while that
+  // holds there is nothing to work out.
   bool at_rest = false;
   std::uint64_t rest_presses = 0;
-  const Engine* rest_engine = nullptr;
 };
 
-// Constant-initialised: the frame hook reads it without a guard.
-constinit Layer g_layer;
-Layer& layer() { return g_layer; }
+namespace {
+
+TouchLayer& layer_of(const Engine& e) { return e.services().get<TouchLayer>(); }
+TouchLayer& layer() { return layer_of(Engine::current()); }
 
 // Only the widget's own fields are read: the ui library stays out of the input package's links.
 const ui::Button* widget(const Component& c, TouchButton::WidgetCache& cache) {
@@ -77,27 +80,46 @@ int slot_of(std::vector<Slot>& values, const std::string& axis) {
 
 }  // namespace
 
-TouchButton::TouchButton() { TouchInput::add(this); }
-TouchButton::TouchButton(std::string axis_, float value_) : axis(std::move(axis_)), value(value_) { TouchInput::add(this); }
+// Controls join the layer of their object's engine as they join the object.
+TouchButton::TouchButton() = default;
+TouchButton::TouchButton(std::string axis_, float value_) : axis(std::move(axis_)), value(value_) {}
 TouchButton::~TouchButton() { TouchInput::remove(this); }
+void TouchButton::refresh_state() {
+  if (!layer_) TouchInput::add(this);
+}
 bool TouchButton::held() const {
   const ui::Button* b = widget(*this, widget_);
   return b && b->touches > 0;
 }
 
-LookPad::LookPad() { TouchInput::add(this); }
+LookPad::LookPad() = default;
 LookPad::~LookPad() { TouchInput::remove(this); }
+void LookPad::refresh_state() {
+  if (!layer_) TouchInput::add(this);
+}
 bool LookPad::held() const { return finger_ && widget(*this, widget_); }
 
-void TouchInput::add(TouchButton* b) { layer().buttons.push_back(b); }
-void TouchInput::remove(TouchButton* b) {
-  auto& v = layer().buttons;
-  v.erase(std::remove(v.begin(), v.end(), b), v.end());
+void TouchInput::add(TouchButton* b) {
+  if (b->layer_) return;
+  b->layer_ = &layer_of(b->engine());
+  b->layer_->buttons.push_back(b);
 }
-void TouchInput::add(LookPad* p) { layer().pads.push_back(p); }
+void TouchInput::remove(TouchButton* b) {
+  if (!b->layer_) return;
+  auto& v = b->layer_->buttons;
+  v.erase(std::remove(v.begin(), v.end(), b), v.end());
+  b->layer_ = nullptr;
+}
+void TouchInput::add(LookPad* p) {
+  if (p->layer_) return;
+  p->layer_ = &layer_of(p->engine());
+  p->layer_->pads.push_back(p);
+}
 void TouchInput::remove(LookPad* p) {
-  auto& v = layer().pads;
+  if (!p->layer_) return;
+  auto& v = p->layer_->pads;
   v.erase(std::remove(v.begin(), v.end(), p), v.end());
+  p->layer_ = nullptr;
 }
 
 void TouchInput::set_keyboard_walking(bool on) {
@@ -106,8 +128,9 @@ void TouchInput::set_keyboard_walking(bool on) {
 }
 
 float TouchInput::value(std::string_view axis) {
-  if (!layer().any_held) return 0.f;  // the cars ask every step, mostly with nothing held
-  for (const Slot& s : layer().values)
+  const TouchLayer& l = layer();
+  if (!l.any_held) return 0.f;  // the cars ask every step, mostly with nothing held
+  for (const Slot& s : l.values)
     if (s.axis == axis) return s.value;
   return 0.f;
 }
@@ -118,19 +141,18 @@ void TouchInput::install(Engine& e) {
 }
 
 void TouchInput::update(const Engine& e) {
-  Layer& l = layer();
+  TouchLayer& l = layer_of(e);
   const bool pressing = any_press_point();
-  if (!pressing && l.at_rest && l.rest_engine == &e && l.rest_presses == Input::presses_version() &&
+  if (!pressing && l.at_rest && l.rest_presses == Input::presses_version() &&
       l.sent_version == Input::axes_version() && l.sent_walking == l.keyboard_walking)
     return;
   l.at_rest = !pressing;
   l.rest_presses = Input::presses_version();
-  l.rest_engine = &e;
 
   // Axes held last frame go back to 0 unless a button still holds them.
   for (Slot& s : l.values) s.value = 0.f;
   for (TouchButton* b : l.buttons) {
-    if (&b->engine() != &e || b->axis.empty()) continue;
+    if (b->axis.empty()) continue;
     if (b->slot_ < 0 || std::size_t(b->slot_) >= l.values.size() || l.values[std::size_t(b->slot_)].axis != b->axis)
       b->slot_ = slot_of(l.values, b->axis);
     float& v = l.values[std::size_t(b->slot_)].value;
@@ -141,7 +163,6 @@ void TouchInput::update(const Engine& e) {
   glm::vec2 look(0.f);
   bool looked = false;
   for (LookPad* p : l.pads) {
-    if (&p->engine() != &e) continue;
     const ui::Button* w = widget(*p, p->widget_);
     if (!w) {
       p->finger_.reset();

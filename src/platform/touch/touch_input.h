@@ -6,6 +6,7 @@
 // into the same walking axes (source "keyboard": W/Up forward = "Vertical", S/Down back =
 // "Horizontal", D/Right = "Fire1", A/Left = "Fire2"). Several fingers hold several controls at
 // once. A frame in which nothing is pressed and nothing changed since the last costs next to nothing.
+// Each engine has its own layer; the controls join the one of their object's engine.
 #include <string_view>
 
 namespace engine {
@@ -25,7 +26,7 @@ class TouchInput {
   // One pass over the controls of `e`; the installed hook runs it every frame.
   static void update(const Engine& e);
 
-  // For the controls themselves.
+  // For the controls themselves (they join when put on an object, and leave when destroyed).
   static void add(TouchButton* b);
   static void remove(TouchButton* b);
   static void add(LookPad* p);

@@ -13,16 +13,24 @@
 namespace engine::ui {
 namespace {
 
-Ref<Object> g_pressed;
-Ref<Object> g_dragging;
-std::vector<Ref<Button>> g_touched;  // buttons with press points on them last frame
-
 struct Point {
   int id;
   glm::vec2 at;
   bool down;
   Object* top = nullptr;
 };
+
+// One engine's pointer over its canvases.
+struct PointerState {
+  Ref<Object> pressed;
+  Ref<Object> dragging;
+  std::vector<Ref<Button>> touched;  // buttons with press points on them last frame
+  // Kept between frames only so their room is not made again every frame.
+  std::vector<Point> points;
+  std::vector<Object*> order;
+};
+
+PointerState& pointer_of(const Engine& e) { return e.services().get<PointerState>(); }
 
 bool takes_pointer(const Object& o) {
   if (o.get<Button>() || o.get<Slider>()) return true;
@@ -48,16 +56,17 @@ void slide(Slider& s, glm::vec2 p) {
 
 // One walk of the canvases for all the press points of the frame.
 void count_touches(const Engine& e) {
+  PointerState& st = pointer_of(e);
   const bool pressing = !Input::touches().empty() || Input::pointer_held(0);
-  if (!pressing && g_touched.empty()) return;
-  for (const Ref<Button>& r : g_touched)
+  if (!pressing && st.touched.empty()) return;
+  for (const Ref<Button>& r : st.touched)
     if (Button* b = r.get()) {
       b->touches = 0;
       b->touch_started.reset();
     }
-  g_touched.clear();
+  st.touched.clear();
 
-  static std::vector<Point> points;
+  std::vector<Point>& points = st.points;
   points.clear();
   for (const Input::Touch& t : Input::touches())
     if (!t.up) points.push_back({t.id, t.position, t.down});
@@ -65,7 +74,7 @@ void count_touches(const Engine& e) {
     points.push_back({Input::mouse_id, Input::pointer(), Input::pointer_down(0)});
   if (!pressing || points.empty()) return;
 
-  static std::vector<Object*> order;
+  std::vector<Object*>& order = st.order;
   for (Canvas* c : UiSystem::canvases(e)) {
     order.clear();
     UiSystem::draw_order(*c, order);
@@ -81,7 +90,7 @@ void count_touches(const Engine& e) {
   for (const Point& p : points) {
     Button* b = p.top ? p.top->get<Button>() : nullptr;
     if (!b || !b->reachable()) continue;
-    if (b->touches++ == 0) g_touched.emplace_back(b);
+    if (b->touches++ == 0) st.touched.emplace_back(b);
     if (p.down && !b->touch_started) b->touch_started = p.id;
   }
 }
@@ -137,38 +146,40 @@ bool UiSystem::tap(const Engine& e, glm::vec2 p) {
 }
 
 void UiSystem::process_pointer(const Engine& e) {
+  PointerState& st = pointer_of(e);
   const glm::vec2 p = Input::pointer();
   if (Input::pointer_down(0)) {
     Object* o = hit(e, p);
-    g_pressed = o;
-    g_dragging = (o && o->get<Slider>()) ? o : nullptr;
+    st.pressed = o;
+    st.dragging = (o && o->get<Slider>()) ? o : nullptr;
     if (o)
       if (Button* b = o->get<Button>(); b && b->reachable()) b->pressed = true;
   }
-  if (Object* d = g_dragging.get(); d && (Input::pointer_held(0) || Input::pointer_up(0)))
+  if (Object* d = st.dragging.get(); d && (Input::pointer_held(0) || Input::pointer_up(0)))
     if (Slider* s = d->get<Slider>()) slide(*s, p);
   if (Input::pointer_up(0)) {
-    Object* pressed = g_pressed.get();
+    Object* pressed = st.pressed.get();
     if (pressed)
       if (Button* b = pressed->get<Button>()) {
         b->pressed = false;
         if (hit(e, p) == pressed && b->reachable()) b->click();
       }
-    g_pressed.reset();
-    g_dragging.reset();
+    st.pressed.reset();
+    st.dragging.reset();
   }
   count_touches(e);
 }
 
 void UiSystem::reset() {
-  g_pressed.reset();
-  g_dragging.reset();
-  for (const Ref<Button>& r : g_touched)
+  PointerState& st = pointer_of(Engine::current());
+  st.pressed.reset();
+  st.dragging.reset();
+  for (const Ref<Button>& r : st.touched)
     if (Button* b = r.get()) {
       b->touches = 0;
       b->touch_started.reset();
     }
-  g_touched.clear();
+  st.touched.clear();
 }
 
 }  // namespace engine::ui

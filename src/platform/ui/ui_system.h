@@ -31,6 +31,7 @@ class UiSystem {
   // Then every press point (each finger, the mouse's left button) is counted on the button
   // topmost under it (Button::touches).
   static void process_pointer(const Engine& e);
+  // Forgets the current engine's press, drag and touched buttons (each engine keeps its own).
   static void reset();
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// The package's notion of the player's active vehicle.
+// The package's notion of the player's active vehicle, one per engine (the current one's).
 namespace engine {
 
 class Object;

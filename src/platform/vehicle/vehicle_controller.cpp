@@ -19,10 +19,12 @@ using physics_detail::gl;
 
 namespace {
 
-Ref<VehicleController>& active_ref() {
-  static Ref<VehicleController> r;
-  return r;
-}
+// The player's vehicle of one engine.
+struct ActivePlayerVehicle {
+  Ref<VehicleController> car;
+};
+
+Ref<VehicleController>& active_ref(const Engine& e) { return e.services().get<ActivePlayerVehicle>().car; }
 
 float sign(float x) { return x > 0.f ? 1.f : (x < 0.f ? -1.f : 0.f); }
 
@@ -125,8 +127,9 @@ VehicleController::~VehicleController() {
     if (PhysicsWorld* w = PhysicsWorld::of(engine())) w->remove_pre_step(pre_step_id_);
 }
 
-VehicleController* VehicleController::active() { return active_ref().get(); }
-void VehicleController::set_active(VehicleController* v) { active_ref() = v; }
+VehicleController* VehicleController::active() { return active_ref(Engine::current()).get(); }
+// A car is the player's in its own engine.
+void VehicleController::set_active(VehicleController* v) { active_ref(v ? v->engine() : Engine::current()) = v; }
 
 VehicleController& VehicleController::equip(Object& car, float mass, glm::vec3 size) {
   auto& rb = car.add<RigidBody>(mass);
@@ -197,7 +200,7 @@ void VehicleController::pre_step(float dt) {
   btRigidBody& chassis = *rec->body;
 
   Step s;
-  s.controls = input_.read(active() == this);
+  s.controls = input_.read(active_ref(engine()).get() == this);
   controls_ = s.controls;
   const btTransform& tr = chassis.getWorldTransform();
   const glm::vec3 fwd = gl(tr.getBasis().getColumn(2));

@@ -86,7 +86,8 @@ class VehicleController : public Behaviour {
   bool wheel_locked(int i) const;
   float wheel_slip(int i) const;  // m/s the tread runs ahead of the ground (spin)
 
-  // The player's vehicle of the package (what repair and the assist switches act on).
+  // The player's vehicle of the package (what repair and the assist switches act on), one per
+  // engine: the current engine's; a car set is the player's in its own engine.
   static VehicleController* active();
   static void set_active(VehicleController* v);
 
