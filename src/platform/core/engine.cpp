@@ -78,8 +78,11 @@ void Engine::perform_scene_load(std::string name) {
   destroy_now(leaving);
   process_destroys();
   active_scene_ = name;
-  for (auto& [n, builder] : scenes_)
-    if (n == name) {
+  // Named parts, not a structured binding: lambdas capture those only from C++20 on, which
+  // clang before 16 does not do.
+  for (auto& scene : scenes_)
+    if (scene.first == name) {
+      auto& builder = scene.second;
       build([&] { builder(*this); });
       break;
     }
@@ -101,8 +104,9 @@ bool Engine::has_template(std::string_view name) const {
 }
 
 Ref<Object> Engine::spawn(const Template& t) {
-  for (auto& [n, builder] : templates_)
-    if (n == t.name) {
+  for (auto& entry : templates_)
+    if (entry.first == t.name) {
+      auto& builder = entry.second;
       Object* made = nullptr;
       build([&] { made = &builder(*this); });
       return Ref<Object>(made);
