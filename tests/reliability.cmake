@@ -47,3 +47,18 @@ foreach(t prefs config scenario)
   add_test(NAME fuzz.${t} COMMAND fuzz_${t} ${replay} ${fuzz_${t}_corpus})
   set_tests_properties(fuzz.${t} PROPERTIES LABELS reliability TIMEOUT 300)
 endforeach()
+
+# The kill test: 200 SIGKILLs in four lanes of 50, each lane a data folder of its own. The game
+# pays level rewards (300, 350), mission rewards (220 to 450), 10 a gift box, 500 a rewarded video
+# and daily rewards (100 to 1000); prices come from the configuration.
+add_executable(kill_test ${CMAKE_CURRENT_SOURCE_DIR}/reliability/tools/kill_test.cpp)
+target_link_libraries(kill_test PRIVATE engine_core)
+add_dependencies(kill_test siren)
+set(siren_kill_pays 10,100,200,220,250,300,350,380,400,450,500,1000)
+foreach(lane 1 2 3 4)
+  add_test(NAME kill.lane${lane}
+    COMMAND kill_test --siren $<TARGET_FILE:siren> --scenario ${CMAKE_CURRENT_SOURCE_DIR}/reliability/kill_coins.scn
+            --work ${CMAKE_CURRENT_BINARY_DIR}/kill-data/lane${lane} --kills 50 --rng ${lane}
+            --config ${PROJECT_SOURCE_DIR}/data/config.json --pays ${siren_kill_pays})
+  set_tests_properties(kill.lane${lane} PROPERTIES LABELS reliability TIMEOUT 600)
+endforeach()
