@@ -62,3 +62,9 @@ foreach(lane 1 2 3 4)
             --config ${PROJECT_SOURCE_DIR}/data/config.json --pays ${siren_kill_pays})
   set_tests_properties(kill.lane${lane} PROPERTIES LABELS reliability TIMEOUT 600)
 endforeach()
+
+# The open-world soak, a quarter of an hour of play here; scripts/soak plays eight hours.
+add_executable(open_world_soak ${CMAKE_CURRENT_SOURCE_DIR}/reliability/tools/open_world_soak.cpp)
+target_link_libraries(open_world_soak PRIVATE siren_app)
+add_test(NAME soak.open_world COMMAND open_world_soak --hours 0.25)
+set_tests_properties(soak.open_world PROPERTIES LABELS reliability TIMEOUT 600)

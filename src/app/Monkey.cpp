@@ -403,6 +403,10 @@ void Monkey::act() {
   static const std::vector<Choice> menus{{click, 30}, {tap_anywhere, 10}, {drag, 7},     {finger, 10}, {key_press, 10},
                                          {drive_walk, 5}, {look, 3},      {autopilot, 2}, {wait, 23}};
   const bool in_play = engine().active_scene() == "PCGamePlay";
+  // A won level: the player takes over again, and presses what there is in the seconds before the
+  // level end (the pause among it).
+  if (in_play && autopilot_events_ > 0 && engine::Statics::read("GameManager.ISPCLevelCompleted").value_or(0.0) != 0.0)
+    autopilot_events_ = 0;
   const std::vector<Choice>* table = &menus;
   if (FullScreenTouch::covering()) {
     table = &on_ad;
