@@ -47,8 +47,15 @@ int run_frames(siren::Session& session, int frames) {
   }
   return steps;
 }
-[[gnu::noipa]] int timed_frames(siren::Session& session, int frames) { return run_frames(session, frames); }
-[[gnu::noipa]] int recorded_frames(siren::Session& session, int frames) { return run_frames(session, frames); }
+// Two functions a profile tells apart: g++ would otherwise fold the identical bodies into one.
+// clang has no noipa and folds nothing without the linker's help.
+#if defined(__clang__)
+#define SIREN_BENCH_APART [[gnu::noinline]]
+#else
+#define SIREN_BENCH_APART [[gnu::noipa]]
+#endif
+SIREN_BENCH_APART int timed_frames(siren::Session& session, int frames) { return run_frames(session, frames); }
+SIREN_BENCH_APART int recorded_frames(siren::Session& session, int frames) { return run_frames(session, frames); }
 
 [[gnu::noinline]] void timed_bare(engine::PhysicsWorld& world, int steps) {
   for (int i = 0; i < steps; ++i) world.step_bare(0.02f);

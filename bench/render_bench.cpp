@@ -24,7 +24,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
-#include "platform/render/demo_scene.h"
+#include "support/demo_scene.h"
 #include "platform/render/game_window.h"
 
 namespace {
@@ -65,7 +65,7 @@ int relaunch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Window-mode frame rate"};
-  std::string scene = engine::render::demo_scene_name;
+  std::string scene = demo::demo_scene_name;
   int frames = 600, blocks = 10, width = 1280, height = 720;
   float world_scale = 0.f;
   double lead_in = 30.0;
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
   so.data_dir = std::filesystem::temp_directory_path() / ("siren-render-bench-" + std::to_string(::getpid()));
   siren::Session session(so);
   engine::Engine& e = session.engine();
-  engine::render::DemoOptions demo;
+  demo::DemoOptions demo;
   demo.blocks = blocks;
-  engine::render::register_demo_scene(e, demo);
+  demo::register_demo_scene(e, demo);
   if (!e.has_scene(scene)) {
     std::fprintf(stderr, "render_bench: no scene %s\n", scene.c_str());
     return 2;
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   e.load_scene(scene);
   // A game scene is measured while driving: the built-in autopilot walks the policeman to his
   // car and drives it; its lead-in is played undrawn.
-  const bool driving = scene != engine::render::demo_scene_name && scene != engine::render::demo_ads_scene_name;
+  const bool driving = scene != demo::demo_scene_name && scene != demo::demo_ads_scene_name;
   if (driving) {
     siren::Autopilot::of(e).on = true;
     session.advance(lead_in);

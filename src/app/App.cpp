@@ -67,7 +67,7 @@ int run_app(int argc, char** argv) {
   app.add_option("--fps", o.fps, "Headless frames per second")->check(CLI::Range(1, 1000));
   app.add_option("--log", o.log_file, "Also write the game log to this file");
   auto* scene_opt = app.add_option("--scene", o.scene, "Scene to start in (default: the first scene)");
-  app.add_option("--config", o.config, "Configuration file (default: data/config.json)");
+  app.add_option("--config", o.config, "Configuration file (default: " + Session::default_config().string() + ")");
   auto* shot_opt = app.add_option("--screenshot", o.screenshot, "Window mode: write a PNG of the window and quit");
   app.add_option("--screenshot-after", o.screenshot_after, "Seconds of play before the screenshot");
   app.add_option("--monkey", o.monkey, "Headless: EVENTS of random player input across every scene (--seed picks them)")
@@ -156,6 +156,8 @@ int run_app(int argc, char** argv) {
     std::fprintf(stderr, "siren: this build has no window: --screenshot needs one\n");
     return 2;
   }
+  if (!o.headless && has_display())
+    std::fprintf(stderr, "siren: this build has no window (built with SIREN_WINDOW=OFF): playing headless\n");
 #endif
 
   if (!o.script.empty()) {

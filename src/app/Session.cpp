@@ -9,9 +9,10 @@
 #include "platform/core/config.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
-#include "platform/input/touch_input.h"
+#include "platform/touch/touch_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/layout/layout_loader.h"
 #include "platform/ui/notice.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
@@ -26,13 +27,65 @@ std::filesystem::path Session::default_data_dir() {
   return std::filesystem::current_path() / "siren-city-data";
 }
 
-std::filesystem::path Session::default_config() { return std::filesystem::path(SIREN_SOURCE_DIR) / "data" / "config.json"; }
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path running_binary() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe;
+}
+
+bool inside(const fs::path& file, const fs::path& dir) {
+  std::error_code ec;
+  fs::path d = fs::weakly_canonical(dir, ec);
+  if (ec) d = dir;
+  fs::path rel = file.lexically_normal().lexically_relative(d);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+std::vector<fs::path> Session::config_search_path(const fs::path& exe) {
+  const fs::path source = fs::path(SIREN_SOURCE_DIR) / "data" / "config.json";
+  std::vector<fs::path> found;
+  if (!exe.empty()) {
+    if (inside(exe, SIREN_BUILD_TREE)) found.push_back(source);
+    const fs::path bindir = exe.parent_path();
+    found.push_back((bindir / SIREN_BIN_TO_DATA_DIR / "config.json").lexically_normal());
+    found.push_back(bindir / "data" / "config.json");
+  }
+  found.push_back(fs::path(SIREN_INSTALL_DATA_DIR) / "config.json");
+  if (found.front() != source) found.push_back(source);
+  return found;
+}
+
+fs::path Session::find_config(const fs::path& exe) {
+  auto candidates = config_search_path(exe);
+  for (const auto& c : candidates) {
+    std::error_code ec;
+    if (fs::is_regular_file(c, ec)) return c;
+  }
+  return candidates.front();
+}
+
+fs::path Session::default_config() { return find_config(running_binary()); }
+
+std::filesystem::path Session::ui_folder(const std::filesystem::path& config) {
+  std::error_code ec;
+  if (const auto beside = config.parent_path() / "ui"; std::filesystem::is_directory(beside, ec)) return beside;
+  return default_config().parent_path() / "ui";
+}
 
 Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   frame_ticks_ = engine::ticks_per_second / fps_;
   if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
   else engine::set_prefs(std::make_unique<engine::PrefStore>());
-  engine::Config::load(o.config ? *o.config : default_config());
+  // Named in the log so a moved or installed game shows which file it found.
+  const fs::path config = o.config ? *o.config : default_config();
+  if (engine::Config::load(config)) engine::log("config: " + config.string());
+  engine::ui::LayoutLoader::set_folder(ui_folder(config));
   engine::Input::reset();
   engine::ui::UiSystem::reset();
   state::register_statics();

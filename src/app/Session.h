@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -22,7 +23,7 @@ struct SessionOptions {
   std::uint32_t seed = 1;
   int fps = 60;                       // headless frame rate
   bool register_game = true;          // the game's scenes and templates
-  std::optional<std::filesystem::path> config;  // none: data/config.json of the source tree
+  std::optional<std::filesystem::path> config;  // none: default_config()
 };
 
 class Session {
@@ -44,7 +45,18 @@ class Session {
 
   // The default place of saved data: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city.
   static std::filesystem::path default_data_dir();
+  // The configuration read without --config: find_config() for the running binary.
   static std::filesystem::path default_config();
+  // Where config.json is looked for by a binary at `exe` (empty: unknown), in order: the install
+  // layout around the binary (<bindir>/../share/siren-city/, then <bindir>/data/), the install
+  // prefix it was built for, the source tree. A binary inside its own build tree reads the
+  // source tree first, so an older installed copy never shadows the file being edited.
+  static std::vector<std::filesystem::path> config_search_path(const std::filesystem::path& exe);
+  // The first of those that exists; the first of them when none does (its load reports it).
+  static std::filesystem::path find_config(const std::filesystem::path& exe);
+  // The screens' layouts: the ui folder beside the configuration file in use, or, when that has
+  // none (a --config kept elsewhere), the one beside the default configuration.
+  static std::filesystem::path ui_folder(const std::filesystem::path& config);
 
   // How long the notices about saving stay on screen, in real seconds.
   static constexpr double cannot_save_seconds = 8.0;

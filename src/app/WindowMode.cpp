@@ -1,7 +1,5 @@
 #include "app/WindowMode.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -19,6 +17,7 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/render/game_window.h"
+#include "scenes/UiKit.h"
 
 namespace siren {
 namespace {
@@ -52,12 +51,13 @@ int run_window(const WindowOptions& o, std::string* why) {
   ws.fullscreen = o.fullscreen;
   ws.vsync = o.vsync;
   ws.needs_screen = !o.screenshot;  // a picture is all a screenshot run needs
+  ws.title = scenes::kit::game_title;
   std::string error;
   auto window = engine::render::GameWindow::open(ws, error);
   if (!window) {
     if (why) *why = error;
     else engine::log_error("window: " + error);
-    SDL_Quit();
+    engine::render::GameWindow::shut_down();
     return no_window;
   }
 
@@ -74,10 +74,11 @@ int run_window(const WindowOptions& o, std::string* why) {
   if (scene.empty() || !e.has_scene(scene)) {
     engine::log_error("window: no scene " + (scene.empty() ? std::string("to start") : scene));
     window.reset();
-    SDL_Quit();
+    engine::render::GameWindow::shut_down();
     return 2;
   }
   engine::log("window: " + window->window().gl_renderer());
+  window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
   window->on_focus_lost = [](engine::Engine& eng) {
     if (!pauses_on_focus_loss(eng)) return;
     engine::Input::set_key("Escape", true);
@@ -88,7 +89,8 @@ int run_window(const WindowOptions& o, std::string* why) {
       engine::log_error("window: not opening " + url + " (only http and https addresses)");
       return;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) engine::log_error(std::string("window: cannot open ") + url + ": " + SDL_GetError());
+    if (std::string error; !engine::render::GameWindow::open_url(url, error))
+      engine::log_error("window: cannot open " + url + ": " + error);
   });
   install_sound();
 
@@ -111,23 +113,22 @@ int run_window(const WindowOptions& o, std::string* why) {
     session.set_frame_observer({});
     engine::Audio::set_backend(std::make_unique<engine::NullAudio>());
     window.reset();
-    SDL_Quit();
+    engine::render::GameWindow::shut_down();
     return rc;
   }
-  const Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  const Uint64 start = last;
+  double last = engine::render::GameWindow::clock_seconds();
+  const double start = last;
   bool shot_taken = false;
   while (!e.quit_requested()) {
     if (!window->pump(e)) break;
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = std::min(double(now - last) / double(freq), max_frame_seconds);
+    const double now = engine::render::GameWindow::clock_seconds();
+    const double dt = std::min(now - last, max_frame_seconds);
     last = now;
     // The window shows full-screen ads until the player closes them.
     engine::ads::TestNetwork::settings().auto_close = false;
     e.frame_seconds(dt);
     window->draw(e);
-    const double elapsed = double(now - start) / double(freq);
+    const double elapsed = now - start;
     if (o.screenshot && !shot_taken && elapsed >= o.screenshot_after) {
       shot_taken = true;
       if (!window->screenshot(*o.screenshot)) rc = 1;
@@ -140,7 +141,7 @@ int run_window(const WindowOptions& o, std::string* why) {
   // Sound and window go before SDL does; the session then writes the saved data.
   engine::Audio::set_backend(std::make_unique<engine::NullAudio>());
   window.reset();
-  SDL_Quit();
+  engine::render::GameWindow::shut_down();
   return rc;
 }
 

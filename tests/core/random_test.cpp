@@ -86,8 +86,6 @@ TEST(Random, TheEngineMapsItsSeedTheSameWay) {
   std::vector<int> got;
   for (int i = 0; i < 10; ++i) got.push_back(e.random_int(1, 9));
   EXPECT_EQ(got, (std::vector<int>{1, 3, 8, 3, 4, 9, 7, 5, 9, 3}));
-  e.seed(7);
-  EXPECT_EQ(e.random_float(0.f, 1.f), 0.0763082504272461f);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"
 
@@ -22,6 +23,16 @@ struct Calendar : ::testing::Test {
     c.days = {{100, "Coins"}, {200, "Coins"}, {0, "a badge"}, {300, "Coins"}, {400, "Coins"}, {0, "a tone"}, {900, "Coins"}};
     c.today = [this] { return today; };
     return c;
+  }
+  // A calendar panel on a canvas of `e`, on this fixture's clock.
+  engine::DailyRewardPanel& panel_in(engine::Engine& e, const engine::ui::Look& look = {}) {
+    auto& root = e.create("Canvas");
+    root.add<engine::ui::Canvas>();
+    auto& panel = e.create("Panel", &root);
+    panel.add<engine::ui::Rect>().stretch = true;
+    auto& p = engine::DailyRewardPanel::create(e, panel, make().days, look);
+    p.calendar.today = [this] { return today; };
+    return p;
   }
   std::int64_t today = 19000;
 };
@@ -80,12 +91,8 @@ TEST_F(Calendar, RewardOfADayOutsideTheWeekIsEmpty) {
 
 TEST_F(Calendar, PanelCallsTheHandlerOncePerClaimAndGreysItsButton) {
   engine::Engine e;
-  auto& root = e.create("Canvas");
-  root.add<engine::ui::Canvas>();
-  auto& panel = e.create("Panel", &root);
-  panel.add<engine::ui::Rect>().stretch = true;
-  auto& p = engine::DailyRewardPanel::create(e, panel, make().days);
-  p.calendar.today = [this] { return today; };
+  auto& p = panel_in(e);
+  engine::Object& panel = p.object();
   std::vector<int> calls;
   int closed = 0;
   p.on_claim = [&](int d) { calls.push_back(d); };
@@ -115,6 +122,35 @@ TEST_F(Calendar, PanelCallsTheHandlerOncePerClaimAndGreysItsButton) {
   p.close();
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(panel.active_self());
+}
+
+}  // namespace
+
+namespace {
+
+// The panel wears the look it is given, and a later look replaces it everywhere.
+TEST_F(Calendar, PanelWearsTheGamesLook) {
+  engine::Engine e;
+  engine::ui::Look first;
+  first.highlight = {0.1f, 0.2f, 0.3f, 1.f};
+  first.accent = {0.4f, 0.5f, 0.6f, 1.f};
+  auto& p = panel_in(e, first);
+  e.flush();
+  e.frame_seconds(1.0 / 60);
+  auto claim_colour = [&] { return p.claim_button->object().get<engine::ui::Image>()->color; };
+  EXPECT_EQ(claim_colour(), first.highlight);
+  EXPECT_EQ(p.tiles[0].frame->color, first.accent);  // today's tile
+  EXPECT_EQ(p.tiles[1].frame->color, first.panel);
+
+  engine::ui::Look later;
+  later.highlight = {0.9f, 0.8f, 0.7f, 1.f};
+  later.accent = {0.6f, 0.5f, 0.4f, 1.f};
+  later.panel = {0.2f, 0.2f, 0.2f, 0.5f};
+  p.set_look(later);
+  EXPECT_EQ(claim_colour(), later.highlight);
+  EXPECT_EQ(p.tiles[0].amount->color, later.highlight);
+  EXPECT_EQ(p.tiles[0].frame->color, later.accent);
+  EXPECT_EQ(p.tiles[1].frame->color, later.panel);
 }
 
 }  // namespace

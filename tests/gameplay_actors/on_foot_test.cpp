@@ -4,8 +4,8 @@
 
 #include "actors_fixture.h"
 #include "gameplay/TPSMovement.h"
-#include "platform/input/look_pad.h"
-#include "platform/input/touch_button.h"
+#include "platform/touch/look_pad.h"
+#include "platform/touch/touch_button.h"
 #include "platform/nav/animator.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/button.h"

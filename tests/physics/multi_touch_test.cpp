@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "physics/physics_fixture.h"
-#include "platform/input/look_pad.h"
-#include "platform/input/touch_button.h"
+#include "platform/touch/look_pad.h"
+#include "platform/touch/touch_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
-#include "platform/input/touch_input.h"
+#include "platform/touch/touch_input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/physics_fixture.h"
-#include "platform/input/touch_button.h"
+#include "platform/touch/touch_button.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect.h"

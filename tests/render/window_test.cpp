@@ -15,7 +15,7 @@
 
 #include "app/Session.h"
 #include "app/WindowMode.h"
-#include "platform/render/demo_scene.h"
+#include "support/demo_scene.h"
 #include "platform/ui/notice.h"
 
 namespace fs = std::filesystem;
@@ -124,7 +124,7 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   const char* notice = std::getenv("SIREN_WINDOW_CHILD_NOTICE");
   const std::string text = notice ? notice : "";
   o.setup = [text](engine::Engine& e) {
-    engine::render::register_demo_scene(e);
+    demo::register_demo_scene(e);
     if (!text.empty()) engine::ui::Notice::show(e, text, 600.0);
   };
   ASSERT_EQ(siren::run_window(o), 0);
@@ -135,7 +135,7 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path dir = out_dir();
 
-  const std::string demo = engine::render::demo_scene_name, ads = engine::render::demo_ads_scene_name;
+  const std::string demo = demo::demo_scene_name, ads = demo::demo_ads_scene_name;
   std::vector<Shot> shots = {{demo, 1280, 720},
                              {demo, 1920, 1080},
                              {ads, 1280, 720},
@@ -155,7 +155,7 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     if (png.empty()) continue;
     const Picture p = load(png);
     expect_drawn(p, s);
-    if (s.scene == engine::render::demo_scene_name) {
+    if (s.scene == demo::demo_scene_name) {
       // The mission panel's title and the clock are drawn text, where the layout puts them.
       EXPECT_GT(bright_pixels(p, 380, 215, 900, 265), 300) << "no title text";
       EXPECT_GT(bright_pixels(p, 560, 25, 720, 75), 100) << "no clock text";

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/touch_button.h"
+#include "platform/touch/touch_button.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

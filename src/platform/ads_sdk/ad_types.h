@@ -9,7 +9,6 @@
 namespace engine::ads {
 
 enum class AdFormat { banner, interstitial, app_open, rewarded };
-const char* format_name(AdFormat f);
 
 struct AdRequest {
   std::vector<std::string> keywords;

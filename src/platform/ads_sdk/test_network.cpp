@@ -160,11 +160,6 @@ bool TestNetwork::click() {
   return true;
 }
 
-std::size_t TestNetwork::pending_callbacks() {
-  State* s = existing();
-  return s ? s->queue.size() : 0;
-}
-
 void TestNetwork::reset() {
   if (auto s = slot().lock()) s->retired = true;
   slot().reset();

@@ -75,7 +75,6 @@ class TestNetwork {
   // The player's close button: a rewarded ad closed before its countdown ends pays nothing.
   static bool close();
   static bool click();
-  static std::size_t pending_callbacks();
 
   // Drops the current engine's network state (a fresh start).
   static void reset();

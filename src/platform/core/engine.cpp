@@ -78,12 +78,10 @@ void Engine::perform_scene_load(std::string name) {
   destroy_now(leaving);
   process_destroys();
   active_scene_ = name;
-  // Named parts, not a structured binding: lambdas capture those only from C++20 on, which
-  // clang before 16 does not do.
+  // Not a structured binding: clang before 16 cannot capture one in a lambda.
   for (auto& scene : scenes_)
     if (scene.first == name) {
-      auto& builder = scene.second;
-      build([&] { builder(*this); });
+      build([&] { scene.second(*this); });
       break;
     }
 }
@@ -106,9 +104,8 @@ bool Engine::has_template(std::string_view name) const {
 Ref<Object> Engine::spawn(const Template& t) {
   for (auto& entry : templates_)
     if (entry.first == t.name) {
-      auto& builder = entry.second;
       Object* made = nullptr;
-      build([&] { made = &builder(*this); });
+      build([&] { made = &entry.second(*this); });
       return Ref<Object>(made);
     }
   log_error("unknown template \"" + t.name + "\"");
@@ -498,7 +495,6 @@ void Engine::dispatch_trigger_exit(Object& trigger, Object& other) {
 
 int Engine::random_int(int lo, int hi) { return rng_.int_in(lo, hi); }
 
-float Engine::random_float(float lo, float hi) { return rng_.float_in(lo, hi); }
 
 void Engine::set_listener_volume(float v) { listener_volume_ = std::clamp(v, 0.f, 1.f); }
 

@@ -124,7 +124,6 @@ class Engine {
   // --- services -----------------------------------------------------------------------------
   void seed(std::uint32_t s) { rng_.seed(s); }
   int random_int(int lo, int hi);  // uniform, both ends included
-  float random_float(float lo, float hi);
 
   float listener_volume() const { return listener_volume_; }
   void set_listener_volume(float v);

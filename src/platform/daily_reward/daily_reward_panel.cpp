@@ -13,11 +13,6 @@
 namespace engine {
 namespace {
 
-const glm::vec4 night{0.078f, 0.129f, 0.239f, 0.9f};
-const glm::vec4 police_blue{0.122f, 0.435f, 0.922f, 1.f};
-const glm::vec4 gold{0.988f, 0.639f, 0.067f, 1.f};
-const glm::vec4 white{1.f};
-
 Object& widget(Engine& e, Object& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
   Object& o = e.create(name, &parent);
   o.add<ui::Rect>(anchor, pos, size);
@@ -48,13 +43,14 @@ std::string amount_text(const RewardDay& d) {
 
 }  // namespace
 
-DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector<RewardDay> days) {
+DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector<RewardDay> days, const ui::Look& look) {
   if (days.size() != std::size_t(RewardCalendar::days_in_week))
     log_error("daily reward: the calendar wants 7 days, got " + std::to_string(days.size()));
   days.resize(std::size_t(RewardCalendar::days_in_week));
 
   auto& self = panel.add<DailyRewardPanel>();
   self.calendar.days = std::move(days);
+  self.look_ = look;
 
   label(e, panel, "daily_reward_title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 70.f}, {800.f, 60.f}).bold = true;
   const float tile_w = 150.f, gap = 14.f;
@@ -64,35 +60,52 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
     const float x = -row / 2 + tile_w / 2 + float(i) * (tile_w + gap);
     Object& t = widget(e, panel, n, {0.5f, 0.45f}, {x, 0.f}, {tile_w, 200.f});
     Tile tile;
-    tile.frame = &t.add<ui::Image>(night);
+    tile.frame = &t.add<ui::Image>(look.panel);
     tile.frame->corner_radius = 12.f;
     label(e, t, n + "_name", "Day " + std::to_string(i + 1), 28.f, {0.5f, 0.f}, {0.f, 30.f}, {tile_w, 40.f});
     tile.amount = &label(e, t, n + "_prize", amount_text(self.calendar.days[std::size_t(i)]), 22.f, {0.5f, 0.5f},
                          {0.f, 10.f}, {tile_w - 10.f, 60.f});
-    tile.amount->color = gold;
+    tile.amount->color = look.highlight;
     Object& taken = widget(e, t, n + "_taken", {0.5f, 1.f}, {0.f, -30.f}, {tile_w - 20.f, 36.f});
-    taken.add<ui::Text>("Claimed", 22.f).color = white;
+    tile.taken_text = &taken.add<ui::Text>("Claimed", 22.f);
+    tile.taken_text->color = look.text;
     taken.set_active(false);
     tile.taken = &taken;
     self.tiles.push_back(std::move(tile));
   }
   self.status = &label(e, panel, "daily_reward_status", "", 28.f, {0.5f, 1.f}, {0.f, -190.f}, {900.f, 40.f});
 
-  auto& claim = button(e, panel, "daily_reward_claim", "Claim", {0.5f, 1.f}, {0.f, -110.f}, {300.f, 80.f}, gold);
+  auto& claim = button(e, panel, "daily_reward_claim", "Claim", {0.5f, 1.f}, {0.f, -110.f}, {300.f, 80.f}, look.highlight);
   claim.bind(self, "claim_daily_reward");
+  self.claim_image_ = claim.object().get<ui::Image>();
   self.claim_button = &claim;
-  auto& close = button(e, panel, "daily_reward_close", "Close", {1.f, 0.f}, {-110.f, 70.f}, {180.f, 80.f},
-                       {0.898f, 0.220f, 0.231f, 1.f});
+  auto& close = button(e, panel, "daily_reward_close", "Close", {1.f, 0.f}, {-110.f, 70.f}, {180.f, 80.f}, look.danger);
   close.bind(self, "close_daily_reward");
+  self.close_image_ = close.object().get<ui::Image>();
 
   Object& popup = widget(e, panel, "daily_reward_popup", {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 360.f});
-  popup.add<ui::Image>(glm::vec4{0.078f, 0.129f, 0.239f, 0.98f}).corner_radius = 20.f;
+  self.popup_image_ = &popup.add<ui::Image>(glm::vec4(glm::vec3(look.panel), 0.98f));  // opaque enough to read
+  self.popup_image_->corner_radius = 20.f;
   self.reward_text = &label(e, popup, "daily_reward_popup_text", "", 32.f, {0.5f, 0.35f}, {0.f, 0.f}, {660.f, 120.f});
-  button(e, popup, "daily_reward_popup_ok", "OK", {0.5f, 1.f}, {0.f, -70.f}, {240.f, 80.f}, police_blue)
-      .bind(self, "close_reward_popup");
+  auto& ok = button(e, popup, "daily_reward_popup_ok", "OK", {0.5f, 1.f}, {0.f, -70.f}, {240.f, 80.f}, look.accent);
+  ok.bind(self, "close_reward_popup");
+  self.ok_image_ = ok.object().get<ui::Image>();
   popup.set_active(false);
   self.reward_popup = &popup;
   return self;
+}
+
+void DailyRewardPanel::set_look(const ui::Look& look) {
+  look_ = look;
+  for (Tile& t : tiles) {
+    if (ui::Text* a = t.amount.get()) a->color = look.highlight;
+    if (ui::Text* c = t.taken_text.get()) c->color = look.text;
+  }
+  if (ui::Image* i = claim_image_.get()) i->color = look.highlight;
+  if (ui::Image* i = close_image_.get()) i->color = look.danger;
+  if (ui::Image* i = popup_image_.get()) i->color = glm::vec4(glm::vec3(look.panel), 0.98f);
+  if (ui::Image* i = ok_image_.get()) i->color = look.accent;
+  refresh();  // the day tiles
 }
 
 void DailyRewardPanel::publish(Operations& ops) {
@@ -132,7 +145,7 @@ void DailyRewardPanel::refresh() {
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const int day = int(i) + 1;
     Tile& t = tiles[i];
-    if (ui::Image* f = t.frame.get()) f->color = due && day == current ? police_blue : night;
+    if (ui::Image* f = t.frame.get()) f->color = due && day == current ? look_.accent : look_.panel;
     const bool taken = streak && day <= last;
     if (Object* m = t.taken.get(); m && m->active_self() != taken) m->set_active(taken);
   }

@@ -12,6 +12,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/daily_reward/reward_calendar.h"
+#include "platform/ui/look.h"
 
 namespace engine {
 
@@ -26,7 +27,9 @@ class Image;
 class DailyRewardPanel : public Behaviour {
  public:
   // Builds the widgets inside `panel` (an object with a Rect under a canvas) and adds the panel.
-  static DailyRewardPanel& create(Engine& e, Object& panel, std::vector<RewardDay> days);
+  // Its colours are the game's `look` (set_look changes them later).
+  static DailyRewardPanel& create(Engine& e, Object& panel, std::vector<RewardDay> days, const ui::Look& look = {});
+  void set_look(const ui::Look& look);
 
   RewardCalendar calendar;
   std::function<void(int)> on_claim;
@@ -36,6 +39,7 @@ class DailyRewardPanel : public Behaviour {
     Ref<ui::Image> frame;
     Ref<ui::Text> amount;
     Ref<Object> taken;  // shown on days already claimed this week
+    Ref<ui::Text> taken_text;
   };
   std::vector<Tile> tiles;
   Ref<ui::Button> claim_button;
@@ -54,6 +58,10 @@ class DailyRewardPanel : public Behaviour {
   void close_popup();
   // Tiles, claim button and status line from the calendar.
   void refresh();
+
+ private:
+  ui::Look look_;
+  Ref<ui::Image> claim_image_, close_image_, popup_image_, ok_image_;
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ inline glm::quat gl(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}
 
 // One Bullet body and what it stands for. It watches its object's transform, so that a step
 // reads the poses only of bodies that may have moved.
-struct BodyRec : TransformWatcher {
+struct BodyRec final : TransformWatcher {
   PhysicsWorld::Impl* world = nullptr;  // set while the body is in the world
   Kind kind = Kind::fixed;
   Component* owner = nullptr;
@@ -75,7 +75,6 @@ struct PhysicsWorld_Access {
   static std::unique_ptr<physics_detail::BodyRec>& rec(Collider& c);
   static std::unique_ptr<physics_detail::BodyRec>& rec(RigidBody& b);
   static std::unique_ptr<physics_detail::BodyRec>& rec(CharacterController& c);
-  static void set_grounded(CharacterController& c, bool g);
   static void set_velocity(CharacterController& c, glm::vec3 v);
 };
 

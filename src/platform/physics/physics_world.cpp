@@ -119,7 +119,6 @@ void BodyRec::clear() {
 std::unique_ptr<BodyRec>& PhysicsWorld_Access::rec(Collider& c) { return c.own_; }
 std::unique_ptr<BodyRec>& PhysicsWorld_Access::rec(RigidBody& b) { return b.rec_; }
 std::unique_ptr<BodyRec>& PhysicsWorld_Access::rec(CharacterController& c) { return c.rec_; }
-void PhysicsWorld_Access::set_grounded(CharacterController& c, bool g) { c.grounded_ = g; }
 void PhysicsWorld_Access::set_velocity(CharacterController& c, glm::vec3 v) { c.velocity_ = v; }
 
 // --- the world -------------------------------------------------------------------------------

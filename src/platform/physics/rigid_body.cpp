@@ -63,20 +63,6 @@ void RigidBody::add_force(glm::vec3 f) {
   }
 }
 
-void RigidBody::add_impulse(glm::vec3 j) {
-  if (auto* b = live_body(rec_); b && !kinematic_) {
-    b->applyCentralImpulse(bt(j));
-    b->activate(true);
-  }
-}
-
-void RigidBody::add_torque(glm::vec3 t) {
-  if (auto* b = live_body(rec_); b && !kinematic_) {
-    b->applyTorque(bt(t));
-    b->activate(true);
-  }
-}
-
 bool RigidBody::sleeping() const {
   auto* b = live_body(rec_);
   return b && b->getActivationState() == ISLAND_SLEEPING;

@@ -37,8 +37,6 @@ class RigidBody : public Component {
   glm::vec3 angular_velocity() const;  // radians per second, world axes
   void set_angular_velocity(glm::vec3 w);
   void add_force(glm::vec3 f);    // for the next step, at the centre of mass
-  void add_impulse(glm::vec3 j);  // now
-  void add_torque(glm::vec3 t);   // for the next step
 
   bool sleeping() const;
   void wake();

@@ -12,11 +12,6 @@
 namespace engine::render {
 namespace {
 
-const glm::vec4 night{0x14 / 255.f, 0x21 / 255.f, 0x3D / 255.f, 1.f};
-const glm::vec4 accent{0x1F / 255.f, 0x6F / 255.f, 0xEB / 255.f, 1.f};
-const glm::vec4 gold{0xFC / 255.f, 0xA3 / 255.f, 0x11 / 255.f, 1.f};
-const glm::vec4 white{1.f};
-
 const char* format_title(ads::AdFormat f) {
   switch (f) {
     case ads::AdFormat::interstitial: return "Interstitial";
@@ -55,7 +50,9 @@ bool AdOverlay::release(glm::vec2 p) { return ads::FullScreenTouch::release(p); 
 
 bool AdOverlay::close() { return full_screen_showing() && ads::TestNetwork::close(); }
 
-void AdOverlay::draw(UiRenderer& ui, double time) {
+void AdOverlay::draw(UiRenderer& ui, double time, const engine::ui::Look& look) {
+  // The test ads wear the game's colours and name.
+  const glm::vec4 night(glm::vec3(look.panel), 1.f), accent = look.accent, gold = look.highlight, white = look.text;
   UiPainter& paint = ui.painter();
   for (const ads::BannerState& b : ads::TestNetwork::banners()) {
     if (!b.loaded || !b.visible) continue;
@@ -75,7 +72,7 @@ void AdOverlay::draw(UiRenderer& ui, double time) {
     ui.text(ads::TestNetwork::label(), tag, 20.f, night, true, 1);
     const std::string size = std::to_string(b.size.width) + " x " + std::to_string(b.size.height);
     if (box.size().y >= 120.f) {
-      ui.text("Siren City", {box.min + glm::vec2(0, 60), {box.max.x, box.min.y + 120}}, 28.f, night, true, 1);
+      ui.text(look.title, {box.min + glm::vec2(0, 60), {box.max.x, box.min.y + 120}}, 28.f, night, true, 1);
       ui.text("banner " + size, {box.min + glm::vec2(0, 130), {box.max.x, box.min.y + 170}}, 20.f, night, false, 1);
     } else {
       ui.text("banner " + size, {{tag.max.x + 6.f, box.min.y}, box.max}, 20.f, night, false, 1);

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/ui/rect.h"
+#include "platform/ui/look.h"
 
 namespace engine::render {
 
@@ -23,7 +24,7 @@ class AdOverlay {
   // Closes a showing full-screen ad (the controller's confirm); true when one was closed.
   static bool close();
 
-  static void draw(UiRenderer& ui, double time);
+  static void draw(UiRenderer& ui, double time, const engine::ui::Look& look);
 };
 
 }  // namespace engine::render

@@ -95,4 +95,17 @@ bool GameWindow::screenshot(const std::filesystem::path& file) {
 
 void GameWindow::present() { window_->swap(); }
 
+double GameWindow::clock_seconds() {
+  static const double period = 1.0 / double(SDL_GetPerformanceFrequency());
+  return double(SDL_GetPerformanceCounter()) * period;
+}
+
+bool GameWindow::open_url(const std::string& url, std::string& error) {
+  if (SDL_OpenURL(url.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+
+void GameWindow::shut_down() { SDL_Quit(); }
+
 }  // namespace engine::render

@@ -41,6 +41,13 @@ class GameWindow {
   GlWindow& window() { return *window_; }
   Renderer& renderer() { return *renderer_; }
 
+  // The platform around the window, so that the frame loop needs nothing of SDL's own:
+  // a monotonic clock in seconds, the system's web browser, and the last step once the window
+  // and the sound are gone.
+  static double clock_seconds();
+  static bool open_url(const std::string& url, std::string& error);
+  static void shut_down();
+
  private:
   GameWindow() = default;
   std::unique_ptr<GlWindow> window_;

@@ -14,7 +14,7 @@ struct SDL_Window;
 namespace engine::render {
 
 struct WindowSettings {
-  std::string title = "Siren City";
+  std::string title;  // the game gives its name
   int width = 1280;
   int height = 720;
   bool fullscreen = false;  // on the desktop's own resolution

@@ -216,7 +216,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, const Viewport& vp, double
     ++stats_.canvases;
   }
   ui_->begin(to_clip, px);
-  AdOverlay::draw(*ui_, time);
+  AdOverlay::draw(*ui_, time, look_);
   ui_->painter().end();
   for (ui::Canvas* c : canvases) {
     if (!c->above_ads) continue;

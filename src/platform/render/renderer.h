@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/ui/look.h"
+
 namespace engine {
 class Engine;
 }
@@ -51,6 +53,8 @@ class Renderer {
   // full-resolution UI: text stays sharp while a software renderer shades far fewer pixels.
   void set_world_scale(float s) { world_scale_ = s < 0.25f ? 0.25f : s > 1.f ? 1.f : s; }
   float world_scale() const { return world_scale_; }
+  // The game's colours and name, for what the renderer draws of its own (the test ads).
+  void set_look(const ui::Look& look) { look_ = look; }
 
  private:
   std::unique_ptr<TextureCache> textures_;
@@ -60,6 +64,7 @@ class Renderer {
   FrameStats stats_;
   bool profiling_ = false;
   float world_scale_ = 1.f;
+  ui::Look look_;
   struct Offscreen {
     unsigned framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/input/input.h"
-#include "platform/input/touch_input.h"
+#include "platform/touch/touch_input.h"
 #include "platform/vehicle/vehicle_settings.h"
 
 namespace engine {

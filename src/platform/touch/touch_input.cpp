@@ -1,4 +1,4 @@
-#include "platform/input/touch_input.h"
+#include "platform/touch/touch_input.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +9,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
-#include "platform/input/look_pad.h"
-#include "platform/input/touch_button.h"
+#include "platform/touch/look_pad.h"
+#include "platform/touch/touch_button.h"
 #include "platform/ui/button.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
-#include "platform/input/touch_button.h"
+#include "platform/touch/touch_button.h"
 
 namespace engine {
 

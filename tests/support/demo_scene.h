@@ -9,7 +9,7 @@ namespace engine {
 class Engine;
 }
 
-namespace engine::render {
+namespace demo {
 
 struct DemoOptions {
   int blocks = 10;    // a blocks x blocks grid, 80 m apart
@@ -21,6 +21,6 @@ inline constexpr const char* demo_scene_name = "RenderDemo";
 // left, and an interstitial that opens as soon as it has loaded.
 inline constexpr const char* demo_ads_scene_name = "RenderDemoAds";
 
-void register_demo_scene(Engine& e, DemoOptions options = {});
+void register_demo_scene(engine::Engine& e, DemoOptions options = {});
 
-}  // namespace engine::render
+}  // namespace demo

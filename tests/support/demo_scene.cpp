@@ -1,4 +1,4 @@
-#include "platform/render/demo_scene.h"
+#include "support/demo_scene.h"
 
 #include <cmath>
 #include <memory>
@@ -23,7 +23,10 @@
 #include "platform/ui/spinner.h"
 #include "platform/ui/text.h"
 
-namespace engine::render {
+namespace demo {
+
+using namespace engine;
+
 namespace {
 
 const glm::vec4 night{0x14 / 255.f, 0x21 / 255.f, 0x3D / 255.f, 0.9f};
@@ -366,4 +369,4 @@ void build_demo(Engine& eng, const DemoOptions& options) {
 
 }  // namespace
 
-}  // namespace engine::render
+}  // namespace demo

@@ -1,0 +1,20 @@
+# The layers of src/ are enforced by the build (CMakeLists.txt, siren_library): each probe is
+# compiled in the place of one library, with exactly what that library sees. The refused ones
+# must fail on the include named, the allowed one must build.
+function(siren_layer_probe name library expect)
+  add_library(layer_probe_${name} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_SOURCE_DIR}/build/layer_probes/${name}.cpp)
+  target_link_libraries(layer_probe_${name} PRIVATE ${library})
+  add_test(NAME build.layers.${name}
+    COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target layer_probe_${name})
+  set_tests_properties(build.layers.${name} PROPERTIES LABELS build RESOURCE_LOCK build_tree TIMEOUT 300)
+  if(expect STREQUAL "refused")
+    # Only the missing include counts as a refusal, not any failure of the build.
+    set_tests_properties(build.layers.${name} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${ARGN}(: No such file or directory|' file not found)")
+  endif()
+endfunction()
+
+siren_layer_probe(physics_sees_ui engine_physics refused "platform/ui/button\\.h")
+siren_layer_probe(engine_sees_game engine_core refused "state/SavedKeys\\.h")
+siren_layer_probe(ads_sees_results game_ads refused "results/level_end\\.h")
+siren_layer_probe(gameplay_sees_its_layers game_gameplay allowed)
