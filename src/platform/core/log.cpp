@@ -25,7 +25,8 @@ Sinks& sinks() {
 void write(LogLevel level, std::string_view line) {
   Sinks& s = sinks();
   if (s.capture.size() >= s.limit) {
-    std::size_t drop = s.capture.size() / 2;
+    // Half at a time, and more when the limit was just lowered below what is kept.
+    std::size_t drop = std::max(s.capture.size() / 2, s.capture.size() + 1 - s.limit);
     s.capture.erase(s.capture.begin(), s.capture.begin() + long(drop));
     s.dropped += drop;
   }
