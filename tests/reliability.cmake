@@ -48,7 +48,7 @@ foreach(t prefs config scenario)
   set_tests_properties(fuzz.${t} PROPERTIES LABELS reliability TIMEOUT 300)
 endforeach()
 
-# The kill test: 200 SIGKILLs in four lanes of 50, each lane a data folder of its own. The game
+# The kill test: 200 SIGKILLs of a running game in four lanes of 50, each lane a data folder of its own. The game
 # pays level rewards (300, 350), mission rewards (220 to 450), 10 a gift box, 500 a rewarded video
 # and daily rewards (100 to 1000); prices come from the configuration.
 add_executable(kill_test ${CMAKE_CURRENT_SOURCE_DIR}/reliability/tools/kill_test.cpp)

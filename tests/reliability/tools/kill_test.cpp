@@ -9,7 +9,8 @@
 //   - no save was ever kept aside as unreadable (prefs.json.corrupt-...);
 //   - temporary save files left by a kill, or planted like one, are gone once the next run has
 //     saved (its start sweeps them first).
-// A run that ends by itself before its kill must pass. One uncut run before the kills gives the
+// --kills N counts the kills that met a running game; a run that ends by itself before its kill
+// must pass, is checked the same way, and is one more try. One uncut run before the kills gives the
 // scenario's length, one after them must pass too and leave no temporary file.
 //
 //   kill_test --siren BIN --scenario FILE --work DIR --kills N --config FILE --pays A,B,...
@@ -232,7 +233,12 @@ int main(int argc, char** argv) {
   int killed = 0, ran_out = 0, planted = 0, left_by_kills = 0, sweeps_checked = 0;
   std::set<std::string> leftovers = temp_files(data);
 
-  for (int k = 0; k < o.kills; ++k) {
+  // A scenario so short that most runs end before their kill would never get its kills.
+  const int tries = 4 * o.kills + 20;
+  for (int k = 0; killed < o.kills; ++k) {
+    if (k == tries)
+      fail(std::to_string(k) + " runs gave only " + std::to_string(killed) +
+           " kills of a running game: the scenario is too short");
     // Now and then a temporary file as a kill in the middle of a write leaves one.
     if (k % 4 == 1) {
       const std::string name = random_name(rng);
@@ -288,7 +294,7 @@ int main(int argc, char** argv) {
   std::printf(
       "kill test: %d kills (%d mid-run, %d after the run's end), saved balances seen: %s; %d of %d balances "
       "reached; %d temporary files planted and %d left by kills, all swept (%d checks); scenario %.2f s\n",
-      o.kills, killed, ran_out, balances.c_str(), int(seen.size()), int(ledger.size()), planted, left_by_kills,
+      killed + ran_out, killed, ran_out, balances.c_str(), int(seen.size()), int(ledger.size()), planted, left_by_kills,
       sweeps_checked, length);
   return 0;
 }
