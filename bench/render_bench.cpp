@@ -6,7 +6,8 @@
 // Without a display it starts itself again under `taskset -c 0,1 xvfb-run` with LP_NUM_THREADS=2.
 // The default scene is the renderer's own demo city (a few thousand boxes, a car driving a loop
 // with the chase camera, a minimap render, a HUD); a game scene can be named instead, and then
-// the built-in autopilot drives the player's car.
+// the built-in autopilot drives the player's car. It fails when a measured frame drew nothing or
+// the followed car stood still.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "platform/prefs/pref_store.h"
 #include "support/demo_scene.h"
 #include "platform/render/game_window.h"
+#include "platform/vehicle/active_vehicle.h"
 
 namespace {
 
@@ -143,6 +145,16 @@ int main(int argc, char** argv) {
   const double empty = seconds_since(t0);
   const double empty_cpu = cpu_seconds() - c0;
 
+  // The car the camera follows: the player's in a game scene, the demo's own otherwise.
+  auto followed = [&]() -> const engine::Object* {
+    if (driving) return engine::ActiveVehicle::get();
+    return e.find("DemoPoliceCar");
+  };
+  const engine::Object* car = followed();
+  const glm::vec3 car_from = car ? car->transform.position() : glm::vec3(0.f);
+  int drawn_min = 1 << 30;
+  long triangles_min = 1L << 40;
+
   double logic = 0.0, draw = 0.0;
   t0 = clock_type::now();
   c0 = cpu_seconds();
@@ -155,7 +167,10 @@ int main(int argc, char** argv) {
     win->draw(e);
     win->present();
     draw += seconds_since(t);
+    drawn_min = std::min(drawn_min, win->renderer().stats().drawn);
+    triangles_min = std::min(triangles_min, long(win->renderer().stats().triangles));
   }
+  const float driven = car ? glm::length(car->transform.position() - car_from) : 0.f;
   const double full = seconds_since(t0);
   const double full_cpu = cpu_seconds() - c0;
 
@@ -189,6 +204,15 @@ int main(int argc, char** argv) {
   std::printf("stages (ms)     texture cameras %.2f, world %.2f, world canvases %.2f, screen UI %.2f\n",
               prof.cams / profiled, prof.world / profiled, prof.wc / profiled, prof.ui / profiled);
   std::printf("ratio           %.2f of the empty frame rate\n", scene_fps / empty_fps);
+  std::printf("work            every measured frame drew %d mesh parts or more (%ld triangles), the car moved %.0f m\n",
+              drawn_min, triangles_min, driven);
   std::printf("budget          %s (60 fps)\n", scene_fps >= 60.0 ? "met" : "MISSED");
+  // A frame that drew nothing, or a scene standing still, is not the work the figure claims.
+  const float seconds = float(frames) / 60.f;
+  if (drawn_min < 1 || triangles_min < 1 || !car || driven < 1.f * seconds) {
+    std::fprintf(stderr, "render_bench: %s\n",
+                 !car ? "no car to follow" : driven < 1.f * seconds ? "the car stood still" : "a frame drew nothing");
+    return 1;
+  }
   return 0;
 }

@@ -41,6 +41,10 @@ void make_textures();
 
 void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp
 void build_traffic(Build& b, engine::Object& traffic);      // PlaySceneTraffic.cpp
+// Cars on each traffic loop as a multiple of the city's own (1); the benchmarks' scale tables
+// build denser cities with it. Read by the next scene build.
+void set_traffic_scale(int scale);
+int traffic_scale();
 void build_police_cars(Build& b, engine::Object& parent);   // PlaySceneCars.cpp
 void build_policeman(Build& b);                             // PlaySceneCars.cpp
 void build_hud(Build& b);                                   // PlaySceneHud.cpp

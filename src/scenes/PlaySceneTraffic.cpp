@@ -1,6 +1,7 @@
 // The city's traffic: four districts, each a group of civilian cars on two loops (one each way
 // round) that shows only while the player is inside the district's zone, and a few pedestrians
-// walking the pavements. Traffic cars are kinematic: they push, nothing pushes them.
+// walking the pavements. Traffic cars are kinematic: they push, nothing pushes them; far from
+// any other car or walker their bodies rest.
 #include <algorithm>
 #include <string>
 
@@ -47,7 +48,12 @@ glm::vec3 along(const std::vector<glm::vec3>& pts, float d, int& next) {
   return pts.front();
 }
 
+int scale_of_traffic = 1;
+
 }  // namespace
+
+void set_traffic_scale(int scale) { scale_of_traffic = std::max(1, scale); }
+int traffic_scale() { return scale_of_traffic; }
 
 void build_traffic(Build& b, Object& traffic) {
   engine::Engine& e = b.e;
@@ -74,14 +80,22 @@ void build_traffic(Build& b, Object& traffic) {
         path.emplace_back(p);
       }
       const float len = loop_length(loop.points);
-      for (int k = 0; k < loop.cars; ++k) {
+      const int cars = loop.cars * scale_of_traffic;
+      for (int k = 0; k < cars; ++k) {
         const std::string name = "Traffic Car " + std::to_string(++car_no);
         int next = 0;
-        const glm::vec3 at = along(loop.points, len * float(k) / float(loop.cars) + 20.f, next);
+        const glm::vec3 at = along(loop.points, len * float(k) / float(cars) + 20.f, next);
         Object& car = e.create(name, &group);
         place(car, at + glm::vec3(0.f, 0.05f, 0.f), c::heading(at, loop.points[std::size_t(next)]));
         auto& rb = car.add<engine::RigidBody>(1300.f);
         rb.set_kinematic(true);
+        // The zones wait for the player and the checkpoints for the police car: nothing waits
+        // for traffic, and a district's cars all inside its zone were the dearest pairs it had.
+        rb.seen_by_triggers = false;
+        // Far from every car and walker its body rests, while the car itself drives on as
+        // ever: nothing could meet it there, the casts made near them (the camera's, the
+        // autopilot's look ahead at top speed, 80 m) reach less far, and it catches up first.
+        rb.wake_distance = 150.f;
         car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
         car_body(e, car, name, civilian_colours[std::size_t(car_no) % 8], {1.9f, 1.f, 4.5f});
         auto& f = car.add<pathFollower>();

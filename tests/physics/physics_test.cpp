@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,37 @@ TEST(Triggers, DoNotBlockAndAnotherTagChangesNothingForTheVolume) {
   EXPECT_EQ(pb.hits, 1);
 }
 
+// A body the volumes are told not to see (city traffic) passes through them unreported, on both
+// sides, whether it is kinematic or dynamic, and still meets everything else: it pushes a box.
+TEST(Triggers, ABodyNotSeenByTriggersPassesUnreportedAndStillPushes) {
+  for (bool kinematic : {true, false}) {
+    SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+    PhysicsScene s;
+    s.world.set_gravity(glm::vec3(0.f));
+    Object& zone = s.trigger_box("zone", {0.f, 1.f, 0.f}, {4.f, 2.f, 4.f});
+    auto& pz = zone.add<Probe>();
+    Object& car = s.e.create("car");
+    car.transform.set_local_position({-6.f, 1.f, 0.f});
+    car.add<engine::BoxCollider>(glm::vec3(1.f));
+    auto& rb = car.add<engine::RigidBody>(100.f);
+    rb.set_kinematic(kinematic);
+    rb.seen_by_triggers = false;
+    auto& pc = car.add<Probe>();
+    Object& box = s.dynamic_box("box", {6.f, 1.f, 0.f}, glm::vec3(1.f), 1.f);
+    s.steps(1);
+    for (int i = 0; i < 60; ++i) {
+      if (kinematic) car.transform.set_local_position(car.transform.local_position() + glm::vec3(0.2f, 0.f, 0.f));
+      else rb.set_velocity({10.f, 0.f, 0.f});
+      s.steps(1);
+    }
+    EXPECT_EQ(pz.enters + pz.exits, 0);
+    EXPECT_EQ(pc.enters + pc.exits, 0);
+    EXPECT_GT(car.transform.position().x, 2.f) << "through the zone";
+    EXPECT_EQ(pc.hits, 1);
+    EXPECT_GT(box.transform.position().x, 6.5f) << "pushed";
+  }
+}
+
 TEST(SphereCast, StopsAtTheWallWithItsDistance) {
   PhysicsScene s;
   Object& wall = s.fixed_box("wall", {5.f, 0.f, 0.f}, {1.f, 4.f, 4.f});  // face at x = 4.5
@@ -195,6 +227,94 @@ TEST(Kinematic, APlacedBodyArrivesStillAndAMovedOneKeepsItsPace) {
     EXPECT_NEAR(glm::length(rb.velocity()), c.speed, 0.3f);
     EXPECT_NEAR(glm::length(rb.angular_velocity()), 0.f, 0.3f);
   }
+}
+
+// A body coming into the world comes in where its object stands, at rest: a kinematic body built
+// away from the origin, or shown again after the game moved it while hidden (a district's traffic
+// shown as the player drives in), does not arrive with the speed of a jump from the origin, nor
+// hurl the body it touches.
+TEST(Kinematic, ABodyComingIntoTheWorldArrivesStill) {
+  struct Case {
+    const char* what;
+    bool hide_and_move;  // built, hidden, moved by the game, shown again
+  };
+  const Case cases[] = {
+      {"built 200 m from the origin", false},
+      {"shown again after it was moved 300 m while hidden", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    s.ground();
+    const glm::vec3 at{200.f, 0.5f, 40.f};
+    Object& car = s.e.create("car");
+    car.transform.set_position(c.hide_and_move ? at + glm::vec3(-300.f, 0.f, 0.f) : at);
+    car.add<engine::BoxCollider>(glm::vec3(2.f, 1.f, 4.f));
+    auto& rb = car.add<engine::RigidBody>(1300.f);
+    rb.set_kinematic(true);
+    // A loose box resting on its roof.
+    Object& box = s.dynamic_box("box", at + glm::vec3(0.f, 0.75f, 0.f), glm::vec3(0.5f), 5.f);
+    auto& boxb = *box.get<engine::RigidBody>();
+    if (c.hide_and_move) {
+      box.set_active(false);
+      s.steps(2);
+      car.set_active(false);
+      s.steps(1);
+      car.transform.set_position(at);
+      box.set_active(true);
+      car.set_active(true);
+    }
+    s.steps(1);
+    ASSERT_TRUE(rb.in_world());
+    EXPECT_LT(glm::length(rb.velocity()), 0.01f);
+    EXPECT_LT(glm::length(boxb.velocity()), 0.5f);
+    s.steps(20);
+    EXPECT_NEAR(box.transform.position().x, at.x, 0.05f);
+    EXPECT_NEAR(box.transform.position().y, at.y + 0.75f, 0.05f);
+  }
+}
+
+// A kinematic body with a wake distance rests while no car or walker is within it: it costs no
+// Bullet work and meets nothing where it waited, not even a car put down on that spot; when a car
+// comes within reach, it catches up with its object first and then pushes as it drives.
+TEST(Kinematic, AFarBodyRestsAndWakesWhereItsObjectIsWhenACarNears) {
+  PhysicsScene s;
+  s.ground();
+  Object& mover = s.e.create("mover");
+  mover.transform.set_position({0.f, 0.5f, 0.f});
+  mover.add<engine::BoxCollider>(glm::vec3(1.f));
+  auto& rb = mover.add<engine::RigidBody>(100.f);
+  rb.set_kinematic(true);
+  rb.wake_distance = 8.f;
+  auto& pm = mover.add<Probe>();
+  Object& car = s.dynamic_box("car", {60.f, 0.5f, 0.f}, glm::vec3(1.f), 1.f);
+  auto& pc = car.add<Probe>();
+  auto drive = [&](int steps) {  // 5 m/s along +x
+    for (int i = 0; i < steps; ++i) {
+      mover.transform.set_position(mover.transform.position() + glm::vec3(0.1f, 0.f, 0.f));
+      s.steps(1);
+    }
+  };
+  drive(1);
+  EXPECT_TRUE(rb.sleeping());
+  EXPECT_EQ(s.world.work().awake, 1u);  // the car alone
+  drive(99);  // the object drives on to x = 10, its body waits at x = 0.1
+
+  // Put down on the spot where the body waits, 10 m from the object: nothing is there.
+  car.transform.set_position({0.1f, 0.5f, 0.f});
+  s.steps(30);
+  EXPECT_TRUE(rb.sleeping());
+  EXPECT_EQ(pc.hits, 1);  // the ground only
+  EXPECT_EQ(pm.hits, 0);
+  EXPECT_NEAR(car.transform.position().x, 0.1f, 0.01f);
+
+  // Ahead of the object, within reach: it wakes where the object is and drives into the car.
+  car.transform.set_position({14.f, 0.5f, 0.f});
+  s.steps(1);
+  EXPECT_FALSE(rb.sleeping());
+  drive(60);
+  EXPECT_GE(pm.hits, 1);  // the car, pushed ahead and caught up with again (it meets no ground)
+  EXPECT_GT(car.transform.position().x, 15.f) << "pushed on";
 }
 
 TEST(Bodies, InactiveObjectsLeaveTheWorldAndComeBack) {
@@ -431,4 +551,74 @@ TEST_F(Walking, DoesNotStepAboveItsStepOffsetNorUpASteepBank) {
     in_way.destroy();
     s.steps(1);
   }
+}
+
+// Pre-step handlers (vehicles) run in the order they were added. One may add or remove handlers
+// while the pass runs, itself included: one removed before its turn does not run, one added runs
+// from the next step, and the others run once each as if nothing had changed.
+TEST(PreStep, HandlersChangedDuringAPassRunFromTheNextStep) {
+  struct Case {
+    const char* what;
+    int actor;     // the handler (0..3) that makes the change in its first run
+    int removes;   // the handler it removes, -1: none
+    bool adds;     // it adds handler 4
+    const char* first, *second;  // who ran in steps 1 and 2
+  };
+  const Case cases[] = {
+      {"nothing changes", 0, -1, false, "0123", "0123"},
+      {"a later one removed", 1, 2, false, "013", "013"},
+      {"an earlier one removed", 2, 0, false, "0123", "123"},
+      {"itself removed", 1, 1, false, "0123", "023"},
+      {"the last one removes itself", 3, 3, false, "0123", "012"},
+      {"one added", 1, -1, true, "0123", "01234"},
+      {"one added by the last", 3, -1, true, "0123", "01234"},
+      {"itself removed and one added", 2, 2, true, "0123", "0134"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene s;
+    std::string ran;
+    std::vector<int> ids(5, 0);
+    bool changed = false;
+    std::function<engine::PhysicsWorld::PreStep(int)> handler = [&](int k) {
+      return [&, k](float) {
+        ran += char('0' + k);
+        if (k != c.actor || changed) return;
+        changed = true;
+        if (c.removes >= 0) s.world.remove_pre_step(ids[std::size_t(c.removes)]);
+        if (c.adds) ids[4] = s.world.add_pre_step(handler(4));
+      };
+    };
+    for (int k = 0; k < 4; ++k) ids[std::size_t(k)] = s.world.add_pre_step(handler(k));
+    s.world.step(0.02f);
+    EXPECT_EQ(ran, c.first);
+    ran.clear();
+    s.world.step(0.02f);
+    EXPECT_EQ(ran, c.second);
+  }
+}
+
+// Removing is by id: an unknown or twice-removed id changes nothing, and of many handlers taken
+// out at once (a district of cars switched off) exactly the rest keep running, in order.
+TEST(PreStep, RemovingManyOrUnknownIdsKeepsTheRestInOrder) {
+  PhysicsScene s;
+  std::vector<int> ran;
+  std::vector<int> ids;
+  for (int k = 0; k < 100; ++k) ids.push_back(s.world.add_pre_step([&ran, k](float) { ran.push_back(k); }));
+  s.world.remove_pre_step(0);
+  s.world.remove_pre_step(ids.back() + 1);
+  for (int k = 0; k < 100; ++k)
+    if (k % 3 != 0) s.world.remove_pre_step(ids[std::size_t(k)]);
+  s.world.remove_pre_step(ids[1]);
+  const int late = s.world.add_pre_step([&ran](float) { ran.push_back(1000); });
+  s.world.step(0.02f);
+  std::vector<int> want;
+  for (int k = 0; k < 100; k += 3) want.push_back(k);
+  want.push_back(1000);
+  EXPECT_EQ(ran, want);
+  s.world.remove_pre_step(late);
+  ran.clear();
+  s.world.step(0.02f);
+  want.pop_back();
+  EXPECT_EQ(ran, want);
 }

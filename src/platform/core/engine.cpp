@@ -399,7 +399,17 @@ void Engine::each_live(Pass stage, F&& f) {
       call(j);
     }
   };
+  // Behaviours lie apart in memory, each touched once a pass: ask for those far enough ahead
+  // that memory has answered when their turn comes (a call takes a few ns, memory ~100), or a
+  // pass over 100k of them waits on memory at every one. A behaviour with its fields spans two
+  // cache lines as often as not: both are asked for.
+  constexpr std::size_t ahead = 64;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + ahead < n) {
+      const char* next = reinterpret_cast<const char*>(list[i + ahead]);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+    }
     Behaviour* b = list[i];
     if (!joined_.empty()) call_joined_before(b->order_);
     call(b);

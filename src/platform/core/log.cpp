@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -12,6 +14,9 @@ struct Sinks {
   bool to_stdout = false;
   bool errors_to_stderr = false;
   std::FILE* file = nullptr;
+  std::string file_path;
+  LogRotation rotation;
+  std::size_t file_bytes = 0;  // written to the current file
   std::vector<LogLine> capture;
   std::size_t dropped = 0;
   std::size_t limit = 400000;
@@ -20,6 +25,48 @@ struct Sinks {
 Sinks& sinks() {
   static Sinks s;
   return s;
+}
+
+std::string old_file(const std::string& path, int n) { return path + "." + std::to_string(n); }
+
+// Shifts the old files up by one (the oldest beyond `keep` is dropped) and moves `path` to
+// "path.1". With keep 0 the file is simply dropped. Returns the first failure, if any.
+std::string shift_files(const std::string& path, int keep) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string failed;
+  if (keep <= 0) {
+    fs::remove(path, ec);
+    return ec ? "cannot remove " + path + ": " + ec.message() : "";
+  }
+  for (int i = keep; i >= 1; --i) {
+    const std::string from = i == 1 ? path : old_file(path, i - 1);
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, old_file(path, i), ec);  // replaces the file beyond `keep`
+    if (ec && failed.empty()) failed = "cannot move " + from + " to " + old_file(path, i) + ": " + ec.message();
+  }
+  return failed;
+}
+
+// Opens a fresh file at the sink's path; on failure the file sink is off and the reason given.
+std::string reopen(Sinks& s) {
+  s.file = std::fopen(s.file_path.c_str(), "w");
+  s.file_bytes = 0;
+  if (!s.file) return "cannot open log file " + s.file_path + ": " + std::strerror(errno);
+  return "";
+}
+
+void write(LogLevel level, std::string_view line);
+
+// The file is full: it becomes the first old file and the next line starts a new one.
+void rotate(Sinks& s) {
+  std::fclose(s.file);
+  s.file = nullptr;
+  const std::string moved = shift_files(s.file_path, s.rotation.keep);
+  std::string opened = reopen(s);
+  // Never a line about the file into the file being rotated: it goes out once the file is open.
+  if (!moved.empty()) write(LogLevel::error, "log rotation: " + moved);
+  if (!opened.empty()) write(LogLevel::error, opened);
 }
 
 void write(LogLevel level, std::string_view line) {
@@ -42,8 +89,13 @@ void write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
   }
   if (s.file) {
-    std::fprintf(s.file, "%s%.*s\n", prefix, int(line.size()), line.data());
-    std::fflush(s.file);
+    const std::size_t bytes = std::strlen(prefix) + line.size() + 1;
+    if (s.rotation.max_bytes > 0 && s.file_bytes > 0 && s.file_bytes + bytes > s.rotation.max_bytes) rotate(s);
+    if (s.file) {
+      std::fprintf(s.file, "%s%.*s\n", prefix, int(line.size()), line.data());
+      std::fflush(s.file);
+      s.file_bytes += bytes;
+    }
   }
 }
 
@@ -57,11 +109,21 @@ void Log::set_stderr(bool on) { sinks().to_stderr = on; }
 void Log::set_stdout(bool on) { sinks().to_stdout = on; }
 void Log::set_errors_to_stderr(bool on) { sinks().errors_to_stderr = on; }
 
-bool Log::open_file(const std::string& path) {
+bool Log::open_file(const std::string& path, LogRotation rotation) {
   close_file();
-  sinks().file = std::fopen(path.c_str(), "w");
-  if (!sinks().file) {
-    log_error("cannot open log file " + path + ": " + std::strerror(errno));
+  Sinks& s = sinks();
+  s.rotation = rotation;
+  s.rotation.keep = std::clamp(rotation.keep, 0, 99);
+  s.file_path = path;
+  // The last session's lines are kept as the first old file rather than written over.
+  std::error_code ec;
+  std::string moved;
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec)
+    moved = shift_files(path, s.rotation.keep);
+  const std::string opened = reopen(s);
+  if (!moved.empty()) log_error("log rotation: " + moved);
+  if (!opened.empty()) {
+    log_error(opened);
     return false;
   }
   return true;

@@ -9,6 +9,14 @@ namespace engine {
 
 enum class LogLevel { info, warning, error };
 
+// The file log's size cap: a long session cannot fill a disk. When the next line would take the
+// file past max_bytes it becomes "name.1" (and "name.1" "name.2", up to `keep` old files, the
+// oldest dropped) and the line starts a new file. Lines are never split. 0 bytes: no cap.
+struct LogRotation {
+  std::size_t max_bytes = std::size_t(8) << 20;
+  int keep = 3;  // 0..99
+};
+
 struct LogLine {
   LogLevel level;
   std::string text;
@@ -24,7 +32,9 @@ class Log {
   static void set_stderr(bool on);  // every line
   static void set_stdout(bool on);  // every line, but errors while they go to stderr on their own
   static void set_errors_to_stderr(bool on);  // error lines, whatever else is on
-  static bool open_file(const std::string& path);  // false (and an error line) when it cannot
+  // A file already there with lines in it is kept as the first old file. False (and an error
+  // line) when it cannot be opened.
+  static bool open_file(const std::string& path, LogRotation rotation = {});
   static void close_file();
 
   // The capture keeps the newest lines (a long run drops its oldest half at a time).

@@ -50,6 +50,7 @@ struct BodyRec final : TransformWatcher {
   std::unique_ptr<btRigidBody> body;
   std::uint32_t id = 0;
   std::uint32_t generation = 0;  // grows with every rebuild (vehicles re-attach)
+  int unmet = 0;                 // groups its kind would meet that it does not (RigidBody::seen_by_triggers)
   glm::vec3 com{0.f};
   glm::vec3 pose_pos{0.f};  // the object's pose when last synced or written back
   glm::quat pose_rot{1.f, 0.f, 0.f, 0.f};
@@ -57,6 +58,9 @@ struct BodyRec final : TransformWatcher {
   // still holds has not moved after all (a change was written back as it stood). 0: not read yet.
   std::uint64_t synced_version = 0;
   bool pose_queued = false;  // on its world's list of poses to read at the next step
+  bool writing_back = false;  // the step is writing its pose to its Transform
+  float wake_distance = 0.f;  // a kinematic body's RigidBody::wake_distance
+  bool resting = false;       // its Bullet body waits where it was (see RigidBody::wake_distance)
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
 
@@ -108,8 +112,21 @@ struct PhysicsWorld::Impl {
   std::vector<std::size_t> recorded_from;  // each step's first entry in recorded
   void record_state();
   std::vector<Component*> dirty;
-  std::vector<std::pair<int, PreStep>> pre_steps;
+  // Pre-step handlers in the order they were added, so by rising id. A handler removed is only
+  // marked and swept out between passes: a pass walks the list by index while handlers add and
+  // remove handlers, and finding one is a binary search, so a step costs the same per car at 10
+  // cars as at 1,000.
+  struct PreStepEntry {
+    int id;
+    bool removed;
+    PreStep fn;
+  };
+  std::vector<PreStepEntry> pre_steps;
+  std::size_t pre_steps_removed = 0;
+  int pre_step_passes = 0;  // running now (a handler may step the world itself)
   int next_pre_step = 1;
+  void run_pre_steps(float dt);
+  void sweep_pre_steps();
   std::uint32_t next_id = 1;
   float last_dt = 0.02f;
 
@@ -135,6 +152,11 @@ struct PhysicsWorld::Impl {
   void forget(Component* c);  // a component going away
   void sync_dirty();
   void sync_poses(float dt);
+  void update_rest();
+  void rest(physics_detail::BodyRec& r);
+  void wake(physics_detail::BodyRec& r);
+  std::vector<glm::vec3> wakers;  // per-step scratch of update_rest
+  std::size_t restables = 0;      // kinematic bodies in the world with a wake distance
   void write_back();
   void report_contacts();
 

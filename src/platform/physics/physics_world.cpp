@@ -80,12 +80,20 @@ btTransform pose(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
 constexpr float placed_speed = 120.f;
 constexpr float placed_turn_rate = 30.f;
 
-bool placed(const btTransform& from, const btTransform& to, float dt) {
+// From the pose the body had at the last step (where Bullet measures a kinematic body's motion
+// from) to its new one, both as the game gave them.
+bool placed(glm::vec3 from_p, glm::quat from_q, glm::vec3 to_p, glm::quat to_q, float dt) {
   if (!(dt > 0.f)) return true;
-  if ((to.getOrigin() - from.getOrigin()).length() > placed_speed * dt) return true;
-  const btQuaternion turn = to.getRotation() * from.getRotation().inverse();
-  return turn.getAngleShortestPath() > placed_turn_rate * dt;
+  if (glm::length(to_p - from_p) > placed_speed * dt) return true;
+  const float w = std::min(1.f, std::abs(glm::dot(from_q, to_q)));  // cos of half the turn
+  return 2.f * std::acos(w) > placed_turn_rate * dt;
 }
+
+// A body is built at the origin and then put in its place: Bullet would take that for motion
+// (a kinematic body's first step at thousands of km/h, hurling what it touches).
+void arrive_still(btRigidBody& b) { b.setInterpolationWorldTransform(b.getWorldTransform()); }
+
+bool restable(const BodyRec& r) { return r.kind == Kind::kinematic && r.wake_distance > 0.f; }
 
 bool is_under(const Object* o, const Object* root) {
   for (; o; o = o->parent())
@@ -100,7 +108,7 @@ bool is_under(const Object* o, const Object* root) {
 BodyRec::~BodyRec() { clear(); }
 
 void BodyRec::transform_moved() {
-  if (world) world->queue_pose(*this);
+  if (world && !writing_back) world->queue_pose(*this);
 }
 
 void PhysicsWorld::Impl::queue_pose(BodyRec& r) {
@@ -172,15 +180,52 @@ glm::vec3 PhysicsWorld::gravity() const { return gl(impl_->world.getGravity()); 
 void PhysicsWorld::set_gravity(glm::vec3 g) { impl_->world.setGravity(bt(g)); }
 std::size_t PhysicsWorld::body_count() const { return impl_->live.size(); }
 
+StepWork PhysicsWorld::work() const {
+  const Impl& w = *impl_;
+  StepWork s;
+  s.bodies = w.live.size();
+  for (const BodyRec* r : w.movers) s.awake += r->body->isActive() ? 1 : 0;
+  s.touching = w.touching.size();
+  return s;
+}
+
 int PhysicsWorld::add_pre_step(PreStep fn) {
   const int id = impl_->next_pre_step++;
-  impl_->pre_steps.emplace_back(id, std::move(fn));
+  impl_->pre_steps.push_back({id, false, std::move(fn)});
   return id;
 }
 
 void PhysicsWorld::remove_pre_step(int id) {
-  auto& p = impl_->pre_steps;
-  p.erase(std::remove_if(p.begin(), p.end(), [&](auto& e) { return e.first == id; }), p.end());
+  Impl& w = *impl_;
+  auto& p = w.pre_steps;
+  const auto it = std::lower_bound(p.begin(), p.end(), id, [](const Impl::PreStepEntry& e, int x) { return e.id < x; });
+  if (it == p.end() || it->id != id || it->removed) return;
+  it->removed = true;
+  ++w.pre_steps_removed;
+  // Swept at once when no pass is walking the list, unless many go at once (a district of cars
+  // switched off): then once they outnumber the rest, so removing n handlers stays linear.
+  if (w.pre_step_passes == 0 && w.pre_steps_removed * 2 > p.size()) w.sweep_pre_steps();
+}
+
+void PhysicsWorld::Impl::sweep_pre_steps() {
+  if (pre_steps_removed == 0) return;
+  pre_steps.erase(std::remove_if(pre_steps.begin(), pre_steps.end(), [](const PreStepEntry& e) { return e.removed; }),
+                  pre_steps.end());
+  pre_steps_removed = 0;
+}
+
+void PhysicsWorld::Impl::run_pre_steps(float dt) {
+  // Handlers may add or remove handlers: those removed before their turn do not run, those
+  // added run from the next step. Nothing leaves the list during the pass, so indices hold.
+  const int added_before = next_pre_step;
+  ++pre_step_passes;
+  for (std::size_t i = 0; i < pre_steps.size() && pre_steps[i].id < added_before; ++i) {
+    if (pre_steps[i].removed) continue;
+    // A copy: the list may grow (and move) while the handler runs.
+    PreStep fn = pre_steps[i].fn;
+    fn(dt);
+  }
+  if (--pre_step_passes == 0) sweep_pre_steps();
 }
 
 void PhysicsWorld::step(float dt) {
@@ -188,16 +233,8 @@ void PhysicsWorld::step(float dt) {
   w.last_dt = dt;
   w.sync_dirty();
   w.sync_poses(dt);
-  // Handlers may add or remove handlers; run over a copy of the ids.
-  std::vector<int> ids;
-  for (auto& p : w.pre_steps) ids.push_back(p.first);
-  for (int id : ids)
-    for (auto& p : w.pre_steps)
-      if (p.first == id) {
-        PreStep fn = p.second;
-        fn(dt);
-        break;
-      }
+  w.update_rest();
+  w.run_pre_steps(dt);
   for (BodyRec* r : w.movers) r->prev_velocity = r->body->getLinearVelocity();
   if (w.recording) {
     w.record_state();
@@ -223,6 +260,10 @@ void PhysicsWorld::record_steps(bool on, std::size_t steps) {
   const std::size_t had = w.recorded.size();
   w.recorded.resize(had + more);
   w.recorded.resize(had);
+}
+void PhysicsWorld::drop_recorded() {
+  impl_->recorded.clear();
+  impl_->recorded_from.clear();
 }
 double PhysicsWorld::recorded_bullet_seconds() const { return impl_->bullet_seconds; }
 std::size_t PhysicsWorld::recorded_steps() const { return impl_->recorded_from.size(); }
@@ -264,12 +305,14 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.id = next_id++;
   ++r.generation;
   r.body->setUserPointer(&r);
-  world.addRigidBody(r.body.get(), group_of(r.kind), mask_of(r.kind));
+  world.addRigidBody(r.body.get(), group_of(r.kind), mask_of(r.kind) & ~r.unmet);
   if (r.kind == Kind::fixed) r.body->forceActivationState(ISLAND_SLEEPING);
   if (r.kind == Kind::trigger || r.kind == Kind::kinematic || r.kind == Kind::character)
     r.body->forceActivationState(DISABLE_DEACTIVATION);
   r.world = this;
   r.synced_version = 0;
+  r.resting = false;
+  if (restable(r)) ++restables;
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
   r.object->transform.watch(r);
@@ -280,6 +323,7 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   if (r.world != this) return;
   world.removeRigidBody(r.body.get());
   r.world = nullptr;
+  if (restable(r)) --restables;
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
   r.object->transform.unwatch(r);
@@ -321,6 +365,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
   if (!rec) rec = std::make_unique<BodyRec>();
   BodyRec& r = *rec;
   r.kind = c.is_trigger ? Kind::trigger : Kind::fixed;
+  r.unmet = 0;
   r.owner = &c;
   r.object = &c.object();
   const Object& o = c.object();
@@ -345,6 +390,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
   info.m_restitution = c.restitution;
   r.body = std::make_unique<btRigidBody>(info);
   r.body->setWorldTransform(pose(r.pose_pos, r.pose_rot));
+  arrive_still(*r.body);
   if (r.kind == Kind::trigger)
     r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   else
@@ -359,6 +405,8 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   if (!rec) rec = std::make_unique<BodyRec>();
   BodyRec& r = *rec;
   r.kind = b.kinematic() ? Kind::kinematic : Kind::dynamic;
+  r.unmet = b.seen_by_triggers ? 0 : group_trigger;
+  r.wake_distance = std::max(0.f, b.wake_distance);
   r.owner = &b;
   r.object = &b.object();
   const Object& o = b.object();
@@ -406,6 +454,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   info.m_angularDamping = b.angular_damping;
   r.body = std::make_unique<btRigidBody>(info);
   r.body->setWorldTransform(pose(origin, rot));
+  arrive_still(*r.body);
   if (b.kinematic()) r.body->setCollisionFlags(r.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   r.pose_pos = pos;
   r.pose_rot = rot;
@@ -419,6 +468,7 @@ void PhysicsWorld::Impl::build_character(CharacterController& c) {
   if (!rec) rec = std::make_unique<BodyRec>();
   BodyRec& r = *rec;
   r.kind = Kind::character;
+  r.unmet = 0;
   r.owner = &c;
   r.object = &c.object();
   const Object& o = c.object();
@@ -432,6 +482,7 @@ void PhysicsWorld::Impl::build_character(CharacterController& c) {
   r.body = std::make_unique<btRigidBody>(info);
   r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
   r.body->setWorldTransform(pose(r.pose_pos, r.pose_rot));
+  arrive_still(*r.body);
   insert(r);
 }
 
@@ -440,7 +491,11 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   if (!rec || rec->world != this) return;
   BodyRec& r = *rec;
   world.removeRigidBody(r.body.get());
+  if (restable(r)) --restables;
   r.kind = on ? Kind::kinematic : Kind::dynamic;
+  r.resting = false;
+  r.wake_distance = std::max(0.f, b.wake_distance);
+  if (restable(r)) ++restables;
   btRigidBody& body = *r.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -461,7 +516,7 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   r.pose_rot = b.object().transform.rotation();
   body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
   body.setInterpolationWorldTransform(body.getWorldTransform());
-  world.addRigidBody(&body, group_of(r.kind), mask_of(r.kind));
+  world.addRigidBody(&body, group_of(r.kind), mask_of(r.kind) & ~r.unmet);
   body.forceActivationState(on ? DISABLE_DEACTIVATION : ACTIVE_TAG);
   body.activate(true);
   r.synced_version = 0;
@@ -489,8 +544,11 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     if (r->kind == Kind::character) q = glm::quat(1, 0, 0, 0);
     const bool moved = p != r->pose_pos || q != r->pose_rot;
     if (!moved) continue;
+    const glm::vec3 was_p = r->pose_pos + r->pose_rot * r->com;
+    const glm::quat was_q = r->pose_rot;
     r->pose_pos = p;
     r->pose_rot = q;
+    if (r->resting) continue;  // caught up when it wakes
     btRigidBody& body = *r->body;
     body.setWorldTransform(pose(p + q * r->com, q));
     switch (r->kind) {
@@ -507,12 +565,58 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
         // Kinematic: Bullet derives its velocity from the move, which is what pushes what it
         // meets. A move faster than anything in the game drives is the game placing the body:
         // it arrives standing still rather than at thousands of km/h.
-        if (placed(body.getInterpolationWorldTransform(), body.getWorldTransform(), dt))
+        if (placed(was_p, was_q, p + q * r->com, q, dt))
           body.setInterpolationWorldTransform(body.getWorldTransform());
         break;
     }
   }
   syncing.clear();
+}
+
+void PhysicsWorld::Impl::update_rest() {
+  if (restables == 0) return;  // a world of loose boxes pays nothing for this
+  wakers.clear();
+  for (const BodyRec* r : movers) {
+    if (r->kind == Kind::dynamic) wakers.push_back(gl(r->body->getWorldTransform().getOrigin()));
+    else if (r->kind == Kind::character) wakers.push_back(r->pose_pos);
+  }
+  for (BodyRec* r : movers) {
+    if (!restable(*r)) continue;
+    const float reach = r->wake_distance * r->wake_distance;
+    bool near = false;
+    for (const glm::vec3& p : wakers) {
+      const glm::vec3 d = p - r->pose_pos;
+      if (glm::dot(d, d) < reach) {
+        near = true;
+        break;
+      }
+    }
+    if (near && r->resting) wake(*r);
+    else if (!near && !r->resting) rest(*r);
+  }
+}
+
+void PhysicsWorld::Impl::rest(BodyRec& r) {
+  r.resting = true;
+  btRigidBody& body = *r.body;
+  // Meets nothing where it waits: no pairs, no casts, no Bullet work while it sleeps.
+  body.getBroadphaseHandle()->m_collisionFilterMask = 0;
+  world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body.getBroadphaseHandle(), &dispatcher);
+  body.forceActivationState(ISLAND_SLEEPING);
+  // Its contacts end quietly, as for a body leaving the world; waking, it meets things anew.
+  touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                [&](const Touch& t) { return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id; }),
+                 touching.end());
+}
+
+void PhysicsWorld::Impl::wake(BodyRec& r) {
+  r.resting = false;
+  btRigidBody& body = *r.body;
+  body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
+  arrive_still(body);
+  body.getBroadphaseHandle()->m_collisionFilterMask = mask_of(r.kind) & ~r.unmet;
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  world.updateSingleAabb(&body);
 }
 
 void PhysicsWorld::Impl::write_back() {
@@ -522,11 +626,15 @@ void PhysicsWorld::Impl::write_back() {
     const glm::quat q = gl(tr.getRotation());
     const glm::vec3 p = gl(tr.getOrigin()) - q * r->com;
     Transform& t = r->object->transform;
+    // Its own pose, not a move to read back at the next step (its parts still hear of it).
+    r->writing_back = true;
     t.set_position(p);
     t.set_rotation(q);
+    r->writing_back = false;
     // What the Transform reads back, so only a real move by the game counts as a teleport.
     r->pose_pos = t.position();
     r->pose_rot = t.rotation();
+    r->synced_version = t.version();
   }
 }
 

@@ -30,6 +30,12 @@ struct CastOptions {
   bool hit_triggers = false;
 };
 
+// What a step had to do, for benchmarks: bodies in the world, those awake (not fixed, not
+// asleep), and the pairs of bodies touching (a contact point within 1 cm; triggers included).
+struct StepWork {
+  std::size_t bodies = 0, awake = 0, touching = 0;
+};
+
 class PhysicsWorld {
  public:
   struct Impl;
@@ -66,7 +72,9 @@ class PhysicsWorld {
   double recorded_bullet_seconds() const;
   std::size_t recorded_steps() const;
   void replay(std::size_t step);
+  void drop_recorded();  // the states recorded so far (the Bullet seconds still add up)
   std::size_t body_count() const;
+  StepWork work() const;  // as the last step left the world
 
   // Called every step after the bodies are synced and before Bullet steps (vehicles).
   using PreStep = std::function<void(float dt)>;

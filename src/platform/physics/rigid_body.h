@@ -28,6 +28,15 @@ class RigidBody : public Component {
   float linear_damping = 0.f;
   float angular_damping = 0.05f;
   glm::vec3 center_of_mass{0.f};  // in the object's frame (cars keep it low)
+  // False: trigger volumes neither see it come nor go, and Bullet spends nothing on the pair
+  // (city traffic, which no zone or checkpoint waits for). Set before the body is built, or
+  // call mark_changed().
+  bool seen_by_triggers = true;
+  // Above 0, a kinematic body rests while no dynamic body and no walker is within this many
+  // metres: its object goes on moving, while its Bullet body waits where it was, meeting nothing
+  // (no contacts, triggers or casts) and costing nothing per step; when one comes within reach it
+  // catches up with its object first. Choose it beyond the reach of the casts made near them.
+  float wake_distance = 0.f;
 
   bool kinematic() const { return kinematic_; }
   void set_kinematic(bool on);
