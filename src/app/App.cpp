@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/HeadlessDemo.h"
+#include "app/Monkey.h"
 #include "app/ScenarioRunner.h"
 #include "app/Session.h"
 #include "platform/core/config.h"
@@ -39,6 +41,7 @@ struct Options {
   std::string window;  // WxH
   bool fullscreen = false;
   std::optional<int> frame_cap;
+  std::int64_t monkey = -1;  // events of random player input; none when negative
 };
 
 // "WxH" as a window size, each side 64 to 16384 pixels.
@@ -72,14 +75,14 @@ int run_app(int argc, char** argv) {
   CLI::App app{"Siren City: drive the police car through the city, ram the criminals, clear the calls."};
   app.set_version_flag("--version", std::string("siren ") + SIREN_VERSION);
   app.add_flag("--headless", o.headless, "No window: the scenario runner, or the built-in demo");
-  app.add_option("--script", o.script, "Scenario file to play headless")->check(CLI::ExistingFile);
+  auto* script_opt = app.add_option("--script", o.script, "Scenario file to play headless")->check(CLI::ExistingFile);
   app.add_option("--data-dir", o.data_dir, "Folder of the saved data");
   app.add_option("--seed", o.seed, "Seed of the game's random numbers")->each([&](const std::string&) { o.seed_given = true; });
   app.add_option("--fps", o.fps, "Headless frames per second")->check(CLI::Range(1, 1000));
   app.add_option("--log", o.log_file, "Also write the game log to this file");
-  app.add_option("--scene", o.scene, "Scene to start in (default: the first scene)");
+  auto* scene_opt = app.add_option("--scene", o.scene, "Scene to start in (default: the first scene)");
   app.add_option("--config", o.config, "Configuration file (default: " + Session::default_config().string() + ")");
-  app.add_option("--screenshot", o.screenshot, "Window mode: write a PNG of the window and quit");
+  auto* shot_opt = app.add_option("--screenshot", o.screenshot, "Window mode: write a PNG of the window and quit");
   app.add_option("--screenshot-after", o.screenshot_after, "Seconds of play before the screenshot");
   app.add_option("--window", o.window, "Window mode: the window's size, WxH (default 1280x720)")
       ->check(CLI::Validator(
@@ -88,6 +91,11 @@ int run_app(int argc, char** argv) {
   app.add_flag("--fullscreen", o.fullscreen, "Window mode: start full screen at the desktop's resolution (F11 toggles)");
   app.add_option("--frame-cap", o.frame_cap, "Window mode without vsync: frames a second, 30, 60 or 120; 0 for unlimited")
       ->check(CLI::IsMember({0, 30, 60, 120}));
+  app.add_option("--monkey", o.monkey, "Headless: EVENTS of random player input across every scene (--seed picks them)")
+      ->check(CLI::Range(std::int64_t(0), std::numeric_limits<std::int64_t>::max()))
+      ->excludes(script_opt)
+      ->excludes(scene_opt)
+      ->excludes(shot_opt);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -116,6 +124,22 @@ int run_app(int argc, char** argv) {
   so.seed = o.seed;
   so.fps = o.fps;
   if (!o.config.empty()) so.config = o.config;
+
+  // The monkey plays headless, from the game's first scene, on data of its own unless named.
+  if (o.monkey >= 0) {
+    MonkeyOptions mo;
+    mo.events = o.monkey;
+    mo.seed = o.seed;
+    mo.session = so;
+    const bool own_dir = o.data_dir.empty();
+    mo.session.data_dir = own_dir ? fresh_data_dir("monkey") : std::filesystem::path(o.data_dir);
+    const int rc = run_monkey(mo);
+    if (own_dir) {
+      std::error_code ec;
+      std::filesystem::remove_all(*mo.session.data_dir, ec);
+    }
+    return rc;
+  }
 
 #ifdef SIREN_WINDOW_MODE
   if (!o.headless && (has_display() || !o.screenshot.empty())) {

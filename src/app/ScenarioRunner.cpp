@@ -243,6 +243,14 @@ std::optional<std::string> ScenarioRunner::parse(std::istream& in, std::vector<L
   return std::nullopt;
 }
 
+std::optional<std::string> ScenarioRunner::check(std::istream& script, std::vector<std::vector<std::string>>* words) {
+  std::vector<Line> lines;
+  auto err = parse(script, lines);
+  if (words && !err)
+    for (Line& l : lines) words->push_back(std::move(l.words));
+  return err;
+}
+
 int ScenarioRunner::run(std::istream& script) {
   // Between frames too, every command reaches this session's engine, whichever is newest.
   engine::Engine::Scope use(session_.engine());

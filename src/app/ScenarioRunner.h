@@ -33,6 +33,10 @@ class ScenarioRunner {
   ScenarioRunner(Session& session, std::string file_label);
   int run_file(const std::string& path);
   int run(std::istream& script);
+  // Reads a script without playing it: nothing when every line is well formed, else the
+  // "FILE:LINE: why" that run() prints before exiting 2. `words` gets each line's words (quoted
+  // texts unquoted), comments and blank lines left out.
+  std::optional<std::string> check(std::istream& script, std::vector<std::vector<std::string>>* words = nullptr);
 
   int expectations() const { return expectations_; }
   // Window mode: writes the picture of the current frame; an empty result is success.

@@ -90,7 +90,8 @@ void write(LogLevel level, std::string_view line) {
   Sinks& s = sinks();
   if (Capture* c = capture()) {
     if (c->lines.size() >= c->limit) {
-      std::size_t drop = c->lines.size() / 2;
+      // Half at a time, and more when the limit was just lowered below what is kept.
+      std::size_t drop = std::max(c->lines.size() / 2, c->lines.size() + 1 - c->limit);
       c->lines.erase(c->lines.begin(), c->lines.begin() + long(drop));
       c->dropped += drop;
     }
@@ -184,6 +185,10 @@ bool Log::contains_since(std::size_t mark, std::string_view line) {
   for (std::size_t i = from; i < c->lines.size(); ++i)
     if (c->lines[i].text == line) return true;
   return false;
+}
+
+void Log::set_capture_limit(std::size_t lines) {
+  if (Capture* c = capture()) c->limit = lines < 2 ? 2 : lines;
 }
 
 bool Log::contains(std::string_view line) {

@@ -49,6 +49,7 @@ class Log {
   static bool contains_since(std::size_t mark, std::string_view line);
   static void clear_capture();
   static bool contains(std::string_view line);  // an exact line anywhere in the capture
+  static void set_capture_limit(std::size_t lines);  // long runs keep less (at least 2)
 };
 
 }  // namespace engine
