@@ -14,6 +14,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/brake_lights.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
@@ -27,17 +28,18 @@ using engine::Shape;
 namespace c = scenes::city;
 
 // What each level's criminal drives, after its mission text.
-const CriminalLook level_looks[10] = {
-    {{0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}, true},   // 1 the ambulance
-    {{0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}, false},  // 2 the gangsters' sedan
-    {{0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}, false},  // 3 a red coupe
-    {{0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}, false},  // 4 leaving town
-    {{0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.8f, 0.9f, 4.2f}, false},  // 5 the hijacked hatchback
-    {{0.25f, 0.22f, 0.30f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}, true},   // 6 the kidnappers' van
-    {{0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}, true},   // 7 a black SUV
-    {{0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}, true},   // 8 the gold van
-    {{0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}, false},  // 9 a brown pickup
-    {{0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}, true},   // 10 the ambulance
+// Colliders keep their sizes; the bodies follow the mission texts.
+const CarLook level_looks[10] = {
+    {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 1 the ambulance
+    {Body::saloon, {0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}},     // 2 the gangsters' car
+    {Body::coupe, {0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}},      // 3 "stop the car"
+    {Body::suv, {0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}},        // 4 leaving town
+    {Body::hatchback, {0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.8f, 0.9f, 4.2f}},  // 5 the hijacked car
+    {Body::saloon, {0.35f, 0.18f, 0.42f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}},     // 6 the kidnappers' car
+    {Body::suv, {0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}},        // 7 the gangsters' SUV
+    {Body::van, {0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}},        // 8 the gold van
+    {Body::pickup, {0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}},     // 9 the hit-and-run pickup
+    {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 10 the ambulance
 };
 
 // Smoke and flames over the caught car.
@@ -95,7 +97,7 @@ HealthBar health_bar(engine::Engine& e, Object& car, const std::string& slider_n
   return {slider, text};
 }
 
-Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name, const CriminalLook& look,
+Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name, const CarLook& look,
                      const std::vector<glm::vec3>& loop, int start, float kmh) {
   const int n = int(loop.size());
   start = n > 0 ? ((start % n) + n) % n : 0;
@@ -115,9 +117,13 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   auto& v = engine::VehicleController::equip(car, 1700.f, look.size);
   v.max_speed_kmh = kmh + 25.f;
   v.powertrain.params.power = 200000.f;
-  car_body(e, car, name, look.body, look.size);
-  shape(e, car, name + " Stripe", Shape::box, {0.f, 0.35f + look.size.y * 0.5f, 0.f},
-        {look.size.x + 0.02f, look.size.y * 0.2f, look.size.z * 0.92f}, look.stripe);
+  CarFrame frame = driven_frame(look.size);
+  frame.ground = v.wheel_mount_height - v.suspension_rest - 0.06f - v.wheel_radius;
+  const DressedCar dressed = car_body(e, car, name, look, frame);
+  for (int k = 0; k < 4; ++k) v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(*dressed.wheels[std::size_t(k)]);
+  auto& brakes = car.add<engine::BrakeLights>();
+  brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
+  brakes.slot = engine::modeller::tail_lights;
   auto& ai = car.add<engine::AiDriver>();
   ai.waypoints = points;
   ai.target_speed_kmh = kmh;

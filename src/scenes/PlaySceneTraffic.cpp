@@ -83,7 +83,8 @@ void build_traffic(Build& b, Object& traffic) {
         auto& rb = car.add<engine::RigidBody>(1300.f);
         rb.set_kinematic(true);
         car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
-        car_body(e, car, name, civilian_colours[std::size_t(car_no) % 8], {1.9f, 1.f, 4.5f});
+        const CarLook look = traffic_look(car_no);
+        car_body(e, car, name, look, parked_frame(look.size));
         auto& f = car.add<pathFollower>();
         f.path = path;
         f.speed = loop.speed;

@@ -171,6 +171,7 @@ void VehicleController::on_enable() {
 
 void VehicleController::on_disable() {
   impl_->drop();
+  braking_ = 0.f;
   if (pre_step_id_)
     if (PhysicsWorld* w = PhysicsWorld::of(engine())) w->remove_pre_step(pre_step_id_);
   pre_step_id_ = 0;
@@ -191,6 +192,7 @@ void VehicleController::pre_step(float dt) {
   if (!rec || !rec->world || rec->kind != physics_detail::Kind::dynamic) {
     impl_->drop();
     for (auto& wh : wheels_) wh = TyreModel::Wheel{};
+    braking_ = 0.f;
     return;
   }
   btRaycastVehicle& v = impl_->attach(*this, *rec, rb->mass);
@@ -208,6 +210,7 @@ void VehicleController::pre_step(float dt) {
   s.dt = dt;
 
   s.demand = powertrain.demand(s.controls.throttle, s.controls.brake, s.forward_speed);
+  braking_ = s.controls.handbrake ? 1.f : std::clamp(s.demand.brake, 0.f, 1.f);
   if (engine_running_) s.drive_force = powertrain.drive_force(s.demand.drive, s.speed, max_speed_kmh, damage_);
 
   // Stability control works on the steering angle the wheels had through the last step.

@@ -75,6 +75,9 @@ class VehicleController : public Behaviour {
   float speed_kmh() const;          // forward speed, unsigned
   float forward_speed_kmh() const;  // signed: negative when reversing
   float steer_angle() const { return steering.angle(); }  // degrees, right +
+  // How hard the brakes were asked for in the last step, 0..1 (the handbrake counts as 1); what
+  // the brake lights show. A car that is not being driven brakes nothing.
+  float braking() const { return braking_; }
 
   float damage() const { return damage_; }  // 0 = as new
   void add_damage(float amount);
@@ -104,6 +107,7 @@ class VehicleController : public Behaviour {
   std::array<TyreModel::Wheel, 4> wheels_{};
   bool engine_running_ = true;
   float damage_ = 0.f;
+  float braking_ = 0.f;
   int pre_step_id_ = 0;
   std::unique_ptr<Impl> impl_;
 };
