@@ -191,7 +191,13 @@ struct Loft {
     auto sq = [](float x) { return x > 0.f ? x * x : 0.f; };
     return s.width * 0.5f - s.nose_taper * sq(1.f - d / 0.7f) - s.tail_taper * sq(1.f - (len - d) / 0.6f);
   }
-  bool bed(float d) const { return s.open_bed && d > top[5].x; }
+  // The same all along, so the bed's floor lies flat on it; clear of the wheel arches.
+  float bed_depth(float d) const {
+    if (!s.open_bed) return 0.f;
+    const float in = std::clamp((d - top[5].x - 0.05f) / 0.12f, 0.f, 1.f);
+    const float out = std::clamp((len - 0.12f - d) / 0.1f, 0.f, 1.f);
+    return std::min(in, out) * std::clamp(s.deck_height - 2.f * s.wheel_radius - 0.24f, 0.f, 0.42f);
+  }
   // The cross-section: 14 points round the car, from the bottom middle up the right side, over
   // the roof and down the left.
   std::array<glm::vec3, 14> section(float d) const {
@@ -199,8 +205,14 @@ struct Loft {
     const float bev = std::min({s.bevel, (yt - yb) * 0.2f, w * 0.2f});
     const float g = std::clamp((yt - sh) / 0.25f, 0.f, 1.f);
     const float wr = w - bev - s.tumblehome * g;
-    const glm::vec2 half[8] = {{0.f, yb},       {w - bev, yb},          {w, yb + bev},   {w, sh - bev},
-                               {w - bev, sh},   {wr, yt - bev * g},     {wr - bev, yt},  {0.f, yt}};
+    glm::vec2 half[8] = {{0.f, yb},     {w - bev, yb},      {w, yb + bev},    {w, sh - bev},
+                         {w - bev, sh}, {wr, yt - bev * g}, {wr - bev, yt},   {0.f, yt}};
+    // An open bed is a trough between its rims, closed by the cab's back and the tailgate.
+    const float depth = bed_depth(d);
+    if (depth > 0.f) {
+      half[6] = {w - 0.1f, yt};
+      half[7] = {0.f, yt - depth};
+    }
     std::array<glm::vec3, 14> r{};
     const float zz = z(d);
     for (int k = 0; k < 8; ++k) r[std::size_t(k)] = {half[k].x, half[k].y, zz};
@@ -220,8 +232,12 @@ struct Loft {
   }
 };
 
-// A panel lying on the body over [d0, d1] x [k0, k1], lifted off it by `lift`.
-void panel(Model& m, const Loft& L, std::size_t slot, float d0, float d1, float k0, float k1, int nd, int nk, float lift) {
+// A panel lying on the body over [d0, d1] x [k0, k1], lifted off it by `lift`. It faces away
+// from `below` metres under the body's middle line: 0 for the shell's outside, more for a
+// trough (a pickup's bed), whose floor must face up.
+void panel(Model& m, const Loft& L, std::size_t slot, float d0, float d1, float k0, float k1, int nd, int nk, float lift,
+           float below = 0.f) {
+  auto inner = [&](glm::vec3 p) { return L.inner(p) - glm::vec3(0.f, below, 0.f); };
   if (d1 <= d0 || k1 <= k0) return;
   std::vector<std::vector<glm::vec3>> pts(std::size_t(nd + 1), std::vector<glm::vec3>(std::size_t(nk + 1)));
   for (int i = 0; i <= nd; ++i)
@@ -229,11 +245,11 @@ void panel(Model& m, const Loft& L, std::size_t slot, float d0, float d1, float 
       const float d = lerp(d0, d1, float(i) / float(nd)), k = lerp(k0, k1, float(j) / float(nk));
       const glm::vec3 p = L.at(d, k);
       glm::vec3 n = glm::cross(L.at(d, k + 0.05f) - L.at(d, k - 0.05f), L.at(d + 0.02f, k) - L.at(d - 0.02f, k));
-      if (glm::dot(n, p - L.inner(p)) < 0.f) n = -n;
+      if (glm::dot(n, p - inner(p)) < 0.f) n = -n;
       const float l = glm::length(n);
       pts[std::size_t(i)][std::size_t(j)] = p + (l > 1e-9f ? n / l : glm::vec3(0.f)) * lift;
     }
-  m.grid(slot, pts, [&](glm::vec3 p) { return L.inner(p); });
+  m.grid(slot, pts, inner);
 }
 
 std::vector<float> stations(const Loft& L, bool coarse) {
@@ -320,16 +336,13 @@ MeshData build_body(const BodySpec& s, bool coarse) {
   if (rw1 - roof1 > 0.08f && !s.open_bed) panel(m, L, glass, roof1 + 0.03f, rw1 - 0.05f, 5.2f, 8.8f, 2, nk * 2, lift);
   if (s.open_bed || rw1 - roof1 <= 0.08f) {
     // an upright rear window: a pane on the cab's back wall
-    const float z = L.z(roof1) - 0.01f, y0 = L.shoulder_y(roof1) + 0.06f, y1 = L.top_y(roof1 - 0.05f) - 0.08f;
+    // just behind the foot of the cab's back wall, so all of it stands clear of the wall
+    const float z = L.z(rw1) - 0.008f, y0 = L.shoulder_y(roof1) + 0.06f, y1 = L.top_y(roof1 - 0.05f) - 0.08f;
     const float x = L.half_width(roof1) - s.tumblehome - 0.12f;
     if (y1 > y0 + 0.1f && x > 0.2f && L.z(L.len) < z - 0.2f)
       m.quad_facing(glass, {-x, y0, z}, {x, y0, z}, {x, y1, z}, {-x, y1, z}, -fwd);
   }
-  if (s.open_bed) {
-    const float z0 = L.z(rw1) - 0.06f, z1 = L.z(L.len) + 0.1f, y = s.ground + s.deck_height + 0.004f;
-    const float x = std::min(L.half_width(rw1), L.half_width(L.len)) - 0.1f;
-    m.quad_facing(trim, {-x, y, z1}, {x, y, z1}, {x, y, z0}, {-x, y, z0}, {0.f, 1.f, 0.f});
-  }
+  if (s.open_bed) panel(m, L, trim, rw1 + 0.17f, L.len - 0.22f, 6.1f, 7.9f, coarse ? 2 : 6, 2, 0.006f, 10.f);
 
   // The livery band along both sides.
   if (s.band.y > s.band.x + 0.01f) {
