@@ -28,19 +28,6 @@ using engine::Shape;
 namespace c = scenes::city;
 
 // What each level's criminal drives, after its mission text.
-// Colliders keep their sizes; the bodies follow the mission texts.
-const CarLook level_looks[10] = {
-    {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 1 the ambulance
-    {Body::saloon, {0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}},     // 2 the gangsters' car
-    {Body::coupe, {0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}},      // 3 "stop the car"
-    {Body::suv, {0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}},        // 4 leaving town
-    {Body::hatchback, {0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.8f, 0.9f, 4.2f}},  // 5 the hijacked car
-    {Body::saloon, {0.35f, 0.18f, 0.42f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}},     // 6 the kidnappers' car
-    {Body::suv, {0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}},        // 7 the gangsters' SUV
-    {Body::van, {0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}},        // 8 the gold van
-    {Body::pickup, {0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}},     // 9 the hit-and-run pickup
-    {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 10 the ambulance
-};
 
 // Smoke and flames over the caught car.
 Object& wreck(engine::Engine& e, Object& car, const std::string& name) {
@@ -142,7 +129,7 @@ void build_career_levels(Build& b, Object& parent) {
     Object& level = e.create("PCGameLevel" + idx, &parent);
     level.add_alias("Career Level " + std::to_string(l + 1));
     const std::string car_name = "Criminal Car " + std::to_string(l + 1);
-    Object& car = criminal_car(e, level, car_name, level_looks[l], c::lane_points(L.loop, c::lane_offset, true), L.start_index,
+    Object& car = criminal_car(e, level, car_name, criminal_look(int(l) + 1), c::lane_points(L.loop, c::lane_offset, true), L.start_index,
                                L.flee_kmh);
     HealthBar hb = health_bar(e, car, "Slider" + idx, "SliderValueText" + idx);
     Object& damage = wreck(e, car, "PCLevelEndCarDamage" + idx);

@@ -42,8 +42,8 @@ const Proportions& proportions(Body b) {
       {4.2f, 1.50f, 0.16f, 0.74f, 0.94f, 0.98f, 1.34f, 1.20f, 0.30f, 1.12f, 0.82f, 1.35f, 0.48f, 0.10f, 0.14f, 0.10f},
       // coupe: a saloon's nose, a sloping back
       {4.5f, 1.34f, 0.15f, 0.66f, 0.86f, 0.92f, 0.98f, 0.94f, 0.32f, 1.35f, 0.85f, 1.05f, 0.85f, 0.18f, 0.18f, 0.10f},
-      // ambulance: a van's cab and a tall box behind it
-      {5.4f, 2.55f, 0.26f, 0.92f, 1.16f, 1.20f, 2.50f, 2.45f, 0.30f, 0.95f, 0.80f, 3.2f, 0.04f, 0.05f, 0.05f, 0.08f},
+      // ambulance: a van's cab and a tall box behind it, glazed only at the cab
+      {5.4f, 2.55f, 0.26f, 0.92f, 1.16f, 1.42f, 2.50f, 2.45f, 0.30f, 0.95f, 0.80f, 3.2f, 0.04f, 0.05f, 0.05f, 0.08f},
   };
   const std::size_t i = std::size_t(b);
   if (i >= std::size(table)) {
@@ -121,8 +121,10 @@ BodySpec body_spec(const CarLook& look, const CarFrame& f) {
   s.rear_axle = f.rear_axle;
   s.track_half_width = f.track_half_width;
   s.wheel_width = 0.26f;
-  if (look.livery) s.band = look.body == Body::ambulance ? glm::vec2(1.05f, 1.3f) : glm::vec2(0.55f, 0.74f) * (p.belt_h / 0.98f);
-  s.light_bar = look.police || look.body == Body::ambulance;
+  const bool ambulance = look.body == Body::ambulance;
+  if (look.livery) s.band = ambulance ? glm::vec2(0.8f, 1.3f) : glm::vec2(0.55f, 0.74f) * (p.belt_h / 0.98f);
+  s.light_bar = look.police || ambulance;
+  s.side_glass = ambulance ? 0.3f : 1.f;
   return s;
 }
 
@@ -145,6 +147,27 @@ const CarLook& police_look(int i) {
     return looks[0];
   }
   return looks[i];
+}
+
+const CarLook& criminal_look(int level) {
+  // Colliders keep their sizes; the bodies follow the mission texts.
+  static const CarLook looks[10] = {
+      {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 1 the ambulance
+      {Body::saloon, {0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}},     // 2 the gangsters' car
+      {Body::coupe, {0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}},      // 3 "stop the car"
+      {Body::suv, {0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}},        // 4 leaving town
+      {Body::hatchback, {0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.8f, 0.9f, 4.2f}},  // 5 the hijacked car
+      {Body::saloon, {0.35f, 0.18f, 0.42f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}},     // 6 the kidnappers' car
+      {Body::suv, {0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}},        // 7 the gangsters' SUV
+      {Body::van, {0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}},        // 8 the gold van
+      {Body::pickup, {0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}},     // 9 the hit-and-run pickup
+      {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 10 the ambulance
+  };
+  if (level < 1 || level > 10) {
+    engine::log_error("career level " + std::to_string(level) + " has no criminal's car: drawing the first");
+    return looks[0];
+  }
+  return looks[level - 1];
 }
 
 CarLook traffic_look(int n) {
@@ -207,7 +230,7 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
     auto lamp = e.meshes().get_or_make("lamp " + std::to_string(lens.x), [&] { return mdl::lamp_mesh("lamp", lens); });
     const bool ambulance = look.body == Body::ambulance;
     const glm::vec4 left = ambulance ? glm::vec4(0.9f, 0.1f, 0.1f, 1.f) : glm::vec4(0.8f, 0.1f, 0.1f, 1.f);
-    const glm::vec4 right = ambulance ? glm::vec4(0.95f, 0.95f, 0.95f, 1.f) : glm::vec4(0.1f, 0.2f, 0.9f, 1.f);
+    const glm::vec4 right = ambulance ? glm::vec4(0.9f, 0.1f, 0.1f, 1.f) : glm::vec4(0.1f, 0.2f, 0.9f, 1.f);
     const char* names[2] = {" Light Bar Red", " Light Bar Blue"};
     for (int k = 0; k < 2; ++k) {
       engine::Object& o = e.create(name + names[k], &car);
@@ -218,7 +241,7 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
     if (ambulance) {
       // An ambulance's bar glows steadily; it is not the police's to flash.
       out.bar_red->material().emission = {1.2f, 0.1f, 0.1f};
-      out.bar_blue->material().emission = {0.8f, 0.8f, 0.8f};
+      out.bar_blue->material().emission = {1.2f, 0.1f, 0.1f};
     }
   }
   return out;

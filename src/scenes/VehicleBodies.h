@@ -44,6 +44,8 @@ engine::modeller::BodySpec body_spec(const CarLook& look, const CarFrame& f);
 // Police car i in garage order (0 the pickup truck ... 9 the supercar).
 const CarLook& police_look(int i);
 inline constexpr int police_look_count = 10;
+// The criminal's car of career level 1..10, as its mission text names it.
+const CarLook& criminal_look(int level);
 // The civilian traffic: a few body types in everyday colours.
 CarLook traffic_look(int n);
 

@@ -16,6 +16,7 @@
 #include "app/Session.h"
 #include "app/WindowMode.h"
 #include "support/demo_scene.h"
+#include "support/vehicle_gallery.h"
 #include "platform/ui/notice.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +126,7 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   const std::string text = notice ? notice : "";
   o.setup = [text](engine::Engine& e) {
     demo::register_demo_scene(e);
+    demo::register_vehicle_gallery(e);
     if (!text.empty()) engine::ui::Notice::show(e, text, 600.0);
   };
   ASSERT_EQ(siren::run_window(o), 0);
@@ -139,7 +141,10 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   std::vector<Shot> shots = {{demo, 1280, 720},
                              {demo, 1920, 1080},
                              {ads, 1280, 720},
-                             {ads, 1280, 720, "Progress cannot be saved: No space left on device"}};
+                             {ads, 1280, 720, "Progress cannot be saved: No space left on device"},
+                             {demo::gallery_police, 1280, 720},
+                             {demo::gallery_criminals, 1280, 720},
+                             {demo::gallery_traffic, 1280, 720}};
   {
     siren::SessionOptions so;
     siren::Session game(so);

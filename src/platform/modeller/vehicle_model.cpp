@@ -327,8 +327,9 @@ MeshData build_body(const BodySpec& s, bool coarse) {
   const float ws0 = L.top[2].x, ws1 = L.top[3].x, roof1 = L.top[4].x, rw1 = L.top[5].x;
   const int nk = coarse ? 2 : 4;
   panel(m, L, glass, ws0 + 0.04f, ws1 - 0.03f, 5.1f, 8.9f, coarse ? 1 : 3, nk * 2, lift);
-  const float side0 = ws0 + (ws1 - ws0) * 0.45f, side1 = std::max(roof1 + (rw1 - roof1) * 0.45f, roof1 + 0.1f);
-  const float pillar = lerp(side0, side1, 0.48f);
+  const float side0 = ws0 + (ws1 - ws0) * 0.45f;
+  const float side1 = lerp(side0, std::max(roof1 + (rw1 - roof1) * 0.45f, roof1 + 0.1f), std::clamp(s.side_glass, 0.2f, 1.f));
+  const float pillar = lerp(side0, side1, s.side_glass < 0.5f ? 0.62f : 0.48f);
   for (auto [k0, k1] : {std::pair{4.15f, 4.85f}, {9.15f, 9.85f}}) {
     panel(m, L, glass, side0, pillar - 0.06f, k0, k1, coarse ? 1 : 3, 1, lift);
     panel(m, L, glass, pillar + 0.06f, side1, k0, k1, coarse ? 1 : 3, 1, lift);

@@ -56,7 +56,7 @@ struct BodySpec {
   // Details.
   glm::vec2 band{0.f, 0.f};  // the livery band's foot and top above the ground; equal: none
   bool light_bar = false;
-  bool roof_box_lights = false;  // lamps on the front corners of a box body (an ambulance)
+  float side_glass = 1.f;  // the share of the cabin's length with side windows (a box body: the cab's)
   bool mirrors = true;
   bool spoiler = false;
 };
