@@ -91,13 +91,7 @@ Object& police_car(Build& b, Object& parent, int i) {
   // The body, its wheels and the light bar, made by the modeller.
   scenes::CarLook look = scenes::police_look(i);
   look.size = L.size;
-  scenes::CarFrame frame = scenes::driven_frame(L.size);
-  frame.wheel_radius = v.wheel_radius;
-  frame.front_axle = v.front_axle;
-  frame.rear_axle = v.rear_axle;
-  frame.track_half_width = v.track_half_width;
-  frame.ground = v.wheel_mount_height - v.suspension_rest - 0.06f - v.wheel_radius;
-  const scenes::DressedCar dressed = scenes::dress_car(e, car, name, look, frame);
+  const scenes::DressedCar dressed = scenes::dress_car(e, car, name, look, scenes::driven_frame(v));
   auto& bar = car.add<PoliceLightBar>();
   bar.red = engine::Ref<engine::MeshRenderer>(dressed.bar_red);
   bar.blue = engine::Ref<engine::MeshRenderer>(dressed.bar_blue);

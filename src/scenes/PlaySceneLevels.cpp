@@ -104,9 +104,7 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   auto& v = engine::VehicleController::equip(car, 1700.f, look.size);
   v.max_speed_kmh = kmh + 25.f;
   v.powertrain.params.power = 200000.f;
-  CarFrame frame = driven_frame(look.size);
-  frame.ground = v.wheel_mount_height - v.suspension_rest - 0.06f - v.wheel_radius;
-  const DressedCar dressed = car_body(e, car, name, look, frame);
+  const DressedCar dressed = car_body(e, car, name, look, driven_frame(v));
   for (int k = 0; k < 4; ++k) v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(*dressed.wheels[std::size_t(k)]);
   auto& brakes = car.add<engine::BrakeLights>();
   brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace scenes {
 namespace {
@@ -70,15 +71,13 @@ engine::Material slot(glm::vec4 colour, glm::vec3 emission = glm::vec3(0.f), flo
 
 }  // namespace
 
-CarFrame driven_frame(glm::vec3 size) {
-  // The vehicle package's defaults (see VehicleController::equip): wheels hang 0.35 - 0.3 below
-  // the mount and sit about 0.05 deeper under the car's weight.
+CarFrame driven_frame(const engine::VehicleController& v) {
   CarFrame f;
-  f.wheel_radius = 0.36f;
-  f.ground = 0.35f - 0.3f - 0.06f - f.wheel_radius;
-  f.front_axle = size.z * 0.3f;
-  f.rear_axle = -size.z * 0.3f;
-  f.track_half_width = size.x * 0.5f - 0.15f;
+  f.wheel_radius = v.wheel_radius;
+  f.ground = v.wheel_rest_height() - v.wheel_radius;
+  f.front_axle = v.front_axle;
+  f.rear_axle = v.rear_axle;
+  f.track_half_width = v.track_half_width;
   return f;
 }
 

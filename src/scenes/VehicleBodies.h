@@ -13,6 +13,7 @@ namespace engine {
 class Engine;
 class Object;
 class MeshRenderer;
+class VehicleController;
 }  // namespace engine
 
 namespace scenes {
@@ -34,8 +35,8 @@ struct CarFrame {
   float front_axle = 1.4f, rear_axle = -1.4f, track_half_width = 0.8f;
 };
 
-// The frame of a car driven by the vehicle package with its default wheels, for a collider size.
-CarFrame driven_frame(glm::vec3 size);
+// The frame of a car driven by the vehicle package: its wheels where they rest on their springs.
+CarFrame driven_frame(const engine::VehicleController& v);
 // The frame of a car without physics wheels (traffic, props, the garage), ground at its origin.
 CarFrame parked_frame(glm::vec3 size);
 

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/mesh_builder.h"
 #include "platform/modeller/vehicle_model.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "scenes/VehicleBodies.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST(VehicleModel, EveryBodyIsClosedWoundOutwardAndHasEverySlot) {
         look.police = police;
         look.size = {2.0f, 1.1f, 5.0f};
         SCOPED_TRACE("body " + std::to_string(t) + (police ? " police" : "") + (coarse ? " coarse" : ""));
-        const auto spec = scenes::body_spec(look, scenes::driven_frame(look.size));
+        const auto spec = scenes::body_spec(look, scenes::parked_frame(look.size));
         const MeshData m = mdl::build_body(spec, coarse);
         ASSERT_EQ(m.parts.size(), std::size_t(mdl::body_slots));
         std::size_t covered = 0;
@@ -132,7 +133,13 @@ TEST(VehicleModel, PoliceCarsFitTheirCollidersAndStayLowPoly) {
   for (int i = 0; i < scenes::police_look_count; ++i) {
     const scenes::CarLook& look = scenes::police_look(i);
     SCOPED_TRACE("police car " + std::to_string(i));
-    const scenes::CarFrame f = scenes::driven_frame(look.size);
+    // As the play scene dresses it: on a vehicle controller's wheels (not enabled: only its
+    // figures are read).
+    engine::VehicleController v;
+    v.front_axle = look.size.z * 0.3f;
+    v.rear_axle = -look.size.z * 0.3f;
+    v.track_half_width = look.size.x * 0.5f - 0.15f;
+    const scenes::CarFrame f = scenes::driven_frame(v);
     const auto spec = scenes::body_spec(look, f);
     const MeshData detail = mdl::build_body(spec, false), coarse = mdl::build_body(spec, true);
     const MeshData wheel = mdl::build_wheel({f.wheel_radius, 0.26f, 5});

@@ -140,6 +140,11 @@ VehicleController& VehicleController::equip(Object& car, float mass, glm::vec3 s
   return v;
 }
 
+float VehicleController::wheel_rest_height() const {
+  const float sag = std::min(suspension_rest, gravity / (4.f * std::max(suspension_stiffness, 1.f)));
+  return wheel_mount_height - suspension_rest + sag;
+}
+
 void VehicleController::set_input(float throttle, float brake, float steer, bool handbrake) {
   input_.set(throttle, brake, steer, handbrake);
 }

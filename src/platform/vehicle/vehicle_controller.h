@@ -54,6 +54,10 @@ class VehicleController : public Behaviour {
   float damping_relaxation = 3.4f;
   float roll_influence = 0.08f;
   std::array<Ref<Object>, 4> wheel_visuals;  // front left, front right, rear left, rear right
+  // Where the wheels' centres sit at rest on level ground, in the car's frame: Bullet's springs
+  // carry a quarter of the weight each, scaled by the car's mass, so the sag is the same for
+  // every mass. What a body is modelled round, so it neither floats nor sinks.
+  float wheel_rest_height() const;
   // The assists' switches.
   bool abs_enabled = true;
   bool tcs_enabled = true;
