@@ -232,22 +232,30 @@ struct Loft {
   }
 };
 
-// A panel lying on the body over [d0, d1] x [k0, k1], lifted off it by `lift`. It faces away
-// from `below` metres under the body's middle line: 0 for the shell's outside, more for a
-// trough (a pickup's bed), whose floor must face up.
-void panel(Model& m, const Loft& L, std::size_t slot, float d0, float d1, float k0, float k1, int nd, int nk, float lift,
-           float below = 0.f) {
+// A panel lying on the body over [d0, d1] x [k0, k1], lifted off it by `lift`. It is sampled
+// where the shell has its stations and ring points, so it follows the shell's facets exactly
+// instead of cutting through them. It faces away from `below` metres under the body's middle
+// line: 0 for the shell's outside, more for a trough (a pickup's bed), whose floor faces up.
+void panel(Model& m, const Loft& L, const std::vector<float>& stations, std::size_t slot, float d0, float d1, float k0,
+           float k1, float lift, float below = 0.f) {
+  if (d1 <= d0 + 0.01f || k1 <= k0) return;
   auto inner = [&](glm::vec3 p) { return L.inner(p) - glm::vec3(0.f, below, 0.f); };
-  if (d1 <= d0 || k1 <= k0) return;
-  std::vector<std::vector<glm::vec3>> pts(std::size_t(nd + 1), std::vector<glm::vec3>(std::size_t(nk + 1)));
-  for (int i = 0; i <= nd; ++i)
-    for (int j = 0; j <= nk; ++j) {
-      const float d = lerp(d0, d1, float(i) / float(nd)), k = lerp(k0, k1, float(j) / float(nk));
+  std::vector<float> ds{d0}, ks{k0};
+  for (float d : stations)
+    if (d > d0 + 0.01f && d < d1 - 0.01f) ds.push_back(d);
+  ds.push_back(d1);
+  for (float k = std::floor(k0) + 1.f; k < k1 - 0.01f; k += 1.f)
+    if (k > k0 + 0.01f) ks.push_back(k);
+  ks.push_back(k1);
+  std::vector<std::vector<glm::vec3>> pts(ds.size(), std::vector<glm::vec3>(ks.size()));
+  for (std::size_t i = 0; i < ds.size(); ++i)
+    for (std::size_t j = 0; j < ks.size(); ++j) {
+      const float d = ds[i], k = ks[j];
       const glm::vec3 p = L.at(d, k);
       glm::vec3 n = glm::cross(L.at(d, k + 0.05f) - L.at(d, k - 0.05f), L.at(d + 0.02f, k) - L.at(d - 0.02f, k));
       if (glm::dot(n, p - inner(p)) < 0.f) n = -n;
       const float l = glm::length(n);
-      pts[std::size_t(i)][std::size_t(j)] = p + (l > 1e-9f ? n / l : glm::vec3(0.f)) * lift;
+      pts[i][j] = p + (l > 1e-9f ? n / l : glm::vec3(0.f)) * lift;
     }
   m.grid(slot, pts, inner);
 }
@@ -317,24 +325,25 @@ MeshData build_body(const BodySpec& s, bool coarse) {
   const float gx = fw - 0.1f - lamp_w;
   if (gx > 0.1f)
     m.quad_facing(trim, {-gx, ft - 0.2f, fz}, {gx, ft - 0.2f, fz}, {gx, ft - 0.05f, fz}, {-gx, ft - 0.05f, fz}, fwd);
+  // Far away the small bevels are not seen: plain boxes there.
+  const float small_bevel = coarse ? 0.f : 1.f;
   const float by = L.bottom_y(0.f) + 0.13f;
-  m.box(trim, {0.f, by, L.z(0.f) - 0.08f}, {2.f * L.half_width(0.f) + 0.04f, 0.24f, 0.28f}, 0.05f);
+  m.box(trim, {0.f, by, L.z(0.f) - 0.08f}, {2.f * L.half_width(0.f) + 0.04f, 0.24f, 0.28f}, 0.05f * small_bevel);
   m.box(trim, {0.f, L.bottom_y(L.len) + 0.13f, L.z(L.len) + 0.08f}, {2.f * L.half_width(L.len) + 0.04f, 0.24f, 0.28f},
-        0.05f);
+        0.05f * small_bevel);
 
   // Glass: the windscreen, the side windows either side of the middle pillar, the rear window.
   const float lift = 0.008f;
   const float ws0 = L.top[2].x, ws1 = L.top[3].x, roof1 = L.top[4].x, rw1 = L.top[5].x;
-  const int nk = coarse ? 2 : 4;
-  panel(m, L, glass, ws0 + 0.04f, ws1 - 0.03f, 5.1f, 8.9f, coarse ? 1 : 3, nk * 2, lift);
+  panel(m, L, ds, glass, ws0 + 0.04f, ws1 - 0.03f, 5.1f, 8.9f, lift);
   const float side0 = ws0 + (ws1 - ws0) * 0.45f;
   const float side1 = lerp(side0, std::max(roof1 + (rw1 - roof1) * 0.45f, roof1 + 0.1f), std::clamp(s.side_glass, 0.2f, 1.f));
   const float pillar = lerp(side0, side1, s.side_glass < 0.5f ? 0.62f : 0.48f);
   for (auto [k0, k1] : {std::pair{4.15f, 4.85f}, {9.15f, 9.85f}}) {
-    panel(m, L, glass, side0, pillar - 0.06f, k0, k1, coarse ? 1 : 3, 1, lift);
-    panel(m, L, glass, pillar + 0.06f, side1, k0, k1, coarse ? 1 : 3, 1, lift);
+    panel(m, L, ds, glass, side0, pillar - 0.06f, k0, k1, lift);
+    panel(m, L, ds, glass, pillar + 0.06f, side1, k0, k1, lift);
   }
-  if (rw1 - roof1 > 0.08f && !s.open_bed) panel(m, L, glass, roof1 + 0.03f, rw1 - 0.05f, 5.2f, 8.8f, 2, nk * 2, lift);
+  if (rw1 - roof1 > 0.08f && !s.open_bed) panel(m, L, ds, glass, roof1 + 0.03f, rw1 - 0.05f, 5.2f, 8.8f, lift);
   if (s.open_bed || rw1 - roof1 <= 0.08f) {
     // an upright rear window: a pane on the cab's back wall
     // just behind the foot of the cab's back wall, so all of it stands clear of the wall
@@ -343,7 +352,7 @@ MeshData build_body(const BodySpec& s, bool coarse) {
     if (y1 > y0 + 0.1f && x > 0.2f && L.z(L.len) < z - 0.2f)
       m.quad_facing(glass, {-x, y0, z}, {x, y0, z}, {x, y1, z}, {-x, y1, z}, -fwd);
   }
-  if (s.open_bed) panel(m, L, trim, rw1 + 0.17f, L.len - 0.22f, 6.1f, 7.9f, coarse ? 2 : 6, 2, 0.006f, 10.f);
+  if (s.open_bed) panel(m, L, ds, trim, rw1 + 0.17f, L.len - 0.22f, 6.1f, 7.9f, 0.006f, 10.f);
 
   // The livery band along both sides.
   if (s.band.y > s.band.x + 0.01f) {
@@ -385,12 +394,12 @@ MeshData build_body(const BodySpec& s, bool coarse) {
     }
   if (s.spoiler) {
     const float d = L.len - 0.18f, y = L.top_y(d) + 0.16f, w = L.half_width(d) - 0.1f;
-    m.box(paint, {0.f, y, L.z(d)}, {2.f * w, 0.05f, 0.26f}, 0.02f);
+    m.box(paint, {0.f, y, L.z(d)}, {2.f * w, 0.05f, 0.26f}, 0.02f * small_bevel);
     for (float side : {-1.f, 1.f}) m.box(trim, {side * (w - 0.15f), y - 0.08f, L.z(d)}, {0.05f, 0.14f, 0.1f}, 0.f);
   }
   if (s.light_bar) {
     const glm::vec3 at = light_bar_position(s), size = light_bar_size(s);
-    m.box(trim, at + glm::vec3(0.f, 0.02f, 0.f), {size.x + 0.06f, 0.05f, size.z + 0.04f}, 0.015f);
+    m.box(trim, at + glm::vec3(0.f, 0.02f, 0.f), {size.x + 0.06f, 0.05f, size.z + 0.04f}, 0.015f * small_bevel);
   }
   return m.finish();
 }
