@@ -316,11 +316,26 @@ MeshData build_body(const BodySpec& s, bool coarse) {
   const float fw = L.half_width(0.f) - s.bevel, bw = L.half_width(L.len) - s.bevel;
   const float ft = L.top_y(0.f) - s.bevel * 0.6f, bt = L.top_y(L.len) - s.bevel * 0.6f;
   const float lamp_w = std::min(0.42f, fw * 0.4f);
+  const bool tall_tail = s.tail_height > s.belt_height + 0.4f && !s.open_bed;
   for (float side : {-1.f, 1.f}) {
     const float x0 = side * (fw - 0.04f), x1 = side * (fw - 0.04f - lamp_w);
     m.quad_facing(head_lights, {x0, ft - 0.17f, fz}, {x1, ft - 0.17f, fz}, {x1, ft - 0.03f, fz}, {x0, ft - 0.03f, fz}, fwd);
-    const float b0 = side * (bw - 0.04f), b1 = side * (bw - 0.04f - std::min(0.36f, bw * 0.35f));
-    m.quad_facing(tail_lights, {b0, bt - 0.2f, bz}, {b1, bt - 0.2f, bz}, {b1, bt - 0.04f, bz}, {b0, bt - 0.04f, bz}, -fwd);
+    const float b0 = side * (bw - 0.04f);
+    if (tall_tail) {
+      // a box body's lamps stand upright at its rear corners
+      const float b1 = side * (bw - 0.22f), y0 = L.bottom_y(L.len) + 0.32f, y1 = s.ground + s.belt_height;
+      m.quad_facing(tail_lights, {b0, y0, bz}, {b1, y0, bz}, {b1, y1, bz}, {b0, y1, bz}, -fwd);
+    } else {
+      const float b1 = side * (bw - 0.04f - std::min(0.36f, bw * 0.35f));
+      m.quad_facing(tail_lights, {b0, bt - 0.2f, bz}, {b1, bt - 0.2f, bz}, {b1, bt - 0.04f, bz}, {b0, bt - 0.04f, bz}, -fwd);
+    }
+  }
+  if (tall_tail) {
+    // and its rear doors have windows
+    const float x = bw - 0.3f, y0 = s.ground + s.belt_height + 0.05f, y1 = bt - 0.12f;
+    if (x > 0.2f && y1 > y0 + 0.15f)
+      for (float side : {-1.f, 1.f})
+        m.quad_facing(glass, {side * 0.04f, y0, bz}, {side * x, y0, bz}, {side * x, y1, bz}, {side * 0.04f, y1, bz}, -fwd);
   }
   const float gx = fw - 0.1f - lamp_w;
   if (gx > 0.1f)
