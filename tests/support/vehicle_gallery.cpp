@@ -28,7 +28,7 @@ void lineup(engine::Engine& e, const std::vector<scenes::CarLook>& looks, const 
   for (std::size_t i = 0; i < looks.size(); ++i) {
     Object& car = e.create(prefix + " " + std::to_string(i));
     const float col = float(i % 5), row = float(i / 5);
-    car.transform.set_position({(col - 2.f) * 5.6f, 0.f, row * 7.f});
+    car.transform.set_position({(col - 2.f) * 5.6f + 1.5f - row * 1.5f, 0.f, row * 7.f});
     car.transform.set_euler_angles({0.f, -125.f, 0.f});
     scenes::dress_car(e, car, car.name, looks[i], scenes::parked_frame(looks[i].size));
   }

@@ -358,6 +358,17 @@ MeshData build_body(const BodySpec& s, bool coarse) {
     panel(m, L, ds, glass, side0, pillar - 0.06f, k0, k1, lift);
     panel(m, L, ds, glass, pillar + 0.06f, side1, k0, k1, lift);
   }
+  // Door seams: thin dark lines down the sides at the doors' edges.
+  if (!coarse)
+    for (float d : {side0 - 0.04f, pillar, s.side_glass < 0.5f ? -1.f : side1 + 0.02f}) {
+      if (d < 0.3f || d > L.len - 0.3f) continue;
+      const float lo = L.bottom_y(d) + s.bevel + 0.02f, hi = L.shoulder_y(d) - s.bevel * 0.5f;
+      if (hi < lo + 0.1f) continue;
+      for (float side : {-1.f, 1.f}) {
+        const float x = side * (L.half_width(d) + 0.004f), z0 = L.z(d) - 0.008f, z1 = L.z(d) + 0.008f;
+        m.quad_facing(trim, {x, lo, z0}, {x, lo, z1}, {x, hi, z1}, {x, hi, z0}, {side, 0.f, 0.f});
+      }
+    }
   if (rw1 - roof1 > 0.08f && !s.open_bed) panel(m, L, ds, glass, roof1 + 0.03f, rw1 - 0.05f, 5.2f, 8.8f, lift);
   if (s.open_bed || rw1 - roof1 <= 0.08f) {
     // an upright rear window: a pane on the cab's back wall
@@ -388,7 +399,7 @@ MeshData build_body(const BodySpec& s, bool coarse) {
 
   // Arch liners behind the wheels, so nothing shows through the car.
   const float ra = s.wheel_radius + 0.08f, wc = s.ground + s.wheel_radius;
-  const int arch_seg = coarse ? 4 : 7;
+  const int arch_seg = coarse ? 4 : 6;
   for (float axle : {s.front_axle, s.rear_axle})
     for (float side : {-1.f, 1.f}) {
       const float x = side * std::max(0.1f, s.track_half_width - s.wheel_width * 0.5f - 0.04f);
