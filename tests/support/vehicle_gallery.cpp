@@ -36,9 +36,9 @@ void lineup(engine::Engine& e, const std::vector<scenes::CarLook>& looks, const 
   auto& c = cam.add<engine::Camera>();
   c.clear_color = {0.55f, 0.68f, 0.85f, 1.f};
   c.far_plane = 400.f;
-  c.field_of_view = 40.f;
-  cam.transform.set_position({-3.5f, 11.f, -17.f});
-  cam.transform.look_at({-1.f, 0.5f, 3.2f});
+  c.field_of_view = 44.f;
+  cam.transform.set_position({-2.f, 11.f, -17.f});
+  cam.transform.look_at({0.f, 0.5f, 3.2f});
 }
 
 }  // namespace
