@@ -8,6 +8,7 @@
 #include "gameplay/TPSMovement.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/light.h"
 #include "platform/nav/animator.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -95,6 +96,16 @@ Object& police_car(Build& b, Object& parent, int i) {
   auto& bar = car.add<PoliceLightBar>();
   bar.red = engine::Ref<engine::MeshRenderer>(dressed.bar_red);
   bar.blue = engine::Ref<engine::MeshRenderer>(dressed.bar_blue);
+  if (dressed.bar_red) {
+    Object& glow = e.create(name + " Light Bar Glow", &car);
+    glow.transform.set_local_position(dressed.bar_red->transform().local_position() * glm::vec3(0.f, 1.f, 1.f) +
+                                      glm::vec3(0.f, 0.4f, 0.f));
+    auto& light = glow.add<engine::Light>();
+    light.intensity = 2.2f;
+    light.range = 14.f;
+    light.set_enabled(false);  // the bar lights it while it flashes
+    bar.glow = engine::Ref<engine::Light>(light);
+  }
   for (int k = 0; k < 4; ++k) v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(*dressed.wheels[std::size_t(k)]);
   auto& brakes = car.add<engine::BrakeLights>();
   brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);

@@ -24,6 +24,7 @@ class CarLamps : public actors_test::Actors {
   scenes::DressedCar dressed;
   PoliceLightBar* bar = nullptr;
   engine::BrakeLights* brakes = nullptr;
+  engine::Light* glow = nullptr;
 
   CarLamps() {
     ground();
@@ -32,6 +33,9 @@ class CarLamps : public actors_test::Actors {
     bar = &car.add<PoliceLightBar>();
     bar->red = engine::Ref<engine::MeshRenderer>(dressed.bar_red);
     bar->blue = engine::Ref<engine::MeshRenderer>(dressed.bar_blue);
+    glow = &make("glow", {0.f, 2.f, 0.f}, &car).add<engine::Light>();
+    glow->set_enabled(false);
+    bar->glow = engine::Ref<engine::Light>(*glow);
     brakes = &car.add<engine::BrakeLights>();
     brakes->lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
     brakes->slot = mdl::tail_lights;
@@ -117,19 +121,24 @@ TEST_F(CarLamps, TheLightBarFlashesInTurnOnlyWhileTheSirenSoundsOnTheDrivenCar) 
   EXPECT_FALSE(bar->flashing()) << "no siren yet";
   EXPECT_FALSE(lit(dressed.bar_red) || lit(dressed.bar_blue));
 
+  EXPECT_FALSE(glow->enabled());
   src.play();
-  int red = 0, blue = 0, both = 0;
+  int red = 0, blue = 0, both = 0, glow_matches = 0;
   for (int i = 0; i < 60; ++i) {
     steps(1);
     ASSERT_TRUE(bar->flashing());
+    ASSERT_TRUE(glow->enabled());
     const bool r = lit(dressed.bar_red), b = lit(dressed.bar_blue);
     red += r;
     blue += b;
     both += r && b;
+    // the street is washed in the colour of the lamp that is lit
+    glow_matches += (r && glow->color.r > glow->color.b) || (b && glow->color.b > glow->color.r);
   }
   EXPECT_GT(red, 10);
   EXPECT_GT(blue, 10);
   EXPECT_EQ(both, 0) << "in turn, never together";
+  EXPECT_EQ(glow_matches, red + blue);
 
   engine::ActiveVehicle::set(nullptr);
   steps(1);
@@ -139,6 +148,7 @@ TEST_F(CarLamps, TheLightBarFlashesInTurnOnlyWhileTheSirenSoundsOnTheDrivenCar) 
   steps(1);
   EXPECT_FALSE(bar->flashing());
   EXPECT_FALSE(lit(dressed.bar_red) || lit(dressed.bar_blue));
+  EXPECT_FALSE(glow->enabled()) << "no wash of colour without the siren";
 }
 
 }  // namespace
