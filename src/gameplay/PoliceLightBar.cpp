@@ -22,4 +22,8 @@ void PoliceLightBar::on_frame() {
   const bool phase = flashing_ && std::fmod(engine().real_time() * flashes_per_second, 1.0) < 0.5;
   if (auto* r = red.get()) r->material().emission = flashing_ && phase ? red_glow : dark;
   if (auto* b = blue.get()) b->material().emission = flashing_ && !phase ? blue_glow : dark;
+  if (auto* l = glow.get()) {
+    if (l->enabled() != flashing_) l->set_enabled(flashing_);
+    l->color = phase ? glm::vec3(1.f, 0.12f, 0.1f) : glm::vec3(0.15f, 0.3f, 1.f);
+  }
 }

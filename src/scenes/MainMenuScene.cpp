@@ -30,6 +30,7 @@
 #include "scenes/FlagTextures.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/UiKit.h"
+#include "scenes/VehicleBodies.h"
 #include "state/SavedKeys.h"
 #include "state/TotalCashLabel.h"
 
@@ -90,51 +91,16 @@ Object& part(engine::Engine& e, Object& parent, const std::string& name, engine:
   return o;
 }
 
-struct Look {
-  glm::vec4 body, stripe;
-  float length, height, cabin;  // metres
-  bool bed = false;              // an open truck bed behind the cabin
-};
-
-Object& car_model(engine::Engine& e, Object& parent, const std::string& name, const Look& k) {
+// The garage's models: the play scene's cars, standing on the stage.
+Object& car_model(engine::Engine& e, Object& parent, const std::string& name, const CarLook& look) {
   Object& car = e.create(name, &parent);
   car.transform.set_local_euler_angles({0.f, 35.f, 0.f});
-  const float w = 1.9f;
-  part(e, car, name + " Body", engine::Shape::box, {0.f, 0.55f + k.height * 0.25f, 0.f}, {w, k.height * 0.5f, k.length},
-       k.body);
-  const float cabin_z = k.bed ? k.length * 0.15f : 0.f;
-  part(e, car, name + " Cabin", engine::Shape::box, {0.f, 0.55f + k.height * 0.75f, cabin_z},
-       {w * 0.92f, k.height * 0.5f, k.cabin}, {0.12f, 0.16f, 0.22f, 1.f});
-  part(e, car, name + " Stripe", engine::Shape::box, {0.f, 0.6f + k.height * 0.25f, 0.f},
-       {w + 0.02f, 0.18f, k.length * 0.8f}, k.stripe);
-  const float top = 0.55f + k.height + 0.05f;
-  part(e, car, name + " Light Red", engine::Shape::box, {-0.35f, top, cabin_z}, {0.6f, 0.15f, 0.3f}, colour::red)
-      .get<engine::MeshRenderer>()->material().emission = {0.9f, 0.1f, 0.1f};
-  part(e, car, name + " Light Blue", engine::Shape::box, {0.35f, top, cabin_z}, {0.6f, 0.15f, 0.3f}, colour::blue)
-      .get<engine::MeshRenderer>()->material().emission = {0.1f, 0.3f, 0.9f};
-  const float axle = k.length * 0.33f;
-  int n = 0;
-  for (float z : {-axle, axle})
-    for (float x : {-w * 0.5f, w * 0.5f}) {
-      Object& wheel = part(e, car, name + " Wheel " + std::to_string(++n), engine::Shape::wheel, {x, 0.38f, z},
-                           {0.3f, 0.76f, 0.76f}, {0.08f, 0.08f, 0.08f, 1.f});
-      wheel.transform.set_local_euler_angles({0.f, 0.f, 90.f});
-    }
+  const DressedCar dressed = dress_car(e, car, name, look, parked_frame(look.size));
+  // Parked with the siren on, as a showroom shows them.
+  if (dressed.bar_red) dressed.bar_red->material().emission = {0.9f, 0.1f, 0.1f};
+  if (dressed.bar_blue) dressed.bar_blue->material().emission = {0.1f, 0.3f, 0.9f};
   return car;
 }
-
-const Look looks[] = {
-    {{0.95f, 0.95f, 0.97f, 1.f}, colour::blue, 5.4f, 1.5f, 1.8f, true},   // pickup truck
-    {{0.95f, 0.95f, 0.97f, 1.f}, colour::blue, 5.6f, 2.3f, 4.4f},          // van
-    {{0.10f, 0.12f, 0.18f, 1.f}, {0.9f, 0.9f, 0.9f, 1.f}, 4.8f, 1.3f, 2.2f},  // patrol sedan
-    {{0.05f, 0.05f, 0.07f, 1.f}, colour::blue, 4.9f, 1.25f, 2.0f},        // interceptor
-    {{0.12f, 0.16f, 0.30f, 1.f}, {0.9f, 0.9f, 0.9f, 1.f}, 4.9f, 1.8f, 2.8f},  // SUV
-    {{0.08f, 0.10f, 0.35f, 1.f}, colour::white, 4.8f, 1.2f, 1.9f},        // muscle car
-    {{0.95f, 0.95f, 0.97f, 1.f}, colour::red, 4.4f, 1.05f, 1.6f},         // sports car
-    {{0.25f, 0.26f, 0.28f, 1.f}, {0.25f, 0.26f, 0.28f, 1.f}, 4.7f, 1.3f, 2.1f},  // unmarked car
-    {{0.85f, 0.85f, 0.88f, 1.f}, colour::gold, 4.9f, 1.2f, 2.0f},         // highway pursuit car
-    {{0.05f, 0.05f, 0.07f, 1.f}, colour::gold, 4.5f, 1.0f, 1.5f},         // supercar
-};
 
 void build_backdrop(engine::Engine& e) {
   Object& cam = e.create("MenuCamera");
@@ -210,7 +176,7 @@ void build_main_menu(engine::Engine& e) {
   auto add_models = [&](Object& models) {
     if (!shop) return;  // built below, once the shop is there
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
-      Object& car = car_model(e, models, "items[" + std::to_string(i) + "]", looks[i]);
+      Object& car = car_model(e, models, "items[" + std::to_string(i) + "]", police_look(int(i)));
       car.add_alias("Garage " + vehicles[i].name);
       car.set_active(i == 0);
       shop->items.push_back(&car);

@@ -33,15 +33,8 @@ Object& shape(engine::Engine& e, Object& parent, const std::string& name, engine
   return o;
 }
 
-void car_body(engine::Engine& e, Object& car, const std::string& name, glm::vec4 colour, glm::vec3 size) {
-  const float base = 0.35f;
-  shape(e, car, name + " Body", engine::Shape::box, {0.f, base + size.y * 0.5f, 0.f}, size, colour);
-  shape(e, car, name + " Cabin", engine::Shape::box, {0.f, base + size.y + 0.3f, -size.z * 0.05f},
-        {size.x * 0.86f, 0.6f, size.z * 0.5f}, {0.15f, 0.2f, 0.26f, 1.f});
-  const float x = size.x * 0.5f - 0.1f, z = size.z * 0.3f;
-  for (int k = 0; k < 4; ++k)
-    shape(e, car, name + " Wheel " + std::to_string(k), engine::Shape::wheel, {k % 2 ? x : -x, 0.36f, k / 2 ? -z : z},
-          {0.3f, 0.72f, 0.72f}, {0.08f, 0.08f, 0.08f, 1.f});
+DressedCar car_body(engine::Engine& e, Object& car, const std::string& name, const CarLook& look, const CarFrame& frame) {
+  return dress_car(e, car, name, look, frame);
 }
 
 void place(Object& o, glm::vec3 p, float yaw) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/material.h"
 #include "platform/core/mesh_renderer.h"
+#include "scenes/VehicleBodies.h"
 
 namespace engine {
 class Engine;
@@ -57,8 +58,9 @@ void register_mission_templates(engine::Engine& e);         // PlaySceneMissions
 engine::Object& shape(engine::Engine& e, engine::Object& parent, const std::string& name, engine::Shape s,
                       glm::vec3 pos, glm::vec3 size, glm::vec4 colour, glm::vec3 euler = glm::vec3(0.f));
 engine::Material paint(glm::vec4 colour, glm::vec3 emission = glm::vec3(0.f));
-// A civilian or criminal car body (no physics): box body, cabin, four wheels.
-void car_body(engine::Engine& e, engine::Object& car, const std::string& name, glm::vec4 colour, glm::vec3 size);
+// A civilian or criminal car's body, wheels and lamps (no physics), from its look.
+DressedCar car_body(engine::Engine& e, engine::Object& car, const std::string& name, const CarLook& look,
+                    const CarFrame& frame);
 // Places an object on the ground at `p`, heading `yaw` degrees.
 void place(engine::Object& o, glm::vec3 p, float yaw);
 
@@ -69,14 +71,10 @@ struct HealthBar {
 };
 HealthBar health_bar(engine::Engine& e, engine::Object& car, const std::string& slider_name, const std::string& text_name);
 
-// A criminal's car tagged "EnemyCar": a body in its own colours, a vehicle controller and an
-// AI driver that cruises the looped lane points at `kmh`, starting at point `start`.
-struct CriminalLook {
-  glm::vec4 body, stripe;
-  glm::vec3 size;
-  bool tall;
-};
-engine::Object& criminal_car(engine::Engine& e, engine::Object& parent, const std::string& name, const CriminalLook& look,
+// A criminal's car tagged "EnemyCar": a body as its mission names it (look.size is the
+// collider), a vehicle controller and an AI driver that cruises the looped lane points at `kmh`,
+// starting at point `start`.
+engine::Object& criminal_car(engine::Engine& e, engine::Object& parent, const std::string& name, const CarLook& look,
                              const std::vector<glm::vec3>& loop, int start, float kmh);
 
 }  // namespace play

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/light.h"
 #include "platform/nav/animator.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
@@ -18,6 +19,8 @@
 #include "scenes/FrontEndScenes.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
+#include "scenes/VehicleBodies.h"
+#include "platform/vehicle/brake_lights.h"
 #include "gameplay/PoliceChaseCamera.h"
 #include "gameplay/PoliceLightBar.h"
 
@@ -31,11 +34,10 @@ using engine::Shape;
 // vehicle package (what a sheet leaves out keeps the package's default). Handling rises with the
 // price: more power, more grip, quicker steering; every one of them can pass 235 km/h once a call
 // lifts its limit to 250. The brakes and the assists are the same on every car.
+// The look (body type, livery) is police_look(i) in VehicleBodies.cpp.
 struct Sheet {
-  glm::vec4 body, accent;
-  glm::vec3 size;  // width, height of the body, length
-  bool tall_cabin;
-  float mass;  // kg
+  glm::vec3 size;  // the collider: width, height, length
+  float mass;      // kg
   engine::Powertrain::Params powertrain{};
   engine::TyreModel::Params tyres{};
   engine::Steering::Params steering{};
@@ -46,35 +48,25 @@ struct Sheet {
 };
 using Drive = engine::Powertrain::Drive;
 const Sheet sheets[10] = {
-    {.body = {0.95f, 0.95f, 0.95f, 1}, .accent = {0.10f, 0.25f, 0.70f, 1}, .size = {2.0f, 1.1f, 5.2f}, .tall_cabin = true,
-     .mass = 2100, .powertrain = {.force = 10000, .power = 250000}, .tyres = {.grip = 1.0f, .side_grip = 1.25f},
+    {.size = {2.0f, 1.1f, 5.2f}, .mass = 2100, .powertrain = {.force = 10000, .power = 250000}, .tyres = {.grip = 1.0f, .side_grip = 1.25f},
      .steering = {.max_angle = 30}, .aero = {.drag = 0.44f}},
-    {.body = {0.96f, 0.96f, 0.92f, 1}, .accent = {0.10f, 0.30f, 0.80f, 1}, .size = {2.1f, 1.6f, 5.4f}, .tall_cabin = true,
-     .mass = 2400, .powertrain = {.force = 11000, .power = 280000}, .tyres = {.grip = 1.0f, .side_grip = 1.2f},
+    {.size = {2.1f, 1.6f, 5.4f}, .mass = 2400, .powertrain = {.force = 11000, .power = 280000}, .tyres = {.grip = 1.0f, .side_grip = 1.2f},
      .steering = {.max_angle = 28}, .aero = {.drag = 0.48f}},
-    {.body = {0.08f, 0.08f, 0.10f, 1}, .accent = {0.95f, 0.95f, 0.95f, 1}, .size = {1.9f, 0.9f, 4.7f}, .tall_cabin = false,
-     .mass = 1600, .powertrain = {.force = 9000, .power = 220000}, .tyres = {.grip = 1.05f, .side_grip = 1.3f},
+    {.size = {1.9f, 0.9f, 4.7f}, .mass = 1600, .powertrain = {.force = 9000, .power = 220000}, .tyres = {.grip = 1.05f, .side_grip = 1.3f},
      .steering = {.max_angle = 32}, .aero = {.drag = 0.38f}},
-    {.body = {0.10f, 0.16f, 0.35f, 1}, .accent = {0.90f, 0.90f, 0.95f, 1}, .size = {1.9f, 0.9f, 4.8f}, .tall_cabin = false,
-     .mass = 1650, .powertrain = {.force = 9800, .power = 240000}, .tyres = {.grip = 1.08f, .side_grip = 1.35f},
+    {.size = {1.9f, 0.9f, 4.8f}, .mass = 1650, .powertrain = {.force = 9800, .power = 240000}, .tyres = {.grip = 1.08f, .side_grip = 1.35f},
      .steering = {.max_angle = 32}, .aero = {.drag = 0.36f}},
-    {.body = {0.12f, 0.12f, 0.14f, 1}, .accent = {0.85f, 0.85f, 0.85f, 1}, .size = {2.0f, 1.3f, 4.9f}, .tall_cabin = true,
-     .mass = 2100, .powertrain = {.force = 10500, .power = 260000}, .tyres = {.grip = 1.06f, .side_grip = 1.28f},
+    {.size = {2.0f, 1.3f, 4.9f}, .mass = 2100, .powertrain = {.force = 10500, .power = 260000}, .tyres = {.grip = 1.06f, .side_grip = 1.28f},
      .steering = {.max_angle = 30}, .aero = {.drag = 0.42f}},
-    {.body = {0.08f, 0.12f, 0.30f, 1}, .accent = {0.98f, 0.98f, 0.98f, 1}, .size = {1.95f, 0.85f, 4.9f}, .tall_cabin = false,
-     .mass = 1700, .powertrain = {.force = 11500, .power = 290000}, .tyres = {.grip = 1.1f, .side_grip = 1.36f},
+    {.size = {1.95f, 0.85f, 4.9f}, .mass = 1700, .powertrain = {.force = 11500, .power = 290000}, .tyres = {.grip = 1.1f, .side_grip = 1.36f},
      .steering = {.max_angle = 32}, .aero = {.drag = 0.36f}},
-    {.body = {0.95f, 0.95f, 0.97f, 1}, .accent = {0.12f, 0.40f, 0.90f, 1}, .size = {1.9f, 0.75f, 4.5f}, .tall_cabin = false,
-     .mass = 1400, .powertrain = {.force = 10500, .power = 290000}, .tyres = {.grip = 1.2f, .side_grip = 1.48f},
+    {.size = {1.9f, 0.75f, 4.5f}, .mass = 1400, .powertrain = {.force = 10500, .power = 290000}, .tyres = {.grip = 1.2f, .side_grip = 1.48f},
      .steering = {.max_angle = 34}, .aero = {.drag = 0.32f}},
-    {.body = {0.42f, 0.44f, 0.46f, 1}, .accent = {0.30f, 0.31f, 0.33f, 1}, .size = {1.9f, 0.9f, 4.8f}, .tall_cabin = false,
-     .mass = 1600, .powertrain = {.force = 10200, .power = 270000}, .tyres = {.grip = 1.12f, .side_grip = 1.4f},
+    {.size = {1.9f, 0.9f, 4.8f}, .mass = 1600, .powertrain = {.force = 10200, .power = 270000}, .tyres = {.grip = 1.12f, .side_grip = 1.4f},
      .steering = {.max_angle = 33}, .aero = {.drag = 0.34f}},
-    {.body = {0.78f, 0.80f, 0.84f, 1}, .accent = {0.05f, 0.22f, 0.65f, 1}, .size = {1.95f, 0.8f, 4.9f}, .tall_cabin = false,
-     .mass = 1550, .powertrain = {.force = 11500, .power = 330000, .drive = Drive::all},
+    {.size = {1.95f, 0.8f, 4.9f}, .mass = 1550, .powertrain = {.force = 11500, .power = 330000, .drive = Drive::all},
      .tyres = {.grip = 1.15f, .side_grip = 1.44f}, .steering = {.max_angle = 33}, .aero = {.drag = 0.32f}},
-    {.body = {0.06f, 0.06f, 0.07f, 1}, .accent = {0.99f, 0.64f, 0.07f, 1}, .size = {2.0f, 0.7f, 4.6f}, .tall_cabin = false,
-     .mass = 1350, .powertrain = {.force = 12500, .power = 400000, .drive = Drive::all},
+    {.size = {2.0f, 0.7f, 4.6f}, .mass = 1350, .powertrain = {.force = 12500, .power = 400000, .drive = Drive::all},
      .tyres = {.grip = 1.25f, .side_grip = 1.55f}, .steering = {.max_angle = 35}, .aero = {.drag = 0.30f}},
 };
 
@@ -119,42 +111,29 @@ Object& police_car(Build& b, Object& parent, int i) {
   car.add<PCPoliceCar>();
   CarSound::equip(e, car, engine_voice(i), true).on_road = on_road;
 
-  // The body: lower box, cabin, bumpers, the police stripe, the light bar, four wheels.
-  const float base = 0.35f;
-  const float w = L.size.x, h = L.size.y, l = L.size.z;
-  shape(e, car, name + " Body", Shape::box, {0.f, base + h * 0.5f, 0.f}, {w, h, l}, L.body);
-  const float cabin_h = L.tall_cabin ? 0.9f : 0.6f;
-  const float cabin_l = L.tall_cabin ? l * 0.42f : l * 0.48f;
-  const float cabin_z = L.tall_cabin ? l * 0.12f : -l * 0.05f;
-  shape(e, car, name + " Cabin", Shape::box, {0.f, base + h + cabin_h * 0.5f, cabin_z}, {w * 0.88f, cabin_h, cabin_l},
-        {0.15f, 0.20f, 0.28f, 1.f});
-  shape(e, car, name + " Stripe", Shape::box, {0.f, base + h * 0.55f, 0.f}, {w + 0.02f, h * 0.22f, l * 0.9f}, L.accent);
-  shape(e, car, name + " Bumper Front", Shape::box, {0.f, base + 0.2f, l * 0.5f + 0.08f}, {w * 0.96f, 0.3f, 0.16f},
-        {0.1f, 0.1f, 0.1f, 1.f});
-  shape(e, car, name + " Bumper Rear", Shape::box, {0.f, base + 0.2f, -l * 0.5f - 0.08f}, {w * 0.96f, 0.3f, 0.16f},
-        {0.1f, 0.1f, 0.1f, 1.f});
-  Object& lamp_f = shape(e, car, name + " Headlights", Shape::box, {0.f, base + h * 0.75f, l * 0.5f + 0.01f},
-                         {w * 0.8f, 0.14f, 0.04f}, {1.f, 1.f, 0.9f, 1.f});
-  lamp_f.get<engine::MeshRenderer>()->material().emission = {0.9f, 0.9f, 0.8f};
-  const float roof = base + h + cabin_h;
+  // The body, its wheels and the light bar, made by the modeller.
+  scenes::CarLook look = scenes::police_look(i);
+  look.size = L.size;
+  const scenes::DressedCar dressed = scenes::dress_car(e, car, name, look, scenes::driven_frame(v));
   auto& bar = car.add<PoliceLightBar>();
-  Object& red = shape(e, car, name + " Light Bar Red", Shape::box, {-w * 0.22f, roof + 0.1f, cabin_z}, {w * 0.4f, 0.18f, 0.3f},
-                      {0.8f, 0.1f, 0.1f, 1.f});
-  Object& blue = shape(e, car, name + " Light Bar Blue", Shape::box, {w * 0.22f, roof + 0.1f, cabin_z},
-                       {w * 0.4f, 0.18f, 0.3f}, {0.1f, 0.2f, 0.9f, 1.f});
-  bar.red = engine::Ref<engine::MeshRenderer>(red.get<engine::MeshRenderer>());
-  bar.blue = engine::Ref<engine::MeshRenderer>(blue.get<engine::MeshRenderer>());
-  const glm::vec3 wheel_at[4] = {{-v.track_half_width, v.wheel_mount_height, v.front_axle},
-                                 {v.track_half_width, v.wheel_mount_height, v.front_axle},
-                                 {-v.track_half_width, v.wheel_mount_height, v.rear_axle},
-                                 {v.track_half_width, v.wheel_mount_height, v.rear_axle}};
-  const char* wheel_names[4] = {" Wheel Front Left", " Wheel Front Right", " Wheel Rear Left", " Wheel Rear Right"};
-  for (int k = 0; k < 4; ++k) {
-    Object& wh = shape(e, car, name + wheel_names[k], Shape::wheel, wheel_at[k] - glm::vec3(0.f, v.suspension_rest, 0.f),
-                       glm::vec3(0.3f, v.wheel_radius * 2.f, v.wheel_radius * 2.f), {0.08f, 0.08f, 0.08f, 1.f});
-    v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(wh);
+  bar.red = engine::Ref<engine::MeshRenderer>(dressed.bar_red);
+  bar.blue = engine::Ref<engine::MeshRenderer>(dressed.bar_blue);
+  if (dressed.bar_red) {
+    Object& glow = e.create(name + " Light Bar Glow", &car);
+    glow.transform.set_local_position(dressed.bar_red->transform().local_position() * glm::vec3(0.f, 1.f, 1.f) +
+                                      glm::vec3(0.f, 0.4f, 0.f));
+    auto& light = glow.add<engine::Light>();
+    light.intensity = 2.2f;
+    light.range = 14.f;
+    light.set_enabled(false);  // the bar lights it while it flashes
+    bar.glow = engine::Ref<engine::Light>(light);
   }
+  for (int k = 0; k < 4; ++k) v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(*dressed.wheels[std::size_t(k)]);
+  auto& brakes = car.add<engine::BrakeLights>();
+  brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
+  brakes.slot = engine::modeller::tail_lights;
 
+  const float w = L.size.x;
   // The door the policeman walks into: a trigger at the car's kerb side, used once.
   Object& door = e.create(name + " Entry", &car);
   door.add_alias("check_point " + std::to_string(i));

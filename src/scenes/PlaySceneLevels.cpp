@@ -16,6 +16,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/brake_lights.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
@@ -29,18 +30,6 @@ using engine::Shape;
 namespace c = scenes::city;
 
 // What each level's criminal drives, after its mission text.
-const CriminalLook level_looks[10] = {
-    {{0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}, true},   // 1 the ambulance
-    {{0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}, false},  // 2 the gangsters' sedan
-    {{0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}, false},  // 3 a red coupe
-    {{0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}, false},  // 4 leaving town
-    {{0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.8f, 0.9f, 4.2f}, false},  // 5 the hijacked hatchback
-    {{0.25f, 0.22f, 0.30f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}, true},   // 6 the kidnappers' van
-    {{0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}, true},   // 7 a black SUV
-    {{0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}, true},   // 8 the gold van
-    {{0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}, false},  // 9 a brown pickup
-    {{0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}, true},   // 10 the ambulance
-};
 
 // Smoke and flames over the caught car.
 Object& wreck(engine::Engine& e, Object& car, const std::string& name) {
@@ -97,7 +86,7 @@ HealthBar health_bar(engine::Engine& e, Object& car, const std::string& slider_n
   return {slider, text};
 }
 
-Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name, const CriminalLook& look,
+Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name, const CarLook& look,
                      const std::vector<glm::vec3>& loop, int start, float kmh) {
   const int n = int(loop.size());
   start = n > 0 ? ((start % n) + n) % n : 0;
@@ -117,9 +106,11 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   auto& v = engine::VehicleController::equip(car, 1700.f, look.size);
   v.max_speed_kmh = kmh + 25.f;
   v.powertrain.params.power = 200000.f;
-  car_body(e, car, name, look.body, look.size);
-  shape(e, car, name + " Stripe", Shape::box, {0.f, 0.35f + look.size.y * 0.5f, 0.f},
-        {look.size.x + 0.02f, look.size.y * 0.2f, look.size.z * 0.92f}, look.stripe);
+  const DressedCar dressed = car_body(e, car, name, look, driven_frame(v));
+  for (int k = 0; k < 4; ++k) v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(*dressed.wheels[std::size_t(k)]);
+  auto& brakes = car.add<engine::BrakeLights>();
+  brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
+  brakes.slot = engine::modeller::tail_lights;
   CarSound::equip(e, car, engine::EngineBody::sports, false);
   auto& ai = car.add<engine::AiDriver>();
   ai.waypoints = points;
@@ -139,7 +130,7 @@ void build_career_levels(Build& b, Object& parent) {
     Object& level = e.create("PCGameLevel" + idx, &parent);
     level.add_alias("Career Level " + std::to_string(l + 1));
     const std::string car_name = "Criminal Car " + std::to_string(l + 1);
-    Object& car = criminal_car(e, level, car_name, level_looks[l], c::lane_points(L.loop, c::lane_offset, true), L.start_index,
+    Object& car = criminal_car(e, level, car_name, criminal_look(int(l) + 1), c::lane_points(L.loop, c::lane_offset, true), L.start_index,
                                L.flee_kmh);
     HealthBar hb = health_bar(e, car, "Slider" + idx, "SliderValueText" + idx);
     Object& damage = wreck(e, car, "PCLevelEndCarDamage" + idx);

@@ -84,15 +84,18 @@ void props(engine::Engine& e, Object& m, int n) {
       sign.get<engine::MeshRenderer>()->material().emission = {0.5f, 0.35f, 0.05f};
       Object& van = e.create(name + " Getaway Van", &m);
       place(van, at + glm::vec3(-5.f, 0.f, 8.f), 0.f);
-      car_body(e, van, name + " Getaway Van", {0.2f, 0.2f, 0.22f, 1.f}, {2.0f, 1.5f, 5.0f});
+      CarLook look{Body::van, {0.2f, 0.2f, 0.22f, 1.f}, {0.2f, 0.2f, 0.22f, 1.f}, {2.0f, 1.5f, 5.0f}};
+      look.livery = false;
+      car_body(e, van, name + " Getaway Van", look, parked_frame(look.size));
       break;
     }
     case 5:
       for (int k = 0; k < 2; ++k) {
         Object& wreck = e.create(name + " Crashed Car " + std::to_string(k), &m);
         place(wreck, at + glm::vec3(k ? 5.f : -5.f, 0.f, 12.f + 2.f * float(k)), k ? 200.f : 30.f);
-        car_body(e, wreck, name + " Crashed Car " + std::to_string(k), k ? glm::vec4(0.2f, 0.3f, 0.7f, 1.f) : red,
-                 {1.9f, 0.9f, 4.5f});
+        CarLook look{k ? Body::hatchback : Body::saloon, k ? glm::vec4(0.2f, 0.3f, 0.7f, 1.f) : red, red, {1.9f, 0.9f, 4.5f}};
+        look.livery = false;
+        car_body(e, wreck, name + " Crashed Car " + std::to_string(k), look, parked_frame(look.size));
       }
       break;
     case 6: {
@@ -138,7 +141,7 @@ Object& mission_copy(engine::Engine& e, int n) {
                mi.checkpoint_yaw[k]);
   if (mi.has_end_point) end_point(e, go, "Mission " + std::to_string(n) + " End Point", mi.end_point);
   if (!mi.criminal_loop.empty()) {
-    const CriminalLook look{{0.55f, 0.15f, 0.60f, 1.f}, {0.95f, 0.85f, 0.2f, 1.f}, {1.9f, 0.9f, 4.6f}, false};
+    const CarLook look{Body::coupe, {0.55f, 0.15f, 0.60f, 1.f}, {0.95f, 0.85f, 0.2f, 1.f}, {1.9f, 0.9f, 4.6f}};
     Object& car = criminal_car(e, go, "Mission " + std::to_string(n) + " Drugged Driver",
                                look, c::lane_points(mi.criminal_loop, c::lane_offset, true), 0, mi.criminal_kmh);
     HealthBar hb = health_bar(e, car, "OpenWorldMissonSlider", "OpenWorldMissonSliderText");

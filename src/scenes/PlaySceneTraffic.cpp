@@ -98,7 +98,8 @@ void build_traffic(Build& b, Object& traffic) {
         // autopilot's look ahead at top speed, 80 m) reach less far, and it catches up first.
         rb.wake_distance = 150.f;
         car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
-        car_body(e, car, name, civilian_colours[std::size_t(car_no) % 8], {1.9f, 1.f, 4.5f});
+        const CarLook look = traffic_look(car_no);
+        car_body(e, car, name, look, parked_frame(look.size));
         // Heard only near the listener: passing traffic, with its doppler.
         CarSound::equip(e, car, car_no % 3 == 0 ? engine::EngineBody::truck : engine::EngineBody::van, false);
         auto& f = car.add<pathFollower>();

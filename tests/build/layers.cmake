@@ -16,5 +16,6 @@ endfunction()
 
 siren_layer_probe(physics_sees_ui engine_physics refused "platform/ui/button\\.h")
 siren_layer_probe(engine_sees_game engine_core refused "state/SavedKeys\\.h")
+siren_layer_probe(modeller_sees_vehicle engine_modeller refused "platform/vehicle/vehicle\\.h")
 siren_layer_probe(ads_sees_results game_ads refused "results/level_end\\.h")
 siren_layer_probe(gameplay_sees_its_layers game_gameplay allowed)

@@ -204,9 +204,9 @@ TEST_F(PlaySceneWiring, ShowingTheWreckRepaintsOnlyTheFirstSlotOfThatCriminal) {
   ASSERT_NE(ev, nullptr);
   ASSERT_TRUE(ev->CarBoby.size() >= 1 && ev->CarBoby[0]);
   engine::MeshRenderer& body = *ev->CarBoby[0];
-  engine::Material trim;
-  trim.color = {0.9f, 0.9f, 0.95f, 1.f};
-  body.materials.push_back(trim);  // a second slot that must stay
+  // The body's other slots (glass, trim, lamps) must stay as they are.
+  const std::vector<engine::Material> slots_before = body.materials;
+  ASSERT_GE(slots_before.size(), 2u);
   std::vector<engine::MeshRenderer*> all, others;
   first[0]->get_all_in_children(all);
   second[0]->get_all_in_children(others);
@@ -219,10 +219,13 @@ TEST_F(PlaySceneWiring, ShowingTheWreckRepaintsOnlyTheFirstSlotOfThatCriminal) {
 
   gm->PCLevelEndCarDamage[0]->set_active(true);
   session.frame();
-  ASSERT_EQ(body.materials.size(), 2u);
+  ASSERT_EQ(body.materials.size(), slots_before.size());
   EXPECT_EQ(body.materials[0].color, ev->CarMaterial.color);
   EXPECT_EQ(body.materials[0].main_texture, ev->CarMaterial.main_texture);
-  EXPECT_EQ(body.materials[1].color, trim.color);
+  for (std::size_t k = 1; k < slots_before.size(); ++k) {
+    EXPECT_EQ(body.materials[k].color, slots_before[k].color) << "slot " << k;
+    EXPECT_EQ(body.materials[k].main_texture, slots_before[k].main_texture) << "slot " << k;
+  }
   for (std::size_t i = 0; i < all.size(); ++i) {
     const bool painted = std::any_of(ev->CarBoby.begin(), ev->CarBoby.end(), [&](auto& r) { return r.get() == all[i]; });
     if (!painted) {

@@ -30,6 +30,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "support/vehicle_gallery.h"
 #include "platform/ui/notice.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
@@ -185,6 +186,7 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   const std::string text = notice ? notice : "";
   o.setup = [text](engine::Engine& e) {
     demo::register_demo_scene(e);
+    demo::register_vehicle_gallery(e);
     if (!text.empty()) engine::ui::Notice::show(e, text, 600.0);
   };
   // Every frame, what can be pressed must be on screen, whatever the window's shape.
@@ -208,7 +210,10 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   const std::string demo = demo::demo_scene_name, ads = demo::demo_ads_scene_name;
   std::vector<Shot> shots = {{demo, 1280, 720},
                              {demo, 1920, 1080},
-                             {ads, 1280, 720, "Progress cannot be saved: No space left on device"}};
+                             {ads, 1280, 720, "Progress cannot be saved: No space left on device"},
+                             {demo::gallery_police, 1280, 720},
+                             {demo::gallery_criminals, 1280, 720},
+                             {demo::gallery_traffic, 1280, 720}};
   // 16:9 at two sizes, a phone's 19.5:9, 21:9 and 4:3.
   const glm::ivec2 shapes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {2560, 1080}, {1024, 768}};
   for (glm::ivec2 shape : shapes) shots.push_back({ads, shape.x, shape.y});

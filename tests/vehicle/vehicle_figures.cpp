@@ -138,7 +138,7 @@ CarMaker police_car(int i) {
 
 CarMaker criminal_car(float kmh) {
   return [kmh](PhysicsScene& s) -> engine::Object& {
-    const scenes::play::CriminalLook ambulance{{1, 1, 1, 1}, {1, 0, 0, 1}, {2.1f, 1.6f, 5.4f}, true};
+    const scenes::CarLook ambulance{scenes::Body::ambulance, {1, 1, 1, 1}, {1, 0, 0, 1}, {2.1f, 1.6f, 5.4f}};
     engine::Object& parent = s.e.create("level");
     return scenes::play::criminal_car(s.e, parent, "criminal", ambulance, {}, 0, kmh);
   };

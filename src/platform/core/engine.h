@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/mesh_store.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/ref.h"
@@ -147,6 +148,9 @@ class Engine {
   float listener_volume() const { return listener_volume_; }
   void set_listener_volume(float v);
 
+  // This engine's meshes made in code.
+  MeshStore& meshes() { return meshes_; }
+
   void open_url(const std::string& url);
   void set_url_opener(std::function<void(const std::string&)> opener) { url_opener_ = std::move(opener); }
   void quit();
@@ -232,6 +236,7 @@ class Engine {
   float listener_volume_ = 1.f;
   std::function<void(const std::string&)> url_opener_;
   bool quit_requested_ = false;
+  MeshStore meshes_;
 };
 
 // Free functions the game's behaviours call; they act on Engine::current().

@@ -11,6 +11,7 @@ struct Material {
   std::string main_texture;
   glm::vec3 emission{0.f};  // glowing rings, light bars, beacons
   bool unlit = false;
+  float gloss = 0.f;  // 0..1: a sun highlight and the sky mirrored at grazing angles (glass, paint)
 };
 
 }  // namespace engine

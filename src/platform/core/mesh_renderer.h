@@ -1,11 +1,14 @@
 #pragma once
-// Draws one generated primitive with its materials (the first material slot is the main one).
+// Draws one generated primitive, or a mesh made in code, with its materials: part i takes slot i
+// (the last slot when there are fewer); the first slot is the main one.
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/material.h"
+#include "platform/core/mesh_asset.h"
 
 namespace engine {
 
@@ -15,7 +18,10 @@ class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
   MeshRenderer(Shape s, Material m) : shape(s), materials{m} {}
+  MeshRenderer(std::shared_ptr<const MeshAsset> m, std::vector<Material> slots)
+      : mesh(std::move(m)), materials(std::move(slots)) {}
   Shape shape = Shape::box;
+  std::shared_ptr<const MeshAsset> mesh;  // drawn instead of the shape when set
   std::vector<Material> materials{Material{}};
   bool cast_shadow = true;
 

@@ -11,27 +11,14 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/mesh_asset.h"
 #include "platform/core/mesh_renderer.h"
 
 namespace engine::render {
 
-struct Vertex {
-  glm::vec3 position;
-  glm::vec3 normal;
-  glm::vec2 uv;
-};
-
-struct MeshPart {
-  std::uint32_t first_index = 0;
-  std::uint32_t index_count = 0;
-};
-
-struct MeshData {
-  std::vector<Vertex> vertices;
-  std::vector<std::uint32_t> indices;
-  std::vector<MeshPart> parts;
-  float bounding_radius = 0.f;  // about the origin, before scaling
-};
+using Vertex = engine::MeshVertex;
+using MeshPart = engine::MeshPart;
+using MeshData = engine::MeshData;
 
 inline constexpr int shape_count = 7;
 
@@ -50,16 +37,20 @@ class MeshLibrary {
 
   struct GpuMesh {
     unsigned vao = 0;
+    unsigned buffers[2] = {0, 0};  // vertices, indices
     std::vector<MeshPart> parts;
     float bounding_radius = 0.f;
   };
+  // Uploads a mesh made in code into a vertex array wired to the instance buffer; release()
+  // frees it again.
+  GpuMesh upload(const MeshData& d) const;
+  static void release(GpuMesh& g);
   const GpuMesh& mesh(Shape s, int level = 0) const { return meshes_[std::size_t(s) * levels + std::size_t(level)]; }
   // The per-instance buffer bound into every shape's vertex array (attributes 3..8).
   unsigned instance_buffer() const { return instance_vbo_; }
 
  private:
   std::array<GpuMesh, shape_count * levels> meshes_{};
-  std::vector<unsigned> buffers_;
   unsigned instance_vbo_ = 0;
 };
 

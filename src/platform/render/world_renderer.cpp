@@ -13,6 +13,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
+#include "platform/core/log.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/render/texture_cache.h"
 
@@ -37,6 +38,7 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
+uniform vec3 u_eye;
 out vec3 v_lit;    // colour times light
 out vec3 v_emit;
 out float v_alpha;
@@ -53,10 +55,19 @@ void main() {
   mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
   vec4 world = m * vec4(a_pos, 1.0);
   vec3 n = normalize(mat3(m) * a_normal);
-  float lit = 1.0 - a_emission.w;
+  // emission.w: 1 unlit, 0 lit, below 0 lit and glossy by as much.
+  float lit = 1.0 - max(a_emission.w, 0.0);
+  float gloss = max(-a_emission.w, 0.0);
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
   vec3 light = ambient + u_sun_color * max(dot(n, u_sun_dir), 0.0);
   v_lit = a_color.rgb * mix(vec3(1.0), light, lit);
+  if (gloss > 0.0) {
+    vec3 to_eye = normalize(u_eye - world.xyz);
+    float facing = max(dot(n, to_eye), 0.0);
+    float fresnel = 0.15 + 0.85 * pow(1.0 - facing, 3.0);
+    v_lit = mix(v_lit, u_sky * 1.5, gloss * fresnel * 0.7);
+    v_lit += u_sun_color * (gloss * pow(max(dot(reflect(-u_sun_dir, n), to_eye), 0.0), 24.0));
+  }
   v_emit = a_emission.rgb;
   v_alpha = a_color.a;
   v_depth = -(u_view * world).z;
@@ -123,16 +134,18 @@ void main() {
 }
 )";
 
-// bits 0-7 shape, 8-11 part, 12 coarse level, 13 lit by point lights, 16.. texture
-constexpr std::uint64_t coarse_bit = 1u << 12, points_bit = 1u << 13;
-std::uint64_t make_key(Shape s, int part, unsigned tex) {
-  return (std::uint64_t(tex) << 16) | (std::uint64_t(part) << 8) | std::uint64_t(s);
+// bits 0-23 mesh (the shapes first, then the meshes made in code), 24-29 part, 30 coarse level,
+// 31 lit by point lights, 32.. texture
+constexpr std::uint64_t coarse_bit = 1ull << 30, points_bit = 1ull << 31;
+constexpr int max_parts = 64;
+std::uint64_t make_key(std::uint32_t mesh, int part, unsigned tex) {
+  return (std::uint64_t(tex) << 32) | (std::uint64_t(part) << 24) | std::uint64_t(mesh & 0xffffffu);
 }
-Shape key_shape(std::uint64_t k) { return Shape(k & 0xff); }
-int key_part(std::uint64_t k) { return int((k >> 8) & 0xf); }
+std::uint32_t key_mesh(std::uint64_t k) { return std::uint32_t(k & 0xffffffu); }
+int key_part(std::uint64_t k) { return int((k >> 24) & 0x3f); }
 int key_level(std::uint64_t k) { return (k & coarse_bit) ? 1 : 0; }
 bool key_points(std::uint64_t k) { return (k & points_bit) != 0; }
-unsigned key_texture(std::uint64_t k) { return unsigned(k >> 16); }
+unsigned key_texture(std::uint64_t k) { return unsigned(k >> 32); }
 
 // Below this many pixels across, a round shape is drawn coarse; below the second, not at all.
 constexpr float coarse_below_px = 40.f;
@@ -223,34 +236,95 @@ void WorldRenderer::collect(const Engine& e) {
   sky_ = glm::vec3(0.42f, 0.45f, 0.52f);
   ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
 
+  ++frame_;
   for (MeshRenderer* mr : e.components<MeshRenderer>()) {
     if (!mr->active_and_enabled()) continue;
     const glm::mat4 m = mr->transform().world_matrix();
-    const auto& mesh = meshes_.mesh(mr->shape, 0);
+    std::uint32_t index = std::uint32_t(mr->shape);
+    if (mr->mesh) {
+      const int slot = custom_slot(mr->mesh);
+      if (slot < 0) continue;
+      index = std::uint32_t(shape_count + slot);
+    }
+    const auto& mesh = gpu_mesh(index, 0);
     const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     const glm::vec3 centre(m[3]);
     const float radius = mesh.bounding_radius * scale;
     for (std::size_t part = 0; part < mesh.parts.size(); ++part) {
       Material mat;
       if (!mr->materials.empty()) mat = mr->materials[std::min(part, mr->materials.size() - 1)];
-      if (mr->shape == Shape::wheel && part == 1 && mr->materials.size() < 2) {
+      if (!mr->mesh && mr->shape == Shape::wheel && part == 1 && mr->materials.size() < 2) {
         mat.color = glm::vec4(0.72f, 0.72f, 0.74f, mat.color.a);  // a plain silver hub
         mat.main_texture.clear();
       }
       const unsigned tex = textures_.find(mat.main_texture);
       Item it;
-      it.key = make_key(mr->shape, int(part), tex);
+      it.key = make_key(index, int(part), tex);
       it.inst.model = m;
       it.inst.color = mat.color;
-      it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : 0.f);
+      it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f));
       it.centre = centre;
       it.radius = radius;
       it.transparent = mat.color.a < 0.999f;
       items_.push_back(it);
     }
   }
+  release_unused();
   stats_ = {};
   stats_.items = int(items_.size());
+  stats_.custom_meshes = int(custom_ids_.size());
+}
+
+int WorldRenderer::custom_slot(const std::shared_ptr<const MeshAsset>& asset) {
+  if (auto it = custom_ids_.find(asset->id()); it != custom_ids_.end()) {
+    custom_[std::size_t(it->second)].last_frame = frame_;
+    return it->second;
+  }
+  const MeshData& detail = asset->level(0);
+  if (detail.indices.empty() || detail.parts.empty() || detail.parts.size() > std::size_t(max_parts)) {
+    if (refused_.insert(asset->id()).second)
+      log_error("renderer: mesh " + asset->name() + " has " + std::to_string(detail.parts.size()) + " parts and " +
+                std::to_string(detail.triangles()) + " triangles: not drawn");
+    return -1;
+  }
+  std::size_t slot = 0;
+  while (slot < custom_.size() && custom_[slot].id) ++slot;
+  if (slot == custom_.size()) custom_.emplace_back();
+  Custom& c = custom_[slot];
+  c.id = asset->id();
+  c.asset = asset;
+  c.last_frame = frame_;
+  c.levels[0] = meshes_.upload(detail);
+  c.levels[1] = asset->has_coarse() ? meshes_.upload(asset->level(1)) : MeshLibrary::GpuMesh{};
+  custom_ids_[c.id] = int(slot);
+  return int(slot);
+}
+
+void WorldRenderer::release_unused() {
+  // A mesh no renderer holds any more, or one not drawn for a while, goes; it uploads again if
+  // it comes back.
+  for (std::size_t i = 0; i < custom_.size(); ++i) {
+    Custom& c = custom_[i];
+    if (!c.id) continue;
+    if (!c.asset.expired() && frame_ - c.last_frame < 600) continue;
+    custom_ids_.erase(c.id);
+    MeshLibrary::release(c.levels[0]);
+    MeshLibrary::release(c.levels[1]);
+    c = Custom{};
+  }
+}
+
+const MeshLibrary::GpuMesh& WorldRenderer::gpu_mesh(std::uint32_t index, int level) const {
+  if (index < std::uint32_t(shape_count)) return meshes_.mesh(Shape(index), level);
+  const Custom& c = custom_[std::size_t(index) - shape_count];
+  return level > 0 && c.levels[1].vao ? c.levels[1] : c.levels[0];
+}
+
+WorldRenderer::~WorldRenderer() {
+  for (Custom& c : custom_) {
+    MeshLibrary::release(c.levels[0]);
+    MeshLibrary::release(c.levels[1]);
+  }
 }
 
 void WorldRenderer::upload(const std::vector<Instance>& data) {
@@ -271,6 +345,7 @@ void WorldRenderer::set_uniforms(Shader& s, const View& v, bool points) {
   glUniform3fv(s.uniform("u_sun_color"), 1, glm::value_ptr(sun_color_));
   glUniform3fv(s.uniform("u_sky"), 1, glm::value_ptr(sky_));
   glUniform3fv(s.uniform("u_ground"), 1, glm::value_ptr(ground_));
+  glUniform3fv(s.uniform("u_eye"), 1, glm::value_ptr(v.position));
   const float span = std::max(v.fog_end - v.fog_start, 1e-3f);
   glUniform2f(s.uniform("u_fog"), v.fog_start, 1.f / span);
   glUniform3fv(s.uniform("u_fog_color"), 1, glm::value_ptr(v.fog_color));
@@ -335,7 +410,7 @@ void WorldRenderer::draw_opaque(const View& v) {
   for (auto& [k, list] : buckets_)
     if (!list.empty()) keys.push_back(k);
   std::sort(keys.begin(), keys.end(), [](std::uint64_t a, std::uint64_t b) {
-    const bool pa = key_shape(a) == Shape::plane, pb = key_shape(b) == Shape::plane;
+    const bool pa = key_mesh(a) == std::uint32_t(Shape::plane), pb = key_mesh(b) == std::uint32_t(Shape::plane);
     return pa != pb ? pb : a < b;
   });
   scratch_.clear();
@@ -395,8 +470,10 @@ void WorldRenderer::draw_runs(const std::vector<Run>& runs, const View& v) {
       current = &s;
     }
     if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-    const auto& mesh = meshes_.mesh(key_shape(r.key), key_level(r.key));
-    const MeshPart& part = mesh.parts[std::size_t(key_part(r.key))];
+    const auto& mesh = gpu_mesh(key_mesh(r.key), key_level(r.key));
+    const std::size_t pi = std::size_t(key_part(r.key));
+    if (pi >= mesh.parts.size()) continue;
+    const MeshPart& part = mesh.parts[pi];
     glBindVertexArray(mesh.vao);
     // Point the instance attributes at this run's slice of the shared buffer.
     const std::size_t base = r.first * sizeof(Instance);

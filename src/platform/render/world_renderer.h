@@ -4,7 +4,9 @@
 // ground ambient and up to four point lights near the camera, and fogged toward the camera's
 // clear colour. Items are gathered once a frame; each camera culls them to its own view.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -42,11 +44,15 @@ struct WorldStats {
   int drawn = 0;
   int draw_calls = 0;
   long triangles = 0;
+  int custom_meshes = 0;  // meshes made in code held on the GPU
 };
 
 class WorldRenderer {
  public:
   explicit WorldRenderer(TextureCache& textures);
+  ~WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
 
   // The engine's camera (looking along its +z, +x on the right) as a GL view.
   static View view_of(const Camera& cam, float aspect, int viewport_height);
@@ -73,6 +79,21 @@ class WorldRenderer {
   void set_uniforms(Shader& s, const View& v, bool points);
   void draw_runs(const std::vector<Run>& runs, const View& v);
   void upload(const std::vector<Instance>& data);
+  // The slot of a mesh made in code, uploaded on first use; -1 when it cannot be drawn.
+  int custom_slot(const std::shared_ptr<const MeshAsset>& asset);
+  void release_unused();
+  const MeshLibrary::GpuMesh& gpu_mesh(std::uint32_t index, int level) const;
+
+  struct Custom {
+    std::uint64_t id = 0;  // 0: a free slot
+    std::weak_ptr<const MeshAsset> asset;
+    MeshLibrary::GpuMesh levels[2];
+    std::uint64_t last_frame = 0;
+  };
+  std::vector<Custom> custom_;
+  std::unordered_map<std::uint64_t, int> custom_ids_;
+  std::unordered_set<std::uint64_t> refused_;
+  std::uint64_t frame_ = 0;
 
   TextureCache& textures_;
   MeshLibrary meshes_;

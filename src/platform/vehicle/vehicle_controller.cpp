@@ -143,6 +143,11 @@ VehicleController& VehicleController::equip(Object& car, float mass, glm::vec3 s
   return v;
 }
 
+float VehicleController::wheel_rest_height() const {
+  const float sag = std::min(suspension_rest, gravity / (4.f * std::max(suspension_stiffness, 1.f)));
+  return wheel_mount_height - suspension_rest + sag;
+}
+
 void VehicleController::set_input(float throttle, float brake, float steer, bool handbrake) {
   input_.set(throttle, brake, steer, handbrake);
 }
@@ -174,6 +179,7 @@ void VehicleController::on_enable() {
 
 void VehicleController::on_disable() {
   impl_->drop();
+  braking_ = 0.f;
   if (pre_step_id_)
     if (PhysicsWorld* w = PhysicsWorld::of(engine())) w->remove_pre_step(pre_step_id_);
   pre_step_id_ = 0;
@@ -194,6 +200,7 @@ void VehicleController::pre_step(float dt) {
   if (!rec || !rec->world || rec->kind != physics_detail::Kind::dynamic) {
     impl_->drop();
     for (auto& wh : wheels_) wh = TyreModel::Wheel{};
+    braking_ = 0.f;
     return;
   }
   btRaycastVehicle& v = impl_->attach(*this, *rec, rb->mass);
@@ -212,6 +219,7 @@ void VehicleController::pre_step(float dt) {
   s.dt = dt;
 
   s.demand = powertrain.demand(s.controls.throttle, s.controls.brake, s.forward_speed);
+  braking_ = s.controls.handbrake ? 1.f : std::clamp(s.demand.brake, 0.f, 1.f);
   if (engine_running_) s.drive_force = powertrain.drive_force(s.demand.drive, s.speed, max_speed_kmh, damage_);
 
   // Stability control works on the steering angle the wheels had through the last step.

@@ -54,6 +54,10 @@ class VehicleController : public Behaviour {
   float damping_relaxation = 3.4f;
   float roll_influence = 0.08f;
   std::array<Ref<Object>, 4> wheel_visuals;  // front left, front right, rear left, rear right
+  // Where the wheels' centres sit at rest on level ground, in the car's frame: Bullet's springs
+  // carry a quarter of the weight each, scaled by the car's mass, so the sag is the same for
+  // every mass. What a body is modelled round, so it neither floats nor sinks.
+  float wheel_rest_height() const;
   // The assists' switches.
   bool abs_enabled = true;
   bool tcs_enabled = true;
@@ -75,6 +79,9 @@ class VehicleController : public Behaviour {
   float speed_kmh() const;          // forward speed, unsigned
   float forward_speed_kmh() const;  // signed: negative when reversing
   float steer_angle() const { return steering.angle(); }  // degrees, right +
+  // How hard the brakes were asked for in the last step, 0..1 (the handbrake counts as 1); what
+  // the brake lights show. A car that is not being driven brakes nothing.
+  float braking() const { return braking_; }
 
   // What the driver asked for in the last physics step (the engine's sound follows it).
   const DriverInput::Controls& controls() const { return controls_; }
@@ -109,6 +116,7 @@ class VehicleController : public Behaviour {
   std::array<TyreModel::Wheel, 4> wheels_{};
   bool engine_running_ = true;
   float damage_ = 0.f;
+  float braking_ = 0.f;
   int pre_step_id_ = 0;
   std::unique_ptr<Impl> impl_;
 };

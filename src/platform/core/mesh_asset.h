@@ -1,0 +1,51 @@
+#pragma once
+// A mesh made in code beside the primitive shapes: vertices, triangles and parts, built on the
+// CPU (headless, testable) and handed to a MeshRenderer, which draws part i with material slot i.
+// The renderer uploads it the first time it is drawn and lets it go when no renderer holds it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+struct MeshVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+};
+
+struct MeshPart {
+  std::uint32_t first_index = 0;
+  std::uint32_t index_count = 0;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;  // counter-clockwise seen from outside
+  std::vector<MeshPart> parts;
+  float bounding_radius = 0.f;  // about the origin, before scaling
+  std::size_t triangles() const { return indices.size() / 3; }
+};
+
+class MeshAsset {
+ public:
+  // `coarse`, when given, is the copy drawn for far, small things: it must have as many parts.
+  static std::shared_ptr<const MeshAsset> make(std::string name, MeshData detail, MeshData coarse = {});
+
+  const std::string& name() const { return name_; }
+  std::uint64_t id() const { return id_; }  // unique in the process, never reused
+  const MeshData& level(int l) const { return l > 0 && has_coarse_ ? coarse_ : detail_; }
+  bool has_coarse() const { return has_coarse_; }
+  std::size_t part_count() const { return detail_.parts.size(); }
+
+ private:
+  std::string name_;
+  std::uint64_t id_ = 0;
+  MeshData detail_, coarse_;
+  bool has_coarse_ = false;
+};
+
+}  // namespace engine
