@@ -29,12 +29,10 @@ struct TouchLayer {
   std::vector<LookPad*> pads;
   std::vector<Slot> values;  // every axis a button ever held, kept so it goes back to 0
   bool any_held = false;     // one of them is not 0
-  bool keyboard_walking = true;
   // What the layer wrote last (the axes above, the look axes, the walking keys), and the input
   // state's version right after: while both stand, writing them again changes nothing.
   std::vector<float> now, sent;
   std::uint64_t sent_version = 0;
-  bool sent_walking = false;
   // The last pass saw no press point (every control at rest), with these presses: while that
   // holds there is nothing to work out.
   bool at_rest = false;
@@ -122,11 +120,6 @@ void TouchInput::remove(LookPad* p) {
   p->layer_ = nullptr;
 }
 
-void TouchInput::set_keyboard_walking(bool on) {
-  layer().keyboard_walking = on;
-  if (!on) Input::clear_source("keyboard");
-}
-
 float TouchInput::value(std::string_view axis) {
   const TouchLayer& l = layer();
   if (!l.any_held) return 0.f;  // the cars ask every step, mostly with nothing held
@@ -144,7 +137,7 @@ void TouchInput::update(const Engine& e) {
   TouchLayer& l = layer_of(e);
   const bool pressing = any_press_point();
   if (!pressing && l.at_rest && l.rest_presses == Input::presses_version() &&
-      l.sent_version == Input::axes_version() && l.sent_walking == l.keyboard_walking)
+      l.sent_version == Input::axes_version())
     return;
   l.at_rest = !pressing;
   l.rest_presses = Input::presses_version();
@@ -192,15 +185,13 @@ void TouchInput::update(const Engine& e) {
   }
   l.now.push_back(look.x);
   l.now.push_back(look.y);
-  if (l.keyboard_walking) {
-    auto held = [](const char* a, const char* b) { return Input::key(a) || Input::key(b) ? 1.f : 0.f; };
-    l.now.push_back(held("W", "UpArrow"));
-    l.now.push_back(held("S", "DownArrow"));
-    l.now.push_back(held("D", "RightArrow"));
-    l.now.push_back(held("A", "LeftArrow"));
-  }
+  auto held = [](const char* a, const char* b) { return Input::key(a) || Input::key(b) ? 1.f : 0.f; };
+  l.now.push_back(held("W", "UpArrow"));
+  l.now.push_back(held("S", "DownArrow"));
+  l.now.push_back(held("D", "RightArrow"));
+  l.now.push_back(held("A", "LeftArrow"));
   // Nothing touched the axes since the layer wrote these very values: they stand as they are.
-  if (l.sent_version == Input::axes_version() && l.sent_walking == l.keyboard_walking && l.now.size() == l.sent.size() &&
+  if (l.sent_version == Input::axes_version() && l.now.size() == l.sent.size() &&
       std::memcmp(l.now.data(), l.sent.data(), l.now.size() * sizeof(float)) == 0)
     return;
 
@@ -208,14 +199,11 @@ void TouchInput::update(const Engine& e) {
   for (const Slot& s : l.values) Input::set_axis(s.axis, l.now[i++], "touch");
   Input::set_axis("Mouse X", l.now[i++], "touch");
   Input::set_axis("Mouse Y", l.now[i++], "touch");
-  if (l.keyboard_walking) {
-    Input::set_axis("Vertical", l.now[i++], "keyboard");
-    Input::set_axis("Horizontal", l.now[i++], "keyboard");
-    Input::set_axis("Fire1", l.now[i++], "keyboard");
-    Input::set_axis("Fire2", l.now[i++], "keyboard");
-  }
+  Input::set_axis("Vertical", l.now[i++], "keyboard");
+  Input::set_axis("Horizontal", l.now[i++], "keyboard");
+  Input::set_axis("Fire1", l.now[i++], "keyboard");
+  Input::set_axis("Fire2", l.now[i++], "keyboard");
   std::swap(l.sent, l.now);
-  l.sent_walking = l.keyboard_walking;
   l.sent_version = Input::axes_version();
 }
 

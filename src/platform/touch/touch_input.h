@@ -21,8 +21,6 @@ class TouchInput {
   static void install(Engine& e);
   // The value the on-screen controls give `axis` this frame (0 when none holds it).
   static float value(std::string_view axis);
-  // The walking keys feed the walking axes (on by default).
-  static void set_keyboard_walking(bool on);
   // One pass over the controls of `e`; the installed hook runs it every frame.
   static void update(const Engine& e);
 
