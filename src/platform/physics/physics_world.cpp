@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/core/engine.h"
@@ -84,9 +85,19 @@ constexpr float placed_turn_rate = 30.f;
 // from) to its new one, both as the game gave them.
 bool placed(glm::vec3 from_p, glm::quat from_q, glm::vec3 to_p, glm::quat to_q, float dt) {
   if (!(dt > 0.f)) return true;
-  if (glm::length(to_p - from_p) > placed_speed * dt) return true;
+  const glm::vec3 d = to_p - from_p;
+  const float reach = placed_speed * dt;
+  if (glm::dot(d, d) > reach * reach) return true;
+  // The turn is over the limit when the cosine of its half is under that of the limit's half
+  // (worked out once per step length: every body of a step shares it).
+  static float cos_for_dt = -1.f, cos_limit = 1.f;
+  if (dt != cos_for_dt) {
+    cos_for_dt = dt;
+    const float half = 0.5f * placed_turn_rate * dt;
+    cos_limit = half >= 3.14159265f ? -1.f : std::cos(half);
+  }
   const float w = std::min(1.f, std::abs(glm::dot(from_q, to_q)));  // cos of half the turn
-  return 2.f * std::acos(w) > placed_turn_rate * dt;
+  return w < cos_limit;
 }
 
 // A body is built at the origin and then put in its place: Bullet would take that for motion
@@ -312,6 +323,8 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.world = this;
   r.synced_version = 0;
   r.resting = false;
+  r.woke = false;
+  r.clearance = 0.f;
   if (restable(r)) ++restables;
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
@@ -494,6 +507,8 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   if (restable(r)) --restables;
   r.kind = on ? Kind::kinematic : Kind::dynamic;
   r.resting = false;
+  r.woke = false;
+  r.clearance = 0.f;
   r.wake_distance = std::max(0.f, b.wake_distance);
   if (restable(r)) ++restables;
   btRigidBody& body = *r.body;
@@ -564,9 +579,11 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
       default:
         // Kinematic: Bullet derives its velocity from the move, which is what pushes what it
         // meets. A move faster than anything in the game drives is the game placing the body:
-        // it arrives standing still rather than at thousands of km/h.
-        if (placed(was_p, was_q, p + q * r->com, q, dt))
+        // it arrives standing still rather than at thousands of km/h. So does the first move
+        // after resting: its object may have been catching up on several frames at once.
+        if (r->woke || placed(was_p, was_q, p + q * r->com, q, dt))
           body.setInterpolationWorldTransform(body.getWorldTransform());
+        r->woke = false;
         break;
     }
   }
@@ -584,15 +601,19 @@ void PhysicsWorld::Impl::update_rest() {
     if (!restable(*r)) continue;
     const float reach = r->wake_distance * r->wake_distance;
     bool near = false;
+    float nearest = std::numeric_limits<float>::max();
     for (const glm::vec3& p : wakers) {
       const glm::vec3 d = p - r->pose_pos;
-      if (glm::dot(d, d) < reach) {
+      const float d2 = glm::dot(d, d);
+      if (d2 < reach) {
         near = true;
         break;
       }
+      nearest = std::min(nearest, d2);
     }
     if (near && r->resting) wake(*r);
     else if (!near && !r->resting) rest(*r);
+    r->clearance = near ? 0.f : std::sqrt(nearest) - r->wake_distance;
   }
 }
 
@@ -611,6 +632,7 @@ void PhysicsWorld::Impl::rest(BodyRec& r) {
 
 void PhysicsWorld::Impl::wake(BodyRec& r) {
   r.resting = false;
+  r.woke = true;
   btRigidBody& body = *r.body;
   body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
   arrive_still(body);

@@ -72,6 +72,8 @@ void RigidBody::wake() {
   if (auto* b = live_body(rec_)) b->activate(true);
 }
 
+float RigidBody::rest_clearance() const { return live_body(rec_) && rec_->resting ? rec_->clearance : 0.f; }
+
 bool RigidBody::in_world() const { return live_body(rec_) != nullptr; }
 
 float RigidBody::last_impact_speed() const { return rec_ ? rec_->impact_speed : 0.f; }
