@@ -107,7 +107,7 @@ bool pathFollower::advance(int frames, float time, glm::vec3& facing_point) {
     // Frames on this run, the one that counts the point included (INT_MAX: it never counts).
     int run = std::numeric_limits<int>::max();
     if (dist < reachDistance) run = 1;
-    else if (step > 0.f && reachDistance > 0.f)
+    else if (left > 1 && step > 0.f && reachDistance > 0.f)
       run = int(std::min(std::floor(double(dist - reachDistance) / double(step)) + 2.0, 1e9));
     const int k = std::min(left, run);
     const float go = step * float(k);
@@ -139,14 +139,17 @@ void pathFollower::write(engine::Transform& t, glm::vec3 at, glm::vec3 facing_po
   glm::quat turn(1.f, 0.f, 0.f, 0.f);
   if (const engine::Object* p = object().parent()) p->transform.world_pose(base, turn);
   const bool untouched = t.version() == faced_at_;
-  const glm::quat back = glm::inverse(turn);
-  t.set_local_position(back * (at - base));
+  // Under a parent at the world's origin (a district's cars) its world is its parent's.
+  const bool plain = base == glm::vec3(0.f) && turn == glm::quat(1.f, 0.f, 0.f, 0.f);
+  const glm::quat back = plain ? turn : glm::inverse(turn);
+  t.set_local_position(plain ? at : back * (at - base));
   const glm::vec3 dir = facing_point - at;  // as look_at, from where it now stands
-  if (glm::length(dir) >= 1e-6f) {
-    const glm::vec3 along = glm::normalize(dir);
+  if (const float len = glm::length(dir); len >= 1e-6f) {
+    const glm::vec3 along = dir / len;
     const glm::vec3 off = along - facing_;
     if (!untouched || turn != facing_turn_ || glm::dot(off, off) > 1e-12f) {
-      t.set_local_rotation(back * glm::quatLookAt(-along, glm::vec3(0.f, 1.f, 0.f)));
+      const glm::quat look = glm::quatLookAt(-along, glm::vec3(0.f, 1.f, 0.f));
+      t.set_local_rotation(plain ? look : back * look);
       facing_ = along;
       facing_turn_ = turn;
     }

@@ -104,6 +104,12 @@ bool placed(glm::vec3 from_p, glm::quat from_q, glm::vec3 to_p, glm::quat to_q, 
 // (a kinematic body's first step at thousands of km/h, hurling what it touches).
 void arrive_still(btRigidBody& b) { b.setInterpolationWorldTransform(b.getWorldTransform()); }
 
+// The centre of mass in the world, from the object's pose: most bodies have it at their origin,
+// and the sync of every moved body each step need not turn a zero.
+glm::vec3 mass_centre(const BodyRec& r, glm::vec3 p, glm::quat q) {
+  return r.com == glm::vec3(0.f) ? p : p + q * r.com;
+}
+
 bool restable(const BodyRec& r) { return r.kind == Kind::kinematic && r.wake_distance > 0.f; }
 
 bool is_under(const Object* o, const Object* root) {
@@ -559,13 +565,18 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     if (r->kind == Kind::character) q = glm::quat(1, 0, 0, 0);
     const bool moved = p != r->pose_pos || q != r->pose_rot;
     if (!moved) continue;
-    const glm::vec3 was_p = r->pose_pos + r->pose_rot * r->com;
+    if (r->resting) {  // caught up when it wakes
+      r->pose_pos = p;
+      r->pose_rot = q;
+      continue;
+    }
+    const glm::vec3 was_p = mass_centre(*r, r->pose_pos, r->pose_rot);
     const glm::quat was_q = r->pose_rot;
     r->pose_pos = p;
     r->pose_rot = q;
-    if (r->resting) continue;  // caught up when it wakes
+    const glm::vec3 at = mass_centre(*r, p, q);
     btRigidBody& body = *r->body;
-    body.setWorldTransform(pose(p + q * r->com, q));
+    body.setWorldTransform(pose(at, q));
     switch (r->kind) {
       case Kind::dynamic:
         // The game placed it: a teleport, not a push.
@@ -581,7 +592,7 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
         // meets. A move faster than anything in the game drives is the game placing the body:
         // it arrives standing still rather than at thousands of km/h. So does the first move
         // after resting: its object may have been catching up on several frames at once.
-        if (r->woke || placed(was_p, was_q, p + q * r->com, q, dt))
+        if (r->woke || placed(was_p, was_q, at, q, dt))
           body.setInterpolationWorldTransform(body.getWorldTransform());
         r->woke = false;
         break;
