@@ -33,6 +33,11 @@ void NavAgent::set_destination(glm::vec3 target) {
   has_destination_ = true;
 }
 
+glm::vec3 NavAgent::position() const {
+  const Transform& t = transform();
+  return t.version() == turned_at_ ? at_ : t.position();
+}
+
 float NavAgent::remaining_distance() const {
   if (!has_destination_) return 0.f;
   const glm::vec3 d = destination_ - transform().position();
@@ -106,9 +111,9 @@ void NavAgent::on_frame() {
 
 void NavAgent::probe_ground(glm::vec3& pos, glm::vec2 dir) {
   constexpr float ahead = 2.f;  // how far ahead flat ground is looked for
-  PhysicsWorld* w = PhysicsWorld::of(engine());
   const float from_y = pos.y + 1.5f;
   auto down = [&](glm::vec2 at) -> std::optional<CastHit> {
+    PhysicsWorld* w = PhysicsWorld::of(engine());
     if (!w) return std::nullopt;
     return w->raycast({at.x, from_y, at.y}, {0.f, -1.f, 0.f}, 4.f, {&object(), false});
   };

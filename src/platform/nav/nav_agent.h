@@ -28,6 +28,9 @@ class NavAgent : public Behaviour {
   glm::vec3 destination() const { return destination_; }
   bool has_destination() const { return has_destination_; }
   float remaining_distance() const;  // over the ground plane
+  // Where its object stands in the world (as it last put it there, when nothing has moved it
+  // since: no walk up the parents).
+  glm::vec3 position() const;
   glm::vec3 velocity() const { return velocity_; }
 
   void on_frame() override;

@@ -158,7 +158,11 @@ struct PhysicsWorld::Impl {
   void rest(physics_detail::BodyRec& r);
   void wake(physics_detail::BodyRec& r);
   std::vector<glm::vec3> wakers;  // per-step scratch of update_rest
-  std::size_t restables = 0;      // kinematic bodies in the world with a wake distance
+  // Kinematic bodies in the world with a wake distance, and the dynamic bodies and characters
+  // that wake them, each in the order they came in.
+  std::vector<physics_detail::BodyRec*> restable_bodies, waking_bodies;
+  void list_for_rest(physics_detail::BodyRec& r);
+  void unlist_for_rest(physics_detail::BodyRec& r);
   void write_back();
   void report_contacts();
 

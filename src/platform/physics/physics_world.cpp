@@ -164,6 +164,8 @@ PhysicsWorld::Impl::~Impl() {
   live.clear();
   movers.clear();
   to_read.clear();
+  restable_bodies.clear();
+  waking_bodies.clear();
 }
 
 PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
@@ -331,18 +333,30 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.resting = false;
   r.woke = false;
   r.clearance = 0.f;
-  if (restable(r)) ++restables;
+  list_for_rest(r);
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
   r.object->transform.watch(r);
   queue_pose(r);
 }
 
+static bool wakes_others(const BodyRec& r) { return r.kind == Kind::dynamic || r.kind == Kind::character; }
+
+void PhysicsWorld::Impl::list_for_rest(BodyRec& r) {
+  if (restable(r)) restable_bodies.push_back(&r);
+  if (wakes_others(r)) waking_bodies.push_back(&r);
+}
+
+void PhysicsWorld::Impl::unlist_for_rest(BodyRec& r) {
+  if (restable(r)) restable_bodies.erase(std::remove(restable_bodies.begin(), restable_bodies.end(), &r), restable_bodies.end());
+  if (wakes_others(r)) waking_bodies.erase(std::remove(waking_bodies.begin(), waking_bodies.end(), &r), waking_bodies.end());
+}
+
 void PhysicsWorld::Impl::take_out(BodyRec& r) {
   if (r.world != this) return;
   world.removeRigidBody(r.body.get());
   r.world = nullptr;
-  if (restable(r)) --restables;
+  unlist_for_rest(r);
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
   r.object->transform.unwatch(r);
@@ -510,13 +524,13 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   if (!rec || rec->world != this) return;
   BodyRec& r = *rec;
   world.removeRigidBody(r.body.get());
-  if (restable(r)) --restables;
+  unlist_for_rest(r);
   r.kind = on ? Kind::kinematic : Kind::dynamic;
   r.resting = false;
   r.woke = false;
   r.clearance = 0.f;
   r.wake_distance = std::max(0.f, b.wake_distance);
-  if (restable(r)) ++restables;
+  list_for_rest(r);
   btRigidBody& body = *r.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -548,8 +562,10 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
 // --- each step -------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync_poses(float dt) {
-  // In the order the bodies came into the world (their ids), as when every body was visited.
-  std::sort(to_read.begin(), to_read.end(), [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; });
+  // In the order the bodies came into the world (their ids), as when every body was visited;
+  // most steps they were queued in that order already.
+  const auto by_id = [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; };
+  if (!std::is_sorted(to_read.begin(), to_read.end(), by_id)) std::sort(to_read.begin(), to_read.end(), by_id);
   for (BodyRec* r : to_read) r->pose_queued = false;
   // Reading a version below may queue its body again (a change seen while reading, or a rebuild):
   // those wait for the next step, as they would have had they changed after this pass.
@@ -602,14 +618,11 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
 }
 
 void PhysicsWorld::Impl::update_rest() {
-  if (restables == 0) return;  // a world of loose boxes pays nothing for this
+  if (restable_bodies.empty()) return;  // a world of loose boxes pays nothing for this
   wakers.clear();
-  for (const BodyRec* r : movers) {
-    if (r->kind == Kind::dynamic) wakers.push_back(gl(r->body->getWorldTransform().getOrigin()));
-    else if (r->kind == Kind::character) wakers.push_back(r->pose_pos);
-  }
-  for (BodyRec* r : movers) {
-    if (!restable(*r)) continue;
+  for (const BodyRec* r : waking_bodies)
+    wakers.push_back(r->kind == Kind::dynamic ? gl(r->body->getWorldTransform().getOrigin()) : r->pose_pos);
+  for (BodyRec* r : restable_bodies) {
     const float reach = r->wake_distance * r->wake_distance;
     bool near = false;
     float nearest = std::numeric_limits<float>::max();
