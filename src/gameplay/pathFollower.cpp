@@ -143,15 +143,20 @@ void pathFollower::write(engine::Transform& t, glm::vec3 at, glm::vec3 facing_po
   const bool plain = base == glm::vec3(0.f) && turn == glm::quat(1.f, 0.f, 0.f, 0.f);
   const glm::quat back = plain ? turn : glm::inverse(turn);
   t.set_local_position(plain ? at : back * (at - base));
-  const glm::vec3 dir = facing_point - at;  // as look_at, from where it now stands
-  if (const float len = glm::length(dir); len >= 1e-6f) {
-    const glm::vec3 along = dir / len;
-    const glm::vec3 off = along - facing_;
-    if (!untouched || turn != facing_turn_ || glm::dot(off, off) > 1e-12f) {
-      const glm::quat look = glm::quatLookAt(-along, glm::vec3(0.f, 1.f, 0.f));
-      t.set_local_rotation(plain ? look : back * look);
-      facing_ = along;
-      facing_turn_ = turn;
+  // Heading on for the point it last faced, nothing else having turned it or its parent: it
+  // drives straight at it, and its way there has not turned.
+  if (!untouched || turn != facing_turn_ || facing_point != faced_point_) {
+    const glm::vec3 dir = facing_point - at;  // as look_at, from where it now stands
+    if (const float len = glm::length(dir); len >= 1e-6f) {
+      const glm::vec3 along = dir / len;
+      const glm::vec3 off = along - facing_;
+      if (!untouched || turn != facing_turn_ || glm::dot(off, off) > 1e-12f) {
+        const glm::quat look = glm::quatLookAt(-along, glm::vec3(0.f, 1.f, 0.f));
+        t.set_local_rotation(plain ? look : back * look);
+        facing_ = along;
+        facing_turn_ = turn;
+      }
+      faced_point_ = facing_point;
     }
   }
   faced_at_ = written_at_ = t.version();

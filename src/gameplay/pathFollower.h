@@ -3,6 +3,7 @@
 // Far from anyone (its rigid body resting, see RigidBody::wake_distance) it goes on moving in
 // plain arithmetic and writes its Transform only every few frames, more often as anyone nears.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -48,5 +49,6 @@ class pathFollower : public engine::Behaviour {
   // run nothing else has turned it, and a new rotation would be the same to a millionth.
   glm::vec3 facing_{0.f};
   glm::quat facing_turn_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 faced_point_{std::numeric_limits<float>::quiet_NaN()};  // the point it faced then
   std::uint64_t faced_at_ = 0;
 };

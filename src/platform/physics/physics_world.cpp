@@ -592,7 +592,15 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     r->pose_rot = q;
     const glm::vec3 at = mass_centre(*r, p, q);
     btRigidBody& body = *r->body;
-    body.setWorldTransform(pose(at, q));
+    if (r->kind == Kind::kinematic && q == was_q) {
+      // Driving straight on: its basis is the one made from that same rotation (nothing but
+      // the game moves a kinematic body).
+      btTransform tr = body.getWorldTransform();
+      tr.setOrigin(bt(at));
+      body.setWorldTransform(tr);
+    } else {
+      body.setWorldTransform(pose(at, q));
+    }
     switch (r->kind) {
       case Kind::dynamic:
         // The game placed it: a teleport, not a push.
