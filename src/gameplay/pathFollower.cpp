@@ -135,26 +135,30 @@ void pathFollower::scaled_frame(engine::Transform& t, float dt) {
 }
 
 void pathFollower::write(engine::Transform& t, glm::vec3 at, glm::vec3 facing_point) {
-  glm::vec3 base(0.f);
-  glm::quat turn(1.f, 0.f, 0.f, 0.f);
-  if (const engine::Object* p = object().parent()) p->transform.world_pose(base, turn);
+  // Nothing has moved it since it last wrote itself, so nor has its parent: the parent's pose
+  // is the one read then.
   const bool untouched = t.version() == faced_at_;
-  // Under a parent at the world's origin (a district's cars) its world is its parent's.
-  const bool plain = base == glm::vec3(0.f) && turn == glm::quat(1.f, 0.f, 0.f, 0.f);
-  const glm::quat back = plain ? turn : glm::inverse(turn);
-  t.set_local_position(plain ? at : back * (at - base));
-  // Heading on for the point it last faced, nothing else having turned it or its parent: it
-  // drives straight at it, and its way there has not turned.
-  if (!untouched || turn != facing_turn_ || facing_point != faced_point_) {
+  if (!untouched) {
+    glm::vec3 base(0.f);
+    glm::quat turn(1.f, 0.f, 0.f, 0.f);
+    if (const engine::Object* p = object().parent()) p->transform.world_pose(base, turn);
+    parent_at_ = base;
+    parent_back_ = glm::inverse(turn);
+    // Under a parent at the world's origin (a district's cars) its world is its parent's.
+    plain_parent_ = base == glm::vec3(0.f) && turn == glm::quat(1.f, 0.f, 0.f, 0.f);
+  }
+  t.set_local_position(plain_parent_ ? at : parent_back_ * (at - parent_at_));
+  // Heading on for the point it last faced: it drives straight at it, and its way there has
+  // not turned.
+  if (!untouched || facing_point != faced_point_) {
     const glm::vec3 dir = facing_point - at;  // as look_at, from where it now stands
     if (const float len = glm::length(dir); len >= 1e-6f) {
       const glm::vec3 along = dir / len;
       const glm::vec3 off = along - facing_;
-      if (!untouched || turn != facing_turn_ || glm::dot(off, off) > 1e-12f) {
+      if (!untouched || glm::dot(off, off) > 1e-12f) {
         const glm::quat look = glm::quatLookAt(-along, glm::vec3(0.f, 1.f, 0.f));
-        t.set_local_rotation(plain ? look : back * look);
+        t.set_local_rotation(plain_parent_ ? look : parent_back_ * look);
         facing_ = along;
-        facing_turn_ = turn;
       }
       faced_point_ = facing_point;
     }

@@ -48,7 +48,10 @@ class pathFollower : public engine::Behaviour {
   // The way it was last turned to face, and its transform's version just after: on a straight
   // run nothing else has turned it, and a new rotation would be the same to a millionth.
   glm::vec3 facing_{0.f};
-  glm::quat facing_turn_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 faced_point_{std::numeric_limits<float>::quiet_NaN()};  // the point it faced then
   std::uint64_t faced_at_ = 0;
+  // Its parent's world pose then (the inverse of its rotation), and whether that is the origin.
+  glm::vec3 parent_at_{0.f};
+  glm::quat parent_back_{1.f, 0.f, 0.f, 0.f};
+  bool plain_parent_ = true;
 };

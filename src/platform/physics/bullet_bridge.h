@@ -52,6 +52,7 @@ struct BodyRec final : TransformWatcher {
   std::uint32_t generation = 0;  // grows with every rebuild (vehicles re-attach)
   int unmet = 0;                 // groups its kind would meet that it does not (RigidBody::seen_by_triggers)
   glm::vec3 com{0.f};
+  bool off_centre = false;  // com is not the object's origin
   glm::vec3 pose_pos{0.f};  // the object's pose when last synced or written back
   glm::quat pose_rot{1.f, 0.f, 0.f, 0.f};
   // The object's transform version when its pose was last read: a queued body whose version

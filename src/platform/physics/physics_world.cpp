@@ -107,7 +107,7 @@ void arrive_still(btRigidBody& b) { b.setInterpolationWorldTransform(b.getWorldT
 // The centre of mass in the world, from the object's pose: most bodies have it at their origin,
 // and the sync of every moved body each step need not turn a zero.
 glm::vec3 mass_centre(const BodyRec& r, glm::vec3 p, glm::quat q) {
-  return r.com == glm::vec3(0.f) ? p : p + q * r.com;
+  return r.off_centre ? p + q * r.com : p;
 }
 
 bool restable(const BodyRec& r) { return r.kind == Kind::kinematic && r.wake_distance > 0.f; }
@@ -409,6 +409,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
     return;
   }
   r.com = glm::vec3(0.f);
+  r.off_centre = false;
   btCollisionShape* body_shape = shape.get();
   if (!dynamic_cast<const PlaneCollider*>(&c)) {
     r.compound = std::make_unique<btCompoundShape>(false, 1);
@@ -446,6 +447,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   const glm::vec3 pos = o.transform.position();
   const glm::quat rot = o.transform.rotation();
   r.com = b.center_of_mass;
+  r.off_centre = r.com != glm::vec3(0.f);
   const glm::vec3 origin = pos + rot * b.center_of_mass;
   const glm::quat inv = glm::inverse(rot);
 
