@@ -96,6 +96,17 @@ void pathFollower::on_frame() {
 // reached after the first frame that began within reach of it. Straight runs are worked out
 // whole, so catching up on many frames costs about what one does.
 bool pathFollower::advance(int frames, float time, glm::vec3& facing_point) {
+  if (frames == 1) {  // a frame of its own: one step, the point counted if it began within reach
+    engine::Object* point = target();
+    if (!point) return false;
+    const glm::vec3 w = point->transform.position();
+    facing_point = w;
+    const glm::vec3 to = w - at_;
+    const float dist = glm::length(to);
+    at_ = dist == 0.f || (time * speed >= 0.f && dist <= time * speed) ? w : at_ + to / dist * (time * speed);
+    if (dist < reachDistance && ++currentPoint >= std::int32_t(path.size())) currentPoint = 0;
+    return true;
+  }
   const float step = speed * time / float(frames);
   for (int left = frames; left > 0;) {
     engine::Object* point = target();

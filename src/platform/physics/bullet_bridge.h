@@ -63,7 +63,7 @@ struct BodyRec final : TransformWatcher {
   float wake_distance = 0.f;  // a kinematic body's RigidBody::wake_distance
   bool resting = false;       // its Bullet body waits where it was (see RigidBody::wake_distance)
   bool woke = false;          // rested until this step: its next move is a catch-up, not motion
-  float clearance = 0.f;      // while resting: metres the nearest waker still is from waking it
+  float nearest_waker = 0.f;  // while resting: the square of the nearest waker's distance
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
 

@@ -332,7 +332,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.synced_version = 0;
   r.resting = false;
   r.woke = false;
-  r.clearance = 0.f;
+  r.nearest_waker = 0.f;
   list_for_rest(r);
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
@@ -530,7 +530,7 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   r.kind = on ? Kind::kinematic : Kind::dynamic;
   r.resting = false;
   r.woke = false;
-  r.clearance = 0.f;
+  r.nearest_waker = 0.f;
   r.wake_distance = std::max(0.f, b.wake_distance);
   list_for_rest(r);
   btRigidBody& body = *r.body;
@@ -647,7 +647,7 @@ void PhysicsWorld::Impl::update_rest() {
     }
     if (near && r->resting) wake(*r);
     else if (!near && !r->resting) rest(*r);
-    r->clearance = near ? 0.f : std::sqrt(nearest) - r->wake_distance;
+    r->nearest_waker = near ? 0.f : nearest;
   }
 }
 
