@@ -88,7 +88,12 @@ void pathFollower::on_frame() {
     return;
   }
   write(t, at_, facing_point);
-  due_ = frames_per_write();
+  // Lagging, it judges the gap at every write; writing every frame, a glance now and then is
+  // enough to notice it may start lagging.
+  if (due_ > 1 || --glance_ <= 0) {
+    due_ = frames_per_write();
+    glance_ = max_far_frames;
+  }
 }
 
 // The moves of `frames` frames lasting `time` in all, each as one frame's would be: a step at

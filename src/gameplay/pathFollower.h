@@ -45,6 +45,7 @@ class pathFollower : public engine::Behaviour {
   int owed_ = 0;          // frames since its Transform was last written
   float owed_time_ = 0.f;  // and their length
   int due_ = 1;           // frames between writes, as judged at the last one
+  int glance_ = 0;        // writes every frame until it judges that again
   // The way it was last turned to face, and its transform's version just after: on a straight
   // run nothing else has turned it, and a new rotation would be the same to a millionth.
   glm::vec3 facing_{0.f};
