@@ -16,8 +16,8 @@ namespace {
 // Nothing in the game moves faster than this between two steps (faster is a placement): while
 // its Transform lags, neither it nor whatever could wake its body closes the gap quicker.
 constexpr float fastest = 120.f;
-// Writing every n frames at this many metres per frame of lag beyond the body's wake distance
-// keeps each jump to a few centimetres on screen.
+// Lagging a frame more for each this many metres beyond the body's wake distance keeps each
+// jump a few pixels across on screen (at most 8 frames, 1.2 m at 200 m away).
 constexpr float metres_per_lagged_frame = 6.f;
 
 bool under_scaled_parent(const engine::Object& o) {
