@@ -28,7 +28,8 @@ void NMpathFollower::on_frame() {
   }
 
   const glm::vec3 w = point->transform.position();
-  if (engine::NavAgent* a = agent_.get()) a->set_destination(w);
-  if (glm::distance(transform().position(), w) < reachDistance) ++currentPoint;
+  engine::NavAgent* a = agent_.get();
+  if (a) a->set_destination(w);
+  if (glm::distance(a ? a->position() : transform().position(), w) < reachDistance) ++currentPoint;
   if (currentPoint >= std::int32_t(path.size())) currentPoint = 0;
 }

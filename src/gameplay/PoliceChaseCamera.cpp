@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/vehicle/active_vehicle.h"
@@ -21,6 +23,10 @@ void PoliceChaseCamera::on_late_frame() {
   const float dt = engine().real_delta_time();
   const float k = placed_ ? std::clamp(1.f - std::exp(-follow_rate * dt), 0.f, 1.f) : 1.f;
   placed_ = true;
-  transform().set_position(glm::mix(transform().position(), want, k));
-  transform().look_at(t.position() + fwd * look_ahead + glm::vec3(0.f, 1.f, 0.f));
+  engine::Transform& cam = transform();
+  const glm::vec3 at = glm::mix(cam.position(), want, k);
+  cam.set_position(at);
+  // As look_at would, from where it was just put (no need to read that back).
+  const glm::vec3 dir = t.position() + fwd * look_ahead + glm::vec3(0.f, 1.f, 0.f) - at;
+  if (glm::length(dir) >= 1e-6f) cam.set_rotation(glm::quatLookAt(-glm::normalize(dir), glm::vec3(0.f, 1.f, 0.f)));
 }

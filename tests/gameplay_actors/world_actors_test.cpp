@@ -11,6 +11,7 @@
 #include "platform/core/mesh_renderer.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/rigid_body.h"
 
 namespace {
 
@@ -193,6 +194,94 @@ TEST_F(PathFollowing, ABrokenPathIsReportedOnceAndNeverIndexedOutOfRange) {
   steps(1);
   EXPECT_EQ(pf.currentPoint, 0);
   EXPECT_GT(mover.transform.position().z, 0.f);
+}
+
+// Far from every car a traffic car's body rests, and its follower moves in plain arithmetic and
+// writes its Transform only every few frames: each write puts it where a follower writing every
+// frame stands, its next point the same. With a car near, it writes every frame again.
+TEST_F(PathFollowing, FarFromEveryCarItCatchesUpInFewWritesWhereAFullRateOneIs) {
+  ground();
+  waypoints({{0.f, 0.f, 30.f}, {30.f, 0.f, 30.f}, {30.f, 0.f, 0.f}, {0.f, 0.f, 0.f}});
+  pf.speed = 9.f;
+  pf.reachDistance = 1.f;
+  engine::Object& far = make("far car");
+  far.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
+  auto& rb = far.add<engine::RigidBody>(1300.f);
+  rb.set_kinematic(true);
+  rb.wake_distance = 150.f;
+  auto& ff = far.add<pathFollower>();
+  ff.path = pf.path;
+  ff.speed = pf.speed;
+  ff.reachDistance = pf.reachDistance;
+  engine::Object& car = make("car", {900.f, 0.5f, 0.f});
+  car.add<engine::BoxCollider>(glm::vec3(1.f));
+  car.add<engine::RigidBody>(1.f);
+
+  // Four times round the loop, corners cut alike.
+  int writes = 0, frame_count = 0;
+  glm::vec3 last = far.transform.position();
+  for (; frame_count < 1600; ++frame_count) {
+    steps(1);
+    const glm::vec3 now = far.transform.position();
+    if (now == last) continue;
+    last = now;
+    ++writes;
+    expect_near(now, mover.transform.position(), 1e-3f, "frame " + std::to_string(frame_count));
+    ASSERT_EQ(ff.currentPoint, pf.currentPoint) << "frame " << frame_count;
+    ASSERT_NEAR(glm::dot(far.transform.forward(), mover.transform.forward()), 1.f, 1e-4f) << "frame " << frame_count;
+  }
+  EXPECT_GT(rb.rest_clearance(), 700.f);
+  EXPECT_EQ(ff.frames_per_write(), pathFollower::max_far_frames);
+  EXPECT_LE(writes, frame_count / pathFollower::max_far_frames + 2);
+  EXPECT_GE(writes, frame_count / pathFollower::max_far_frames - 2);
+
+  // A car close by: every frame again, and still in step.
+  car.transform.set_position({60.f, 0.5f, 15.f});
+  steps(2);
+  EXPECT_EQ(rb.rest_clearance(), 0.f);
+  EXPECT_FALSE(rb.sleeping());
+  EXPECT_EQ(ff.frames_per_write(), 1);
+  for (int i = 0; i < 100; ++i) {
+    steps(1);
+    expect_near(far.transform.position(), mover.transform.position(), 1e-3f, "near, frame " + std::to_string(i));
+  }
+}
+
+// Nearing cars bring the writes closer together before the body wakes: it never wakes at a pose
+// left behind by frames it owed.
+TEST_F(PathFollowing, ANearingCarBringsTheWritesCloserBeforeTheBodyWakes) {
+  ground();
+  waypoints({{0.f, 0.f, 400.f}, {0.f, 0.f, -400.f}});
+  pf.speed = 9.f;
+  engine::Object& far = make("far car");
+  far.add<engine::BoxCollider>(glm::vec3(2.f));
+  auto& rb = far.add<engine::RigidBody>(1300.f);
+  rb.set_kinematic(true);
+  rb.wake_distance = 150.f;
+  auto& ff = far.add<pathFollower>();
+  ff.path = pf.path;
+  ff.speed = pf.speed;
+  engine::Object& car = make("car", {0.f, 0.5f, -400.f});
+  car.add<engine::BoxCollider>(glm::vec3(1.f));
+  auto& cb = car.add<engine::RigidBody>(1.f);
+  int before = pathFollower::max_far_frames + 1;
+  bool woke = false;
+  for (int i = 0; i < 400 && !woke; ++i) {
+    cb.set_velocity({0.f, 0.f, 60.f});  // closing at 69 m/s, the ground's friction beaten
+    const glm::vec3 at = far.transform.position();
+    steps(1);
+    woke = !rb.sleeping();
+    if (woke) {
+      // It wakes where its object is, not where its Transform stood some frames ago.
+      EXPECT_LE(glm::distance(at, far.transform.position()), pf.speed * 0.02f + 1e-4f) << i;
+      break;
+    }
+    const int n = ff.frames_per_write();
+    EXPECT_LE(n, before) << "frame " << i;
+    before = n;
+  }
+  EXPECT_TRUE(woke);
+  EXPECT_EQ(before, 1);  // writing every frame before it woke
 }
 
 // --- navigation path follower ----------------------------------------------------------------

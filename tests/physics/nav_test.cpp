@@ -124,6 +124,46 @@ TEST_F(Nav, KeepsItsFeetOnARaisedFloorAndUpARamp) {
   EXPECT_GT(pos().y, 1.3f);  // well above the ground it started on
 }
 
+// After a long flat walk (where it looks ahead rather than down at every half metre), a step up
+// or a ledge down is still met at its edge: never before it, and within half a metre after.
+TEST_F(Nav, MeetsAStepOrALedgeAtItsEdgeAfterALongFlatWalk) {
+  struct Case {
+    const char* what;
+    glm::vec3 floor_at, floor_size;  // a raised floor
+    float from, to, edge;            // the walk along x, and where the height changes
+    float before, after;             // the ground's height either side of the edge
+  };
+  const Case cases[] = {
+      {"a step up", {40.f, 0.15f, 0.f}, {20.f, 0.3f, 6.f}, 0.f, 45.f, 30.f, 0.f, 0.3f},
+      {"a ledge down", {10.f, 0.25f, 0.f}, {30.f, 0.5f, 6.f}, 0.f, 40.f, 25.f, 0.5f, 0.f},
+      {"a step up met off the half metre", {40.f, 0.15f, 0.f}, {20.f, 0.3f, 6.f}, 0.37f, 45.f, 30.f, 0.f, 0.3f},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    Object& floor = s.fixed_box(std::string("floor ") + c.what, c.floor_at + glm::vec3(0.f, 0.f, 100.f * float(k)), c.floor_size);
+    const float z = 100.f * float(k++);
+    walker->transform.set_position({c.from, c.before + 0.1f, z});
+    agent->base_offset = 0.1f;
+    agent->speed = 1.5f;
+    agent->set_destination({c.to, 0.f, z});
+    int after = 0;
+    for (int i = 0; i < 5000 && agent->remaining_distance() > 1e-3f; ++i) {
+      s.steps(1);
+      const float x = pos().x;
+      if (x < c.edge - 0.01f) {
+        ASSERT_NEAR(pos().y, c.before + 0.1f, 1e-3f) << c.what << " at x = " << x;
+      }
+      if (x > c.edge + 0.5f + 0.05f) {
+        ASSERT_NEAR(pos().y, c.after + 0.1f, 1e-3f) << c.what << " at x = " << x;
+        ++after;
+      }
+    }
+    EXPECT_NEAR(pos().x, c.to, 0.01f) << c.what;
+    EXPECT_GT(after, 100) << c.what;
+    floor.set_active(false);
+  }
+}
+
 TEST(AnimatorParams, BooleansReadFalseUntilSetAndKeepTheirOwnValues) {
   engine::Engine e;
   auto& anim = e.create("man").add<engine::Animator>();

@@ -474,6 +474,7 @@ void Engine::frame(Ticks real_delta) {
 
   real_delta_ = real_delta;
   game_delta_ = time_scale_ == 1.f ? real_delta : Ticks(std::llround(double(real_delta) * double(time_scale_)));
+  game_delta_s_ = float(to_seconds(game_delta_));
   real_ticks_ += real_delta_;
   game_ticks_ += game_delta_;
   ++frame_count_;

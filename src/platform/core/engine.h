@@ -113,7 +113,7 @@ class Engine {
 
   // --- time ---------------------------------------------------------------------------------
   // Game seconds of this frame; inside a physics step, the fixed step.
-  float delta_time() const { return in_physics_ ? float(to_seconds(physics_step_ticks)) : float(to_seconds(game_delta_)); }
+  float delta_time() const { return in_physics_ ? float(to_seconds(physics_step_ticks)) : game_delta_s_; }
   float real_delta_time() const { return float(to_seconds(real_delta_)); }
   float fixed_delta_time() const { return float(to_seconds(physics_step_ticks)); }
   Ticks game_ticks() const { return game_ticks_; }
@@ -227,6 +227,7 @@ class Engine {
 
   Ticks game_ticks_ = 0, real_ticks_ = 0, physics_ticks_ = 0;
   Ticks game_delta_ = 0, real_delta_ = 0;
+  float game_delta_s_ = 0.f;  // game_delta_ in seconds, asked for by every behaviour each frame
   float time_scale_ = 1.f;
   std::uint64_t frame_count_ = 0;
   int steps_last_frame_ = 0;

@@ -107,9 +107,19 @@ void Input::clear_source(std::string_view source) {
 
 void Input::add_axis_delta(std::string_view name, float delta) { st().pending_deltas[std::string(name)] += delta; }
 
-bool Input::key(std::string_view n) { return st().held.count(n) > 0; }
-bool Input::key_down(std::string_view n) { return st().went_down.count(n) > 0; }
-bool Input::key_up(std::string_view n) { return st().went_up.count(n) > 0; }
+bool Input::key(std::string_view n) {
+  // Asked each physics step for every driving key: with none held there is nothing to look up.
+  const auto& held = st().held;
+  return !held.empty() && held.count(n) > 0;
+}
+bool Input::key_down(std::string_view n) {
+  const auto& down = st().went_down;
+  return !down.empty() && down.count(n) > 0;
+}
+bool Input::key_up(std::string_view n) {
+  const auto& up = st().went_up;
+  return !up.empty() && up.count(n) > 0;
+}
 void Input::set_key(std::string_view name, bool down) { st().queue.push_back({std::string(name), down}); }
 
 glm::vec2 Input::pointer() { return st().pointer; }

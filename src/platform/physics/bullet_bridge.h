@@ -52,6 +52,7 @@ struct BodyRec final : TransformWatcher {
   std::uint32_t generation = 0;  // grows with every rebuild (vehicles re-attach)
   int unmet = 0;                 // groups its kind would meet that it does not (RigidBody::seen_by_triggers)
   glm::vec3 com{0.f};
+  bool off_centre = false;  // com is not the object's origin
   glm::vec3 pose_pos{0.f};  // the object's pose when last synced or written back
   glm::quat pose_rot{1.f, 0.f, 0.f, 0.f};
   // The object's transform version when its pose was last read: a queued body whose version
@@ -61,6 +62,8 @@ struct BodyRec final : TransformWatcher {
   bool writing_back = false;  // the step is writing its pose to its Transform
   float wake_distance = 0.f;  // a kinematic body's RigidBody::wake_distance
   bool resting = false;       // its Bullet body waits where it was (see RigidBody::wake_distance)
+  bool woke = false;          // rested until this step: its next move is a catch-up, not motion
+  float nearest_waker = 0.f;  // while resting: the square of the nearest waker's distance
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
 
@@ -156,7 +159,11 @@ struct PhysicsWorld::Impl {
   void rest(physics_detail::BodyRec& r);
   void wake(physics_detail::BodyRec& r);
   std::vector<glm::vec3> wakers;  // per-step scratch of update_rest
-  std::size_t restables = 0;      // kinematic bodies in the world with a wake distance
+  // Kinematic bodies in the world with a wake distance, and the dynamic bodies and characters
+  // that wake them, each in the order they came in.
+  std::vector<physics_detail::BodyRec*> restable_bodies, waking_bodies;
+  void list_for_rest(physics_detail::BodyRec& r);
+  void unlist_for_rest(physics_detail::BodyRec& r);
   void write_back();
   void report_contacts();
 

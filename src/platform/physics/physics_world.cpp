@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/core/engine.h"
@@ -80,14 +81,30 @@ constexpr float placed_turn_rate = 30.f;
 // from) to its new one, both as the game gave them.
 bool placed(glm::vec3 from_p, glm::quat from_q, glm::vec3 to_p, glm::quat to_q, float dt) {
   if (!(dt > 0.f)) return true;
-  if (glm::length(to_p - from_p) > placed_speed * dt) return true;
+  const glm::vec3 d = to_p - from_p;
+  const float reach = placed_speed * dt;
+  if (glm::dot(d, d) > reach * reach) return true;
+  // The turn is over the limit when the cosine of its half is under that of the limit's half
+  // (worked out once per step length: every body of a step shares it).
+  static float cos_for_dt = -1.f, cos_limit = 1.f;
+  if (dt != cos_for_dt) {
+    cos_for_dt = dt;
+    const float half = 0.5f * placed_turn_rate * dt;
+    cos_limit = half >= 3.14159265f ? -1.f : std::cos(half);
+  }
   const float w = std::min(1.f, std::abs(glm::dot(from_q, to_q)));  // cos of half the turn
-  return 2.f * std::acos(w) > placed_turn_rate * dt;
+  return w < cos_limit;
 }
 
 // A body is built at the origin and then put in its place: Bullet would take that for motion
 // (a kinematic body's first step at thousands of km/h, hurling what it touches).
 void arrive_still(btRigidBody& b) { b.setInterpolationWorldTransform(b.getWorldTransform()); }
+
+// The centre of mass in the world, from the object's pose: most bodies have it at their origin,
+// and the sync of every moved body each step need not turn a zero.
+glm::vec3 mass_centre(const BodyRec& r, glm::vec3 p, glm::quat q) {
+  return r.off_centre ? p + q * r.com : p;
+}
 
 bool restable(const BodyRec& r) { return r.kind == Kind::kinematic && r.wake_distance > 0.f; }
 
@@ -143,6 +160,8 @@ PhysicsWorld::Impl::~Impl() {
   live.clear();
   movers.clear();
   to_read.clear();
+  restable_bodies.clear();
+  waking_bodies.clear();
 }
 
 PhysicsWorld::PhysicsWorld(Engine& e) : impl_(std::make_unique<Impl>(e)) {}
@@ -304,18 +323,32 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.world = this;
   r.synced_version = 0;
   r.resting = false;
-  if (restable(r)) ++restables;
+  r.woke = false;
+  r.nearest_waker = 0.f;
+  list_for_rest(r);
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
   r.object->transform.watch(r);
   queue_pose(r);
 }
 
+static bool wakes_others(const BodyRec& r) { return r.kind == Kind::dynamic || r.kind == Kind::character; }
+
+void PhysicsWorld::Impl::list_for_rest(BodyRec& r) {
+  if (restable(r)) restable_bodies.push_back(&r);
+  if (wakes_others(r)) waking_bodies.push_back(&r);
+}
+
+void PhysicsWorld::Impl::unlist_for_rest(BodyRec& r) {
+  if (restable(r)) restable_bodies.erase(std::remove(restable_bodies.begin(), restable_bodies.end(), &r), restable_bodies.end());
+  if (wakes_others(r)) waking_bodies.erase(std::remove(waking_bodies.begin(), waking_bodies.end(), &r), waking_bodies.end());
+}
+
 void PhysicsWorld::Impl::take_out(BodyRec& r) {
   if (r.world != this) return;
   world.removeRigidBody(r.body.get());
   r.world = nullptr;
-  if (restable(r)) --restables;
+  unlist_for_rest(r);
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
   r.object->transform.unwatch(r);
@@ -368,6 +401,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
     return;
   }
   r.com = glm::vec3(0.f);
+  r.off_centre = false;
   btCollisionShape* body_shape = shape.get();
   if (!dynamic_cast<const PlaneCollider*>(&c)) {
     r.compound = std::make_unique<btCompoundShape>(false, 1);
@@ -405,6 +439,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   const glm::vec3 pos = o.transform.position();
   const glm::quat rot = o.transform.rotation();
   r.com = b.center_of_mass;
+  r.off_centre = r.com != glm::vec3(0.f);
   const glm::vec3 origin = pos + rot * b.center_of_mass;
   const glm::quat inv = glm::inverse(rot);
 
@@ -483,11 +518,13 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   if (!rec || rec->world != this) return;
   BodyRec& r = *rec;
   world.removeRigidBody(r.body.get());
-  if (restable(r)) --restables;
+  unlist_for_rest(r);
   r.kind = on ? Kind::kinematic : Kind::dynamic;
   r.resting = false;
+  r.woke = false;
+  r.nearest_waker = 0.f;
   r.wake_distance = std::max(0.f, b.wake_distance);
-  if (restable(r)) ++restables;
+  list_for_rest(r);
   btRigidBody& body = *r.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
@@ -519,8 +556,10 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
 // --- each step -------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync_poses(float dt) {
-  // In the order the bodies came into the world (their ids), as when every body was visited.
-  std::sort(to_read.begin(), to_read.end(), [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; });
+  // In the order the bodies came into the world (their ids), as when every body was visited;
+  // most steps they were queued in that order already.
+  const auto by_id = [](const BodyRec* a, const BodyRec* b) { return a->id < b->id; };
+  if (!std::is_sorted(to_read.begin(), to_read.end(), by_id)) std::sort(to_read.begin(), to_read.end(), by_id);
   for (BodyRec* r : to_read) r->pose_queued = false;
   // Reading a version below may queue its body again (a change seen while reading, or a rebuild):
   // those wait for the next step, as they would have had they changed after this pass.
@@ -536,13 +575,26 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     if (r->kind == Kind::character) q = glm::quat(1, 0, 0, 0);
     const bool moved = p != r->pose_pos || q != r->pose_rot;
     if (!moved) continue;
-    const glm::vec3 was_p = r->pose_pos + r->pose_rot * r->com;
+    if (r->resting) {  // caught up when it wakes
+      r->pose_pos = p;
+      r->pose_rot = q;
+      continue;
+    }
+    const glm::vec3 was_p = mass_centre(*r, r->pose_pos, r->pose_rot);
     const glm::quat was_q = r->pose_rot;
     r->pose_pos = p;
     r->pose_rot = q;
-    if (r->resting) continue;  // caught up when it wakes
+    const glm::vec3 at = mass_centre(*r, p, q);
     btRigidBody& body = *r->body;
-    body.setWorldTransform(pose(p + q * r->com, q));
+    if (r->kind == Kind::kinematic && q == was_q) {
+      // Driving straight on: its basis is the one made from that same rotation (nothing but
+      // the game moves a kinematic body).
+      btTransform tr = body.getWorldTransform();
+      tr.setOrigin(bt(at));
+      body.setWorldTransform(tr);
+    } else {
+      body.setWorldTransform(pose(at, q));
+    }
     switch (r->kind) {
       case Kind::dynamic:
         // The game placed it: a teleport, not a push.
@@ -556,9 +608,11 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
       default:
         // Kinematic: Bullet derives its velocity from the move, which is what pushes what it
         // meets. A move faster than anything in the game drives is the game placing the body:
-        // it arrives standing still rather than at thousands of km/h.
-        if (placed(was_p, was_q, p + q * r->com, q, dt))
+        // it arrives standing still rather than at thousands of km/h. So does the first move
+        // after resting: its object may have been catching up on several frames at once.
+        if (r->woke || placed(was_p, was_q, at, q, dt))
           body.setInterpolationWorldTransform(body.getWorldTransform());
+        r->woke = false;
         break;
     }
   }
@@ -566,25 +620,26 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
 }
 
 void PhysicsWorld::Impl::update_rest() {
-  if (restables == 0) return;  // a world of loose boxes pays nothing for this
+  if (restable_bodies.empty()) return;  // a world of loose boxes pays nothing for this
   wakers.clear();
-  for (const BodyRec* r : movers) {
-    if (r->kind == Kind::dynamic) wakers.push_back(gl(r->body->getWorldTransform().getOrigin()));
-    else if (r->kind == Kind::character) wakers.push_back(r->pose_pos);
-  }
-  for (BodyRec* r : movers) {
-    if (!restable(*r)) continue;
+  for (const BodyRec* r : waking_bodies)
+    wakers.push_back(r->kind == Kind::dynamic ? gl(r->body->getWorldTransform().getOrigin()) : r->pose_pos);
+  for (BodyRec* r : restable_bodies) {
     const float reach = r->wake_distance * r->wake_distance;
     bool near = false;
+    float nearest = std::numeric_limits<float>::max();
     for (const glm::vec3& p : wakers) {
       const glm::vec3 d = p - r->pose_pos;
-      if (glm::dot(d, d) < reach) {
+      const float d2 = glm::dot(d, d);
+      if (d2 < reach) {
         near = true;
         break;
       }
+      nearest = std::min(nearest, d2);
     }
     if (near && r->resting) wake(*r);
     else if (!near && !r->resting) rest(*r);
+    r->nearest_waker = near ? 0.f : nearest;
   }
 }
 
@@ -603,6 +658,7 @@ void PhysicsWorld::Impl::rest(BodyRec& r) {
 
 void PhysicsWorld::Impl::wake(BodyRec& r) {
   r.resting = false;
+  r.woke = true;
   btRigidBody& body = *r.body;
   body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
   arrive_still(body);

@@ -1,5 +1,8 @@
 #include "platform/physics/rigid_body.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/object.h"
 #include "platform/physics/bullet_bridge.h"
 
@@ -70,6 +73,11 @@ bool RigidBody::sleeping() const {
 
 void RigidBody::wake() {
   if (auto* b = live_body(rec_)) b->activate(true);
+}
+
+float RigidBody::rest_clearance() const {
+  if (!live_body(rec_) || !rec_->resting) return 0.f;
+  return std::max(0.f, std::sqrt(rec_->nearest_waker) - rec_->wake_distance);
 }
 
 bool RigidBody::in_world() const { return live_body(rec_) != nullptr; }

@@ -37,6 +37,10 @@ class RigidBody : public Component {
   // (no contacts, triggers or casts) and costing nothing per step; when one comes within reach it
   // catches up with its object first. Choose it beyond the reach of the casts made near them.
   float wake_distance = 0.f;
+  // While its body rests, how many metres the nearest dynamic body or walker still is from
+  // waking it, as of the latest step; 0 while awake or out of the world. Whatever drives a
+  // resting body may catch up on its moves less often while this is large.
+  float rest_clearance() const;
 
   bool kinematic() const { return kinematic_; }
   void set_kinematic(bool on);

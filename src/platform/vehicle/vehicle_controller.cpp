@@ -289,8 +289,9 @@ void VehicleController::on_late_frame() {
     if (!o) continue;
     const btWheelInfo& w = im.vehicle->getWheelInfo(i);
     const glm::vec3 at = gl(w.m_chassisConnectionPointCS) + com + gl(w.m_wheelDirectionCS) * w.m_raycastInfo.m_suspensionLength;
-    const glm::quat turn = glm::angleAxis(w.m_steering, -gl(w.m_wheelDirectionCS)) *
-                           glm::angleAxis(-w.m_rotation, gl(w.m_wheelAxleCS));
+    const glm::quat spin = glm::angleAxis(-w.m_rotation, gl(w.m_wheelAxleCS));
+    // A wheel not steered (the rear ones, the front ones driving straight) turns by its spin alone.
+    const glm::quat turn = w.m_steering == 0.f ? spin : glm::angleAxis(w.m_steering, -gl(w.m_wheelDirectionCS)) * spin;
     if (o->parent() == &car) {
       o->transform.set_local_position(at);
       o->transform.set_local_rotation(turn);
