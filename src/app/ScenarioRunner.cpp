@@ -19,6 +19,7 @@
 #include "platform/input/input.h"
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "platform/physics/camera_view_blocker.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
@@ -191,7 +192,7 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
         {"interactable", 3}, {"not-interactable", 3}, {"value", 4},       {"pref", 4},
         {"static", 4},      {"playing", 3},       {"stopped", 3},         {"time-scale", 3},
         {"listener-volume", 3}, {"log", 3},       {"no-log", 3},          {"axis", 4},
-        {"car-speed-above", 3}, {"car-turning", 3}};
+        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}};
     auto k = kinds.find(w[1]);
     if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
     if (n != k->second) return "wrong number of arguments for expect " + w[1];
@@ -448,6 +449,8 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
       const char* got = rate > turning_rate ? "right" : rate < -turning_rate ? "left" : "straight";
       if (w[2] != got) return "expected car-turning " + w[2] + ", got " + got + " (" + show(rate) + " degrees/s)";
     }
+  } else if (kind == "camera-clear") {
+    if (const std::string why = engine::camera_view_blocker(e); !why.empty()) return "expected camera-clear, got " + why;
   } else if (kind == "log") {
     bool found = engine::Log::contains_since(log_mark_, w[2]);
     log_mark_ = engine::Log::mark();

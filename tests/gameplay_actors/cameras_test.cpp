@@ -1,9 +1,15 @@
-// The play scene's two camera rigs, both moved once per physics step.
+// The play scene's camera rigs: the follow and shoulder cameras moved once per physics step, the
+// driving camera once a frame.
 #include <string>
 
 #include "actors_fixture.h"
+#include "gameplay/PoliceChaseCamera.h"
 #include "gameplay/SC_CameraCollision.h"
 #include "gameplay/camera_follow.h"
+#include "platform/core/camera.h"
+#include "platform/physics/camera_view_blocker.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/vehicle/active_vehicle.h"
 
 namespace {
 
@@ -95,6 +101,76 @@ TEST_F(CameraCollision, KeepsThePreferredOffsetWithNothingInTheWayOrBeside) {
   cam.transform.set_local_position({0.f, 1.f, 1.f});
   steps(80);
   expect_near(cam.transform.local_position(), {0.f, 0.f, 3.f}, 1e-3f);
+}
+
+// The driving camera behind a car standing on the ground facing +z: its place is 4 up and 9 back.
+class ChaseCamera : public Actors {
+ protected:
+  engine::Object& floor = ground();
+  engine::Object& car = make("car", {0.f, 0.8f, 0.f});
+  engine::Object& cam = make("chase camera", {0.f, 6.f, -20.f});
+  PoliceChaseCamera* chase = nullptr;
+
+  ChaseCamera() {
+    engine::VehicleController::equip(car);
+    engine::ActiveVehicle::set(car);
+    cam.add<engine::Camera>();
+    chase = &cam.add<PoliceChaseCamera>();
+    steps(50);  // the car settles on its springs, the camera on its place
+  }
+  glm::vec3 place() const { return car.transform.position() + glm::vec3(0.f, 4.f, -9.f); }
+  glm::vec3 pivot() const { return car.transform.position() + glm::vec3(0.f, 1.f, 0.f); }
+  glm::vec3 at() const { return cam.transform.position(); }
+  // How far the camera stands from the straight line from the car to its place.
+  float off_line() const {
+    const glm::vec3 d = glm::normalize(place() - pivot());
+    const glm::vec3 v = at() - pivot();
+    return glm::length(v - d * glm::dot(v, d));
+  }
+};
+
+TEST_F(ChaseCamera, PullsInOnTheCarsSideOfAWallAtOnceAndEasesBackOutWhenItGoes) {
+  expect_near(at(), place(), 1e-2f);
+  EXPECT_EQ(engine::camera_view_blocker(e), "");
+
+  // A wall across the line to the car, its near face at z = -4.5.
+  engine::Object& w = wall("wall", {0.f, 6.f, -5.f}, {12.f, 12.f, 1.f});
+  steps(1);
+  EXPECT_GT(at().z, -4.5f + 0.3f) << "in front of the wall, with room for the lens";
+  EXPECT_LT(at().z, -3.5f) << "no nearer the car than the wall makes it";
+  EXPECT_LT(off_line(), 0.05f) << "pulled in along the line to the car";
+  EXPECT_EQ(engine::camera_view_blocker(e), "");
+  steps(30);  // it stays put while the wall stands, however long it eases
+  EXPECT_GT(at().z, -4.2f);
+  EXPECT_EQ(engine::camera_view_blocker(e), "");
+  const float pulled = at().z;
+
+  w.set_active(false);
+  steps(1);
+  EXPECT_LT(at().z, pulled - 0.2f) << "moving back out";
+  EXPECT_GT(at().z, -6.f) << "eased, not snapped, back";
+  steps(100);
+  expect_near(at(), place(), 1e-2f);
+  EXPECT_EQ(engine::camera_view_blocker(e), "");
+}
+
+TEST_F(ChaseCamera, KeepsItsPlaceForBodiesAndTriggersAndAimsShortOfAWallAhead) {
+  // A kinematic van and a trigger volume across the line pull nothing in: only scenery does.
+  engine::Object& van = make("van", {0.f, 1.5f, -5.f});
+  van.add<engine::BoxCollider>(glm::vec3(6.f, 3.f, 1.f));
+  van.add<engine::RigidBody>(1500.f).set_kinematic(true);
+  engine::Object& zone = make("zone", {0.f, 4.f, -7.f});
+  zone.add<engine::BoxCollider>(glm::vec3(12.f, 8.f, 1.f)).is_trigger = true;
+  steps(5);
+  expect_near(at(), place(), 1e-2f);
+  expect_near(chase->aim(), pivot() + glm::vec3(0.f, 0.f, 6.f), 1e-2f);
+
+  // A wall 3 m ahead: the camera looks at the near side of it, not into it.
+  wall("wall ahead", {0.f, 6.f, 3.5f}, {12.f, 12.f, 1.f});
+  steps(1);
+  EXPECT_LT(chase->aim().z, car.transform.position().z + 3.f);
+  EXPECT_GT(chase->aim().z, car.transform.position().z + 2.f);
+  EXPECT_EQ(engine::camera_view_blocker(e), "");
 }
 
 }  // namespace

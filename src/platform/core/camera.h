@@ -21,6 +21,10 @@ class Camera : public Component {
   int texture_size = 256;                // pixels, square
   bool orthographic = false;
   float ortho_half_height = 100.f;
+  // The point a rig aims this camera at, set each frame by rigs that have one: what the
+  // scenarios' camera-clear check keeps the view line to.
+  bool has_focus = false;
+  glm::vec3 focus{0.f};
 };
 
 }  // namespace engine

@@ -776,6 +776,7 @@ bool skip_object(const btCollisionObject* co, const CastOptions& o) {
   auto* r = static_cast<const BodyRec*>(co->getUserPointer());
   if (!r) return true;
   if (r->kind == Kind::trigger && !o.hit_triggers) return true;
+  if (o.static_only && r->kind != Kind::fixed) return true;
   return o.ignore && is_under(r->object, o.ignore);
 }
 

@@ -28,6 +28,7 @@ struct CastHit {
 struct CastOptions {
   const Object* ignore = nullptr;  // skip this object and everything under it
   bool hit_triggers = false;
+  bool static_only = false;  // only fixed colliders (the scenery): no cars, walkers or triggers
 };
 
 // What a step had to do, for benchmarks: bodies in the world, those awake (not fixed, not
