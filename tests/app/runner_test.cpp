@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"set pref A lots\n", 2, "t.scn:1: set pref KEY VALUE"},
         Failing{"touch 10 5 5\n", 2, "t.scn:1: touch needs a finger from 0 to 9"},
         Failing{"touch 0 5 near\n", 2, "t.scn:1: touch ID X Y, or touch ID OBJECT"},
+        Failing{"expect camera-clear now\n", 2, "t.scn:1: wrong number of arguments for expect camera-clear"},
+        Failing{"frames 1\nexpect camera-clear\n", 1, "t.scn:2: expected camera-clear, got no camera drawing the world"},
         Failing{"expect car-turning sideways\n", 2, "t.scn:1: expect car-turning left, right or straight"},
         // flags read as 1 and 0, so a wrong one fails like any number
         Failing{"frames 1\nexpect static PCMainUI.isShowOpenAd false\n", 1,
