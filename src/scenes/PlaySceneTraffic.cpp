@@ -1,12 +1,13 @@
 // The city's traffic: four districts, each a group of civilian cars on two loops (one each way
 // round) that shows only while the player is inside the district's zone, and a few pedestrians
-// walking the pavements. Traffic cars are kinematic: they push, nothing pushes them; far from
-// any other car or walker their bodies rest.
+// walking the pavements. Traffic cars are kinematic: they push, nothing pushes them, until a
+// hard hit wrecks one (TrafficCrash); far from any other car or walker their bodies rest.
 #include <algorithm>
 #include <string>
 
 #include "audio/CarSound.h"
 #include "gameplay/NMpathFollower.h"
+#include "gameplay/TrafficCrash.h"
 #include "gameplay/TrafficTrigger.h"
 #include "gameplay/pathFollower.h"
 #include "platform/core/engine.h"
@@ -97,7 +98,8 @@ void build_traffic(Build& b, Object& traffic) {
         // ever: nothing could meet it there, the casts made near them (the camera's, the
         // autopilot's look ahead at top speed, 80 m) reach less far, and it catches up first.
         rb.wake_distance = 150.f;
-        car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.4f, 4.5f), glm::vec3(0.f, 1.05f, 0.f));
+        // Down to the road: a wreck rests on it rather than sinking to its sills.
+        car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.75f, 4.5f), glm::vec3(0.f, 0.875f, 0.f));
         const CarLook look = traffic_look(car_no);
         car_body(e, car, name, look, parked_frame(look.size));
         // Heard only near the listener: passing traffic, with its doppler.
@@ -107,6 +109,7 @@ void build_traffic(Build& b, Object& traffic) {
         f.speed = loop.speed;
         f.reachDistance = 1.f;
         f.currentPoint = next;
+        car.add<TrafficCrash>();
       }
     }
   }

@@ -83,5 +83,6 @@ float RigidBody::rest_clearance() const {
 bool RigidBody::in_world() const { return live_body(rec_) != nullptr; }
 
 float RigidBody::last_impact_speed() const { return rec_ ? rec_->impact_speed : 0.f; }
+glm::vec3 RigidBody::velocity_before_step() const { return rec_ ? gl(rec_->prev_velocity) : glm::vec3(0.f); }
 
 }  // namespace engine

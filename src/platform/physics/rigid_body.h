@@ -56,6 +56,8 @@ class RigidBody : public Component {
   bool in_world() const;
   // Closing speed along the normal of the latest contact that began (for damage).
   float last_impact_speed() const;
+  // Its velocity as the latest step began: what it had before that step's contacts changed it.
+  glm::vec3 velocity_before_step() const;
 
   // Mass, damping or colliders changed after the body was built.
   void mark_changed();
