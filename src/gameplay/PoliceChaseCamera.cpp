@@ -22,6 +22,16 @@ float clear_run(engine::PhysicsWorld* world, glm::vec3 from, glm::vec3 dir, floa
   return length;
 }
 
+// Whether the scenery stands on the straight line from `from` to `to`.
+bool blocked(engine::PhysicsWorld& world, glm::vec3 from, glm::vec3 to) {
+  const glm::vec3 d = to - from;
+  const float length = glm::length(d);
+  if (length < 1e-4f) return false;
+  engine::CastOptions scenery;
+  scenery.static_only = true;
+  return world.raycast(from, d, length, scenery).has_value();
+}
+
 }  // namespace
 
 void PoliceChaseCamera::on_late_frame() {
@@ -42,26 +52,26 @@ void PoliceChaseCamera::on_late_frame() {
   glm::vec3 at = glm::mix(cam.position(), want, k);
 
   // Pulled in along the line from the car at once: easing from there is what brings it back out.
-  engine::PhysicsWorld* world = engine::PhysicsWorld::of(engine());
+  // A camera that draws nothing (the policeman's is on) needs no clear view, and casts none.
+  engine::Camera* lens = object().get<engine::Camera>();
+  engine::PhysicsWorld* world = lens && !lens->active_and_enabled() ? nullptr : engine::PhysicsWorld::of(engine());
   const glm::vec3 pivot = t.position() + glm::vec3(0.f, 1.f, 0.f);
   const glm::vec3 out = at - pivot;
   const float reach = glm::length(out);
   if (reach > 1e-4f) at = pivot + out / reach * clear_run(world, pivot, out / reach, reach, clearance);
   cam.set_position(at);
 
-  // The aim stops short of a wall ahead, and falls back to the car itself when a corner stands
-  // between the camera and it (the line camera–car is clear: the cast above swept it).
-  glm::vec3 aim = pivot + fwd * clear_run(world, pivot, fwd, look_ahead, 0.1f);
-  if (world) {
-    engine::CastOptions scenery;
-    scenery.static_only = true;
-    const glm::vec3 view = aim - at;
-    if (glm::length(view) > 1e-4f && world->raycast(at, view, glm::length(view), scenery)) aim = pivot;
+  // The aim, when a wall or a corner hides it, stops short of the wall ahead, or else falls back
+  // to the car itself (the line camera–car is clear: the cast above swept it).
+  glm::vec3 aim = pivot + fwd * look_ahead;
+  if (world && blocked(*world, at, aim)) {
+    aim = pivot + fwd * clear_run(world, pivot, fwd, look_ahead, 0.1f);
+    if (blocked(*world, at, aim)) aim = pivot;
   }
   aim_ = aim;
-  if (auto* c = object().get<engine::Camera>()) {
-    c->has_focus = true;
-    c->focus = aim;
+  if (lens) {
+    lens->has_focus = true;
+    lens->focus = aim;
   }
   // As look_at would, from where it was just put (no need to read that back).
   const glm::vec3 dir = aim - at;
