@@ -12,9 +12,12 @@
 #include <fmt/format.h>
 
 #include "app/Session.h"
+#include "app/UiDump.h"
+#include "app/UiRules.h"
 #include "platform/ads_sdk/full_screen_touch.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/core/screen.h"
 #include "platform/core/statics.h"
 #include "platform/input/input.h"
 #include "platform/vehicle/active_vehicle.h"
@@ -148,6 +151,7 @@ const std::map<std::string, Shape>& shapes() {
       {"click", {2, 2}}, {"call", {3, 4}},    {"tap", {3, 3}},        {"hold", {3, 3}},
       {"release", {2, 2}}, {"key", {3, 3}},   {"set", {4, 4}},        {"expect", {2, 4}},
       {"screenshot", {2, 2}}, {"touch", {3, 4}}, {"lift", {2, 2}},
+      {"ui-dump", {2, 2}}, {"ui-check", {1, 2}}, {"screen", {3, 3}},
   };
   return s;
 }
@@ -176,6 +180,11 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
   if (c == "call" && n == 4 && !integer(w[3])) return "call takes a whole-number argument";
   if (c == "tap" && (!single(w[1]) || !single(w[2]))) return "tap needs two numbers";
   if (c == "hold" && !single(w[2])) return "hold needs a value";
+  if (c == "screen") {
+    const auto width = integer(w[1]), height = integer(w[2]);
+    if (!width || !height || *width < 64 || *height < 64 || *width > 16384 || *height > 16384)
+      return "screen W H takes two sizes in pixels from 64 to 16384";
+  }
   if (c == "key" && w[2] != "down" && w[2] != "up") return "key needs down or up";
   if (c == "set") {
     if (w[1] != "pref") return "set pref KEY VALUE";
@@ -370,11 +379,35 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
     } else if (std::string err = screenshot_(w[1]); !err.empty()) {
       return "expected a screenshot in " + w[1] + ", got " + err;
     }
+  } else if (c == "ui-dump") {
+    if (std::string err = UiDump::write(e, w[1]); !err.empty()) return "expected a screen dump in " + w[1] + ", got " + err;
+  } else if (c == "ui-check") {
+    ++expectations_;
+    return check_layout(w.size() == 2 ? w[1] : "");
+  } else if (c == "screen") {
+    engine::Screen::set_pixels({*integer(w[1]), *integer(w[2])});
   } else if (c == "expect") {
     ++expectations_;
     return expect(w);
   }
   return "";
+}
+
+std::string ScenarioRunner::check_layout(const std::string& file) {
+  nlohmann::json dump;
+  if (file.empty()) {
+    dump = UiDump::take(session_.engine());
+  } else {
+    std::ifstream in(file);
+    if (!in) return "expected a screen dump in " + file + ", got no such file";
+    dump = nlohmann::json::parse(in, nullptr, false);
+    if (dump.is_discarded()) return "expected a screen dump in " + file + ", got text that is not JSON";
+  }
+  const std::vector<std::string> broken = UiRules::check(dump);
+  if (broken.empty()) return "";
+  std::string got = fmt::format("{} broken:", broken.size());
+  for (const std::string& b : broken) got += "\n  " + b;
+  return "expected the layout rules kept on " + (file.empty() ? "scene " + session_.engine().active_scene() : file) + ", got " + got;
 }
 
 std::string ScenarioRunner::expect(const std::vector<std::string>& w) {

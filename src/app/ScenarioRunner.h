@@ -51,6 +51,8 @@ class ScenarioRunner {
   // Empty when the line passed; otherwise "expected ..., got ...".
   std::string execute(const Line& line, bool& stop);
   std::string expect(const std::vector<std::string>& w);
+  // The layout rules on a dump file, or on the screen now when `file` is empty.
+  std::string check_layout(const std::string& file);
 
   Session& session_;
   std::string label_;

@@ -37,14 +37,18 @@ bool blocked(engine::PhysicsWorld& world, glm::vec3 from, glm::vec3 to) {
 void PoliceChaseCamera::on_late_frame() {
   engine::Object* car = engine::ActiveVehicle::get();
   if (!car) return;
-  const engine::Transform& t = car->transform;
+  // The car as drawn this frame (between its physics steps): easing after where the last step
+  // left it instead would pull the view back and forth against the car on screen.
+  glm::vec3 car_at;
+  glm::quat car_turn;
+  car->transform.draw_pose(car_at, car_turn);
   // Only the car's heading turns the offset: a car that rolls or pitches does not swing the view.
-  glm::vec3 fwd = t.forward();
+  glm::vec3 fwd = car_turn * glm::vec3(0.f, 0.f, 1.f);
   fwd.y = 0.f;
   if (glm::length(fwd) < 1e-3f) fwd = {0.f, 0.f, 1.f};
   fwd = glm::normalize(fwd);
   const glm::vec3 right{fwd.z, 0.f, -fwd.x};
-  const glm::vec3 want = t.position() + right * offset.x + glm::vec3(0.f, offset.y, 0.f) + fwd * offset.z;
+  const glm::vec3 want = car_at + right * offset.x + glm::vec3(0.f, offset.y, 0.f) + fwd * offset.z;
   const float dt = engine().real_delta_time();
   const float k = placed_ ? std::clamp(1.f - std::exp(-follow_rate * dt), 0.f, 1.f) : 1.f;
   placed_ = true;
@@ -55,7 +59,7 @@ void PoliceChaseCamera::on_late_frame() {
   // A camera that draws nothing (the policeman's is on) needs no clear view, and casts none.
   engine::Camera* lens = object().get<engine::Camera>();
   engine::PhysicsWorld* world = lens && !lens->active_and_enabled() ? nullptr : engine::PhysicsWorld::of(engine());
-  const glm::vec3 pivot = t.position() + glm::vec3(0.f, 1.f, 0.f);
+  const glm::vec3 pivot = car_at + glm::vec3(0.f, 1.f, 0.f);
   const glm::vec3 out = at - pivot;
   const float reach = glm::length(out);
   if (reach > 1e-4f) at = pivot + out / reach * clear_run(world, pivot, out / reach, reach, clearance);

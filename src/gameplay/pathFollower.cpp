@@ -36,9 +36,12 @@ int pathFollower::frames_per_write() const {
   if (clear <= 0.f) return 1;
   const float dt = std::max(engine().delta_time(), 1e-3f);
   // One frame more than it lags: the clearance it reads is the latest step's.
-  const int safe = int(clear / (dt * (fastest + 2.f * std::abs(speed)))) - 1;
-  const int unseen = int(clear / metres_per_lagged_frame);
-  return std::clamp(std::min(safe, unseen), 1, max_far_frames);
+  const float safe = clear / (dt * (fastest + 2.f * std::abs(speed))) - 1.f;
+  const float unseen = clear / metres_per_lagged_frame;
+  // Counted in floats: with nobody in the world the clearance is huge, past what an int holds.
+  const float frames = std::min(safe, unseen);
+  if (!(frames >= 1.f)) return 1;
+  return frames >= float(max_far_frames) ? max_far_frames : int(frames);
 }
 
 engine::Object* pathFollower::target() {

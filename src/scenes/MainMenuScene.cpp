@@ -57,14 +57,6 @@ const std::vector<GarageVehicle>& garage_vehicles() {
 
 namespace {
 
-// Paints of the police cars' stripes and lights.
-namespace colour {
-constexpr glm::vec4 blue{0.122f, 0.435f, 0.922f, 1.f};
-constexpr glm::vec4 red{0.898f, 0.220f, 0.231f, 1.f};
-constexpr glm::vec4 gold{0.988f, 0.639f, 0.067f, 1.f};
-constexpr glm::vec4 white{1.f, 1.f, 1.f, 1.f};
-}  // namespace colour
-
 // The configured price of garage vehicle i; the list is as long as the garage, but a vehicle
 // added without a price must not read past it, nor be given away.
 std::int32_t price_of(std::size_t i) {

@@ -10,6 +10,7 @@
 #include "platform/physics/camera_view_blocker.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/active_vehicle.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace {
 
@@ -57,6 +58,55 @@ TEST_F(Actors, FollowCameraMovesOnlyInPhysicsStepsAndSettlesOnTheOffset) {
   const float left = std::pow(0.875f, 51.f) * glm::distance(glm::vec3(20.f, 0.f, 0.f), glm::vec3(0.f, 3.f, -5.f));
   EXPECT_NEAR(glm::distance(cam.transform.position(), glm::vec3(0.f, 3.f, -5.f)), left, 1e-3f);
   expect_near(cam.transform.forward(), glm::normalize(-cam.transform.position()), 1e-2f);
+}
+
+// Frames between steps draw the follow camera between its last two steps, aimed at its target as
+// drawn; the game still reads where the step left it.
+TEST_F(Actors, FollowCameraIsDrawnBetweenItsSteps) {
+  engine::Object& target = make("target", {10.f, 0.f, 0.f});
+  engine::Object& cam = make("cam", {0.f, 0.f, -4.f});
+  auto& cf = cam.add<camera_follow>();
+  cf.target = target;
+  cf.offset = {0.f, 2.f, -6.f};
+  steps(1);
+  const glm::vec3 before = cam.transform.position();
+  steps(1);
+  const glm::vec3 after = cam.transform.position();
+  ASSERT_GT(glm::distance(before, after), 0.1f);
+  e.frame(engine::physics_step_ticks / 2);
+  const glm::vec3 mid = glm::mix(before, after, 0.5f);
+  glm::vec3 p;
+  glm::quat q;
+  cam.transform.draw_pose(p, q);
+  expect_near(p, mid, 1e-4f, "drawn half way");
+  expect_near(q * glm::vec3(0.f, 0.f, 1.f), glm::normalize(target.transform.draw_position() - mid), 1e-4f, "aim");
+  expect_near(cam.transform.position(), after, 1e-6f, "game pose");
+}
+
+// The chase camera eases after the car where it is drawn between steps, not where the last
+// step left it: placed on its first frame, it stands at its offset from the drawn car.
+TEST_F(Actors, ChaseCameraFollowsTheCarAsDrawn) {
+  make("ground").add<engine::PlaneCollider>();
+  engine::Object& car = make("car", {0.f, 0.6f, 0.f});
+  engine::VehicleController::equip(car, 1500.f, glm::vec3(1.8f, 1.2f, 4.2f));
+  steps(5);
+  engine::ActiveVehicle::set(car);
+  car.get<engine::RigidBody>()->set_velocity({0.f, 0.f, 10.f});
+  steps(2);
+  engine::Object& cam = make("cam");
+  auto& pcc = cam.add<PoliceChaseCamera>();
+  e.frame(engine::physics_step_ticks / 2);
+  glm::vec3 at;
+  glm::quat turn;
+  car.transform.draw_pose(at, turn);
+  ASSERT_GT(glm::distance(at, car.transform.position()), 0.05f) << "the car is drawn behind its step";
+  glm::vec3 fwd = turn * glm::vec3(0.f, 0.f, 1.f);
+  fwd.y = 0.f;
+  fwd = glm::normalize(fwd);
+  const glm::vec3 right{fwd.z, 0.f, -fwd.x};
+  const glm::vec3 want = at + right * pcc.offset.x + glm::vec3(0.f, pcc.offset.y, 0.f) + fwd * pcc.offset.z;
+  expect_near(cam.transform.position(), want, 1e-3f, "at the drawn car's offset");
+  engine::ActiveVehicle::set(nullptr);
 }
 
 // The shoulder camera: a mount turned round (so its local +z is world -z), the camera 3 behind

@@ -45,6 +45,7 @@ Engine::~Engine() {
     for (auto& h : shutdown_hooks_) h(0.f);
     input_hooks_.clear();
     physics_hooks_.clear();
+    drawn_hooks_.clear();
     end_hooks_.clear();
     shutdown_hooks_.clear();
     services_->clear();
@@ -396,6 +397,7 @@ void Engine::add_hook(Hook stage, std::function<void(float)> fn) {
   switch (stage) {
     case Hook::input: input_hooks_.push_back(std::move(fn)); break;
     case Hook::physics: physics_hooks_.push_back(std::move(fn)); break;
+    case Hook::drawn_poses: drawn_hooks_.push_back(std::move(fn)); break;
     case Hook::frame_end: end_hooks_.push_back(std::move(fn)); break;
     case Hook::shutdown: shutdown_hooks_.push_back(std::move(fn)); break;
   }
@@ -497,6 +499,7 @@ void Engine::frame(Ticks real_delta) {
     in_physics_ = false;
     physics_ticks_ += physics_step_ticks;
   }
+  for (auto& h : drawn_hooks_) h(physics_fraction());
 
   start_pass();
   each_live(frame_pass, [](Behaviour& b) { b.on_frame(); });

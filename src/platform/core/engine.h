@@ -7,6 +7,8 @@
 //   3. on_start of behaviours that became live since the last frame
 //   4. fixed physics steps of 0.02 s game time, as many as owed (at most max_physics_steps):
 //      on_physics_step of every behaviour, then the physics hooks (world step, contacts, triggers)
+//      then the drawn-pose hooks, given the fraction of a step the frame stands at (bodies are
+//      drawn blended between their last two steps)
 //   5. on_start again (for behaviours enabled by contacts), then on_frame
 //   6. due scheduled operations, then due timed sequences
 //   7. on_late_frame
@@ -125,6 +127,10 @@ class Engine {
   void set_time_scale(float scale) { time_scale_ = scale < 0.f ? 0.f : scale; }
   std::uint64_t frame_count() const { return frame_count_; }
   int physics_steps_last_frame() const { return steps_last_frame_; }
+  // How far game time stands past the last physics step, in steps: 0 up to (not reaching) 1.
+  float physics_fraction() const {
+    return float(double(game_ticks_ - physics_ticks_) / double(physics_step_ticks));
+  }
 
   // --- the frame loop -----------------------------------------------------------------------
   void frame(Ticks real_delta);
@@ -132,8 +138,8 @@ class Engine {
   int max_physics_steps = 8;
 
   // Shutdown hooks run as the engine goes, once its objects are gone and before its services.
-  enum class Hook { input, physics, frame_end, shutdown };
-  // Physics hooks get the step length in seconds.
+  enum class Hook { input, physics, drawn_poses, frame_end, shutdown };
+  // Physics hooks get the step length in seconds, drawn-pose hooks physics_fraction().
   void add_hook(Hook stage, std::function<void(float)> fn);
 
   // From the physics world: a contact began, or an object entered or left a trigger volume.
@@ -223,7 +229,7 @@ class Engine {
   std::vector<Invocation> schedule_;
   std::uint64_t schedule_order_ = 0;
 
-  std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, end_hooks_, shutdown_hooks_;
+  std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, drawn_hooks_, end_hooks_, shutdown_hooks_;
 
   Ticks game_ticks_ = 0, real_ticks_ = 0, physics_ticks_ = 0;
   Ticks game_delta_ = 0, real_delta_ = 0;

@@ -181,4 +181,57 @@ void Transform::look_at(const glm::vec3& target, const glm::vec3& up) {
   set_rotation(glm::quatLookAt(-glm::normalize(dir), up));
 }
 
+void Transform::set_draw_pose(const glm::vec3& p, const glm::quat& q) {
+  has_draw_pose_ = true;
+  draw_version_ = version();  // read now, so the next move makes it stale
+  draw_position_ = p;
+  draw_rotation_ = q;
+}
+
+const Transform* Transform::drawn_from() const {
+  for (const Transform* t = this;;) {
+    if (t->has_draw_pose_ && t->version() == t->draw_version_) return t;
+    const Object* p = t->owner_.parent();
+    if (!p) return nullptr;
+    t = &p->transform;
+  }
+}
+
+void Transform::draw_pose(glm::vec3& p, glm::quat& q) const {
+  world_pose(p, q);
+  const Transform* d = drawn_from();
+  if (!d) return;
+  if (d == this) {
+    p = draw_position_;
+    q = draw_rotation_;
+    return;
+  }
+  // Carried rigidly by the drawn parent: the parent's move from its pose to its drawn pose.
+  glm::vec3 dp;
+  glm::quat dq;
+  d->world_pose(dp, dq);
+  const glm::quat shift = d->draw_rotation_ * glm::inverse(dq);
+  p = d->draw_position_ + shift * (p - dp);
+  q = shift * q;
+}
+
+glm::vec3 Transform::draw_position() const {
+  glm::vec3 p;
+  glm::quat q;
+  draw_pose(p, q);
+  return p;
+}
+
+glm::mat4 Transform::draw_matrix() const {
+  const Transform* d = drawn_from();
+  if (!d) return world_matrix();
+  glm::vec3 dp;
+  glm::quat dq;
+  d->world_pose(dp, dq);
+  const glm::quat shift = d->draw_rotation_ * glm::inverse(dq);
+  glm::mat4 m = glm::mat4_cast(shift);
+  m[3] = glm::vec4(d->draw_position_ - shift * dp, 1.f);
+  return m * world_matrix();
+}
+
 }  // namespace engine

@@ -76,9 +76,22 @@ class Transform {
   void rotate_euler(const glm::vec3& degrees);  // about the object's own axes
   void look_at(const glm::vec3& world_target, const glm::vec3& up = {0.f, 1.f, 0.f});
 
+  // Where the object is drawn this frame when that is not its pose: a body drawn between two
+  // physics steps. It holds until the object or a parent moves, so a teleport draws where it
+  // went. Game logic never sees it; the renderer and the cameras read the drawn pose below.
+  void set_draw_pose(const glm::vec3& world_position, const glm::quat& world_rotation);
+  void clear_draw_pose() { has_draw_pose_ = false; }
+  // The drawn world pose: its own draw pose, else its pose carried along by the nearest parent
+  // that has one, else its pose.
+  void draw_pose(glm::vec3& position, glm::quat& rotation) const;
+  glm::vec3 draw_position() const;
+  glm::mat4 draw_matrix() const;
+
  private:
   void refresh_world() const;
   void observe() const;
+  // The nearest of this and its parents with a draw pose that still holds, or null.
+  const Transform* drawn_from() const;
 
   Object& owner_;
   glm::vec3 local_position_{0.f};
@@ -95,6 +108,10 @@ class Transform {
   mutable std::uint64_t world_version_ = 0;
   mutable glm::vec3 world_position_{0.f};
   mutable glm::quat world_rotation_{1.f, 0.f, 0.f, 0.f};
+  bool has_draw_pose_ = false;
+  std::uint64_t draw_version_ = 0;  // the version the draw pose was given at
+  glm::vec3 draw_position_{0.f};
+  glm::quat draw_rotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace engine

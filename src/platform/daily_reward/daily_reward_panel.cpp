@@ -52,7 +52,7 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
   self.calendar.days = std::move(days);
   self.look_ = look;
 
-  label(e, panel, "daily_reward_title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 70.f}, {800.f, 60.f}).bold = true;
+  label(e, panel, "daily_reward_title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 100.f}, {800.f, 60.f}).bold = true;  // below the top banners
   const float tile_w = 150.f, gap = 14.f;
   const float row = RewardCalendar::days_in_week * tile_w + (RewardCalendar::days_in_week - 1) * gap;
   for (int i = 0; i < RewardCalendar::days_in_week; ++i) {
@@ -79,7 +79,7 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
   claim.bind(self, "claim_daily_reward");
   self.claim_image_ = claim.object().get<ui::Image>();
   self.claim_button = &claim;
-  auto& close = button(e, panel, "daily_reward_close", "Close", {1.f, 0.f}, {-110.f, 70.f}, {180.f, 80.f}, look.danger);
+  auto& close = button(e, panel, "daily_reward_close", "Close", {1.f, 0.f}, {-110.f, 100.f}, {180.f, 80.f}, look.danger);
   close.bind(self, "close_daily_reward");
   self.close_image_ = close.object().get<ui::Image>();
 

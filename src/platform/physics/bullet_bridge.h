@@ -66,6 +66,12 @@ struct BodyRec final : TransformWatcher {
   float nearest_waker = 0.f;  // while resting: the square of the nearest waker's distance
   btVector3 prev_velocity{0, 0, 0};
   float impact_speed = 0.f;
+  // A dynamic body's pose as its last step found it; pose_pos/pose_rot is where that step left
+  // it. Frames between steps draw it blended between the two.
+  glm::vec3 step_from_pos{0.f};
+  glm::quat step_from_rot{1.f, 0.f, 0.f, 0.f};
+  std::uint64_t stepped_version = 0;  // its transform's version as that step left it; 0: none
+  bool drawn = false;                 // its transform holds a draw pose from us
 
   BodyRec() = default;
   BodyRec(const BodyRec&) = delete;
@@ -165,6 +171,7 @@ struct PhysicsWorld::Impl {
   void list_for_rest(physics_detail::BodyRec& r);
   void unlist_for_rest(physics_detail::BodyRec& r);
   void write_back();
+  void draw_poses(float fraction);
   void report_contacts();
 
   void insert(physics_detail::BodyRec& r);

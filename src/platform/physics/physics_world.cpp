@@ -174,6 +174,7 @@ PhysicsWorld& PhysicsWorld::install(Engine& e) {
   slot.world.reset(new PhysicsWorld(e));
   PhysicsWorld* w = slot.world.get();
   e.add_hook(Engine::Hook::physics, [w](float dt) { w->step(dt); });
+  e.add_hook(Engine::Hook::drawn_poses, [w](float fraction) { w->blend_drawn_poses(fraction); });
   return *w;
 }
 
@@ -260,6 +261,7 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::step_bare(float dt) { impl_->world.stepSimulation(dt, 0); }
+void PhysicsWorld::blend_drawn_poses(float fraction) { impl_->draw_poses(fraction); }
 void PhysicsWorld::record_steps(bool on, std::size_t steps) {
   Impl& w = *impl_;
   w.recording = on;
@@ -325,6 +327,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   r.resting = false;
   r.woke = false;
   r.nearest_waker = 0.f;
+  r.stepped_version = 0;
   list_for_rest(r);
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
@@ -352,6 +355,9 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
   r.object->transform.unwatch(r);
+  if (r.drawn) r.object->transform.clear_draw_pose();
+  r.drawn = false;
+  r.stepped_version = 0;
   if (r.pose_queued) to_read.erase(std::remove(to_read.begin(), to_read.end(), &r), to_read.end());
   r.pose_queued = false;
   // Pairs with a body that left end quietly; coming back is a fresh contact.
@@ -524,6 +530,7 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   r.woke = false;
   r.nearest_waker = 0.f;
   r.wake_distance = std::max(0.f, b.wake_distance);
+  r.stepped_version = 0;  // starts afresh: no blend from a pose of the other kind
   list_for_rest(r);
   btRigidBody& body = *r.body;
   body.setLinearVelocity(btVector3(0, 0, 0));
@@ -669,11 +676,20 @@ void PhysicsWorld::Impl::wake(BodyRec& r) {
 
 void PhysicsWorld::Impl::write_back() {
   for (BodyRec* r : movers) {
-    if (r->kind != Kind::dynamic || !r->body->isActive()) continue;
+    if (r->kind != Kind::dynamic) continue;
+    Transform& t = r->object->transform;
+    if (!r->body->isActive()) {  // asleep: stands where it is, nothing to blend
+      r->step_from_pos = r->pose_pos;
+      r->step_from_rot = r->pose_rot;
+      r->stepped_version = t.version();
+      continue;
+    }
     const btTransform& tr = r->body->getWorldTransform();
     const glm::quat q = gl(tr.getRotation());
     const glm::vec3 p = gl(tr.getOrigin()) - q * r->com;
-    Transform& t = r->object->transform;
+    // Where this step found it: as last written back, or where the game placed it since.
+    r->step_from_pos = r->pose_pos;
+    r->step_from_rot = r->pose_rot;
     // Its own pose, not a move to read back at the next step (its parts still hear of it).
     r->writing_back = true;
     t.set_position(p);
@@ -683,6 +699,24 @@ void PhysicsWorld::Impl::write_back() {
     r->pose_pos = t.position();
     r->pose_rot = t.rotation();
     r->synced_version = t.version();
+    r->stepped_version = r->synced_version;
+  }
+}
+
+void PhysicsWorld::Impl::draw_poses(float fraction) {
+  const float f = std::clamp(fraction, 0.f, 1.f);
+  for (BodyRec* r : movers) {
+    Transform& t = r->object->transform;
+    // Moved by the game since its step (a teleport), or not a blended kind: drawn as it stands.
+    const bool blend = r->kind == Kind::dynamic && r->stepped_version != 0 && t.version() == r->stepped_version &&
+                       (r->step_from_pos != r->pose_pos || r->step_from_rot != r->pose_rot);
+    if (blend) {
+      t.set_draw_pose(glm::mix(r->step_from_pos, r->pose_pos, f), glm::slerp(r->step_from_rot, r->pose_rot, f));
+      r->drawn = true;
+    } else if (r->drawn) {
+      t.clear_draw_pose();
+      r->drawn = false;
+    }
   }
 }
 

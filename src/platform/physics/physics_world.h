@@ -6,6 +6,7 @@
 // Each step: rebuild bodies whose components changed, copy kinematic/static poses (and moved
 // dynamic ones) from their Transforms, run the pre-step handlers (vehicles), step Bullet, write
 // dynamic poses back, then report contacts that began and trigger volumes entered or left.
+// Each frame after its steps, dynamic bodies get a draw pose between their last two steps.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -65,6 +66,10 @@ class PhysicsWorld {
   // Bullet's own step alone, on the bodies as they stand: no syncing, handlers, write-back or
   // contacts. The yardstick benchmarks hold the engine's step against; the game never calls it.
   void step_bare(float dt);
+  // Gives every moving dynamic body the draw pose `fraction` of the way from its pose before
+  // the last step to its pose after it (the engine calls it after each frame's steps). A body
+  // the game has moved since that step is drawn where it stands.
+  void blend_drawn_poses(float fraction);
   // For benchmarks. While recording, step() adds up the wall time Bullet's own step takes inside
   // it and keeps the state every moving body had just before that step; replay(i) puts those
   // bodies back as they were before recorded step i, so that step_bare() then does the work of

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ads_sdk/banner_placement.h"
 #include "platform/ads_sdk/full_screen_touch.h"
 #include "platform/ads_sdk/test_network.h"
 #include "platform/core/screen.h"
@@ -36,12 +37,8 @@ ui::Box AdOverlay::visit_box() {
 }
 
 ui::Box AdOverlay::banner_box(int corner, glm::vec2 size) {
-  const auto pos = ads::AdPosition(corner);
-  const bool right = pos == ads::AdPosition::top_right || pos == ads::AdPosition::bottom_right;
-  const bool bottom = pos == ads::AdPosition::bottom_left || pos == ads::AdPosition::bottom_right;
-  const glm::vec2 screen = Screen::canvas_size();
-  const glm::vec2 at{right ? screen.x - size.x : 0.f, bottom ? screen.y - size.y : 0.f};
-  return {at, at + size};
+  const auto a = ads::BannerPlacement::area(ads::AdPosition(corner), size);
+  return {a.min, a.max};
 }
 
 bool AdOverlay::full_screen_showing() { return ads::FullScreenTouch::covering(); }

@@ -53,15 +53,18 @@ glm::mat4 screen_canvas_to_clip(glm::vec2 canvas) {
 // A world-space canvas: its centre at its object, `world_size` metres across its width,
 // turned to face the camera unless it keeps its object's own orientation.
 glm::mat4 world_canvas_to_world(const ui::Canvas& c, const View& v) {
-  const Transform& t = c.transform();
+  // Drawn with the car it hangs over, between physics steps.
+  glm::vec3 at;
+  glm::quat turn;
+  c.transform().draw_pose(at, turn);
   const float s = std::max(c.world_size, 0.001f) / ui::canvas_width;
-  const glm::vec3 right = c.face_camera ? v.right : t.right();
-  const glm::vec3 up = c.face_camera ? v.up : t.up();
+  const glm::vec3 right = c.face_camera ? v.right : turn * glm::vec3(1.f, 0.f, 0.f);
+  const glm::vec3 up = c.face_camera ? v.up : turn * glm::vec3(0.f, 1.f, 0.f);
   glm::mat4 m(1.f);
   m[0] = glm::vec4(right * s, 0.f);
   m[1] = glm::vec4(-up * s, 0.f);
   m[2] = glm::vec4(glm::cross(right, up), 0.f);
-  m[3] = glm::vec4(t.position() - right * s * (ui::canvas_width * 0.5f) + up * s * (ui::canvas_height * 0.5f), 1.f);
+  m[3] = glm::vec4(at - right * s * (ui::canvas_width * 0.5f) + up * s * (ui::canvas_height * 0.5f), 1.f);
   return m;
 }
 
@@ -259,7 +262,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     for (ui::Canvas* c : e.components<ui::Canvas>()) {
       if (!c->world_space || !c->active_and_enabled()) continue;
       const glm::mat4 m = world_canvas_to_world(*c, v);
-      const float dist = std::max(glm::length(c->transform().position() - v.position), 0.1f);
+      const float dist = std::max(glm::length(c->transform().draw_position() - v.position), 0.1f);
       // In steps of a fifth of an octave, so text over a moving car is not rasterized anew
       // every frame at a slightly different size.
       const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) / 5.f);

@@ -182,12 +182,14 @@ Shader& WorldRenderer::program(bool textured, bool points) { return programs_[(t
 View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height) {
   View v;
   const Transform& t = cam.transform();
-  // The engine's camera looks along +z with +x to the right; GL's eye looks along -z.
-  glm::mat4 world = t.world_matrix();
-  // Scale on the camera's object would skew the view: keep only position and rotation.
-  glm::mat4 rigid = glm::mat4_cast(t.rotation());
-  rigid[3] = glm::vec4(t.position(), 1.f);
-  (void)world;
+  // The engine's camera looks along +z with +x to the right; GL's eye looks along -z. It sees
+  // from its drawn pose (a camera eased in physics steps is drawn between them). Scale on the
+  // camera's object would skew the view: keep only position and rotation.
+  glm::vec3 eye;
+  glm::quat turn;
+  t.draw_pose(eye, turn);
+  glm::mat4 rigid = glm::mat4_cast(turn);
+  rigid[3] = glm::vec4(eye, 1.f);
   v.view = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(rigid);
   const float n = std::max(cam.near_plane, 0.01f);
   const float f = std::max(cam.far_plane, n + 1.f);
@@ -202,9 +204,9 @@ View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height
     v.focal_px = float(viewport_height) * 0.5f / std::tan(fov * 0.5f);
   }
   v.view_proj = v.proj * v.view;
-  v.position = t.position();
-  v.right = t.right();
-  v.up = t.up();
+  v.position = eye;
+  v.right = turn * glm::vec3(1.f, 0.f, 0.f);
+  v.up = turn * glm::vec3(0.f, 1.f, 0.f);
   v.fog_color = glm::vec3(cam.clear_color);
   if (!cam.orthographic) {
     v.fog_start = f * 0.3f;
@@ -226,7 +228,7 @@ void WorldRenderer::collect(const Engine& e) {
       sun_dir_ = -glm::normalize(l->transform().forward());
       sun_color_ = rgb * 0.85f;
     } else {
-      points_.push_back({l->transform().position(), std::max(l->range, 0.1f), rgb});
+      points_.push_back({l->transform().draw_position(), std::max(l->range, 0.1f), rgb});
     }
   }
   if (!have_sun) {
@@ -239,7 +241,8 @@ void WorldRenderer::collect(const Engine& e) {
   ++frame_;
   for (MeshRenderer* mr : e.components<MeshRenderer>()) {
     if (!mr->active_and_enabled()) continue;
-    const glm::mat4 m = mr->transform().world_matrix();
+    // Drawn where the frame stands between physics steps, not where the last step left it.
+    const glm::mat4 m = mr->transform().draw_matrix();
     std::uint32_t index = std::uint32_t(mr->shape);
     if (mr->mesh) {
       const int slot = custom_slot(mr->mesh);

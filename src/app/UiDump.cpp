@@ -1,0 +1,124 @@
+#include "app/UiDump.h"
+
+#include <fstream>
+#include <vector>
+
+#include "platform/ads_sdk/banner_placement.h"
+#include "platform/ads_sdk/full_screen_touch.h"
+#include "platform/ads_sdk/test_network.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/screen.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/spinner.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+
+namespace siren {
+namespace {
+
+nlohmann::json rect_json(glm::vec2 min, glm::vec2 max) { return {min.x, min.y, max.x, max.y}; }
+
+// What the renderer draws for the object: the most telling of its widget components.
+const char* kind_of(const engine::Object& o) {
+  if (o.get<engine::ui::Button>()) return "button";
+  if (o.get<engine::ui::Slider>()) return "slider";
+  if (const auto* t = o.get<engine::ui::Text>(); t && t->enabled()) return "text";
+  if (const auto* i = o.get<engine::ui::Image>(); i && i->enabled()) return "image";
+  if (const auto* s = o.get<engine::ui::Spinner>(); s && s->enabled()) return "spinner";
+  return "rect";
+}
+
+bool interactable(const engine::Object& o) {
+  if (const auto* b = o.get<engine::ui::Button>()) return b->reachable();
+  if (const auto* s = o.get<engine::ui::Slider>()) return s->enabled() && s->interactable;
+  return false;
+}
+
+const char* banner_kind(engine::ads::AdSize size) {
+  if (size == engine::ads::AdSize::medium_rectangle()) return "medium_rectangle";
+  if (size == engine::ads::AdSize::banner()) return "banner";
+  return "banner_other";
+}
+
+bool takes_pointer(const engine::Object& o) {
+  if (o.get<engine::ui::Button>() || o.get<engine::ui::Slider>()) return true;
+  const auto* i = o.get<engine::ui::Image>();
+  return i && i->enabled() && i->blocks_pointer;
+}
+
+bool inside(const engine::ui::Box& in, const engine::ui::Box& out) {
+  return in.min.x >= out.min.x && in.min.y >= out.min.y && in.max.x <= out.max.x && in.max.y <= out.max.y;
+}
+
+bool descends(const engine::Object* o, const engine::Object* from) {
+  for (; o; o = o->parent())
+    if (o == from) return true;
+  return false;
+}
+
+}  // namespace
+
+nlohmann::json UiDump::take(const engine::Engine& e) {
+  const glm::vec2 canvas = engine::Screen::canvas_size();
+  nlohmann::json widgets = nlohmann::json::array();
+  struct Drawn {
+    engine::Object* object;
+    const engine::ui::Canvas* canvas;
+    engine::ui::Box box;
+  };
+  std::vector<Drawn> drawn;
+  std::vector<engine::Object*> objects;
+  for (engine::ui::Canvas* c : engine::ui::UiSystem::canvases(e)) {
+    objects.clear();
+    engine::ui::UiSystem::draw_order(*c, objects);
+    for (engine::Object* o : objects)
+      if (const auto* r = o->get<engine::ui::Rect>(); r && r->enabled()) drawn.push_back({o, c, r->box()});
+  }
+  for (std::size_t order = 0; order < drawn.size(); ++order) {
+    engine::Object* o = drawn[order].object;
+    const auto* c = drawn[order].canvas;
+    const engine::ui::Box b = drawn[order].box;
+    // Covered: wholly under something drawn later that takes the pointer (a pop-up's backdrop),
+    // so the player neither presses nor reads it now.
+    bool covered = false;
+    for (std::size_t later = order + 1; later < drawn.size() && !covered; ++later)
+      covered = takes_pointer(*drawn[later].object) && !descends(drawn[later].object, o) && inside(b, drawn[later].box);
+    {
+      const auto* t = o->get<engine::ui::Text>();
+      widgets.push_back({{"name", o->name},
+                         {"kind", kind_of(*o)},
+                         {"rect", rect_json(b.min, b.max)},
+                         {"text", t && t->enabled() ? t->text : ""},
+                         {"interactable", interactable(*o)},
+                         {"order", order},
+                         {"covered", covered},
+                         {"canvas", c->object().name},
+                         {"above_ads", c->above_ads}});
+    }
+  }
+  nlohmann::json ads = nlohmann::json::array();
+  for (const engine::ads::BannerState& s : engine::ads::TestNetwork::banners()) {
+    if (!s.loaded || !s.visible) continue;
+    const auto a = engine::ads::BannerPlacement::area(s.position, s.size);
+    ads.push_back({{"kind", banner_kind(s.size)}, {"rect", rect_json(a.min, a.max)}});
+  }
+  const bool full = engine::ads::FullScreenTouch::covering();
+  if (full) ads.push_back({{"kind", "full_screen"}, {"rect", rect_json({0.f, 0.f}, canvas)}});
+  return {{"canvas", {canvas.x, canvas.y}}, {"widgets", widgets}, {"ads", ads}, {"full_screen_ad", full}};
+}
+
+std::string UiDump::write(const engine::Engine& e, const std::string& file) {
+  std::ofstream out(file);
+  if (!out) return "cannot write " + file;
+  out << take(e).dump(1) << '\n';
+  out.close();
+  if (!out) return "cannot write " + file;
+  return "";
+}
+
+}  // namespace siren

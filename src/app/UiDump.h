@@ -1,0 +1,25 @@
+#pragma once
+// What is on screen now, as JSON: every active widget of the screen canvases in drawing order
+// (`covered` when wholly under a later pointer-taking widget, such as a pop-up's backdrop)
+// and every visible banner in the box the window draws it in. The runner's `ui-dump FILE`
+// writes it; UiRules checks the layout rules on it.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace siren {
+
+class UiDump {
+ public:
+  // {"canvas": [w, h], "widgets": [{name, kind, rect: [x0, y0, x1, y1], text, interactable,
+  //  order, covered, canvas, above_ads}], "ads": [{kind, rect}], "full_screen_ad": bool}
+  static nlohmann::json take(const engine::Engine& e);
+  // Writes the dump to `file`; an empty result is success, else the reason.
+  static std::string write(const engine::Engine& e, const std::string& file);
+};
+
+}  // namespace siren

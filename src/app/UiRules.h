@@ -1,0 +1,22 @@
+#pragma once
+// The layout rules a screen dump (UiDump) must keep: no interactable widget and no text of ours
+// under a visible banner, no two interactables overlapping, touch targets at least
+// `min_touch` canvas units on their short side. Widgets on a canvas drawn above the ads (the
+// save notice) are over the banners, so only the other two rules apply to them; widgets covered
+// by a pop-up are out of the player's reach and sight, so no rule applies to them.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace siren {
+
+class UiRules {
+ public:
+  static constexpr float min_touch = 48.f;
+  // One line per broken rule, naming the widgets; empty when the screen keeps them all. A dump
+  // that is not of UiDump's shape is one line saying what is wrong with it.
+  static std::vector<std::string> check(const nlohmann::json& dump);
+};
+
+}  // namespace siren
