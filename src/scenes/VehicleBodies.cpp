@@ -189,11 +189,11 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
                      const CarFrame& f) {
   namespace mdl = engine::modeller;
   DressedCar out;
-  const BodySpec spec = body_spec(look, f);
+  const BodySpec outline = body_spec(look, f);
   char key[160];
-  std::snprintf(key, sizeof key, "car %s %.2fx%.2f ground %.2f bar %d band %d", body_name(look.body), spec.length,
-                spec.width, spec.ground, spec.light_bar ? 1 : 0, look.livery ? 1 : 0);
-  auto mesh = e.meshes().get_or_make(key, [&] { return mdl::body_mesh(key, spec); });
+  std::snprintf(key, sizeof key, "car %s %.2fx%.2f ground %.2f bar %d band %d", body_name(look.body), outline.length,
+                outline.width, outline.ground, outline.light_bar ? 1 : 0, look.livery ? 1 : 0);
+  auto mesh = e.meshes().get_or_make(key, [&] { return mdl::body_mesh(key, outline); });
 
   std::vector<engine::Material> slots(mdl::body_slots);
   slots[mdl::paint] = slot(look.paint, glm::vec3(0.f), 0.25f);
@@ -223,8 +223,8 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
     out.wheels[std::size_t(k)] = &w;
   }
 
-  if (spec.light_bar) {
-    const glm::vec3 bar = mdl::light_bar_position(spec), size = mdl::light_bar_size(spec);
+  if (outline.light_bar) {
+    const glm::vec3 bar = mdl::light_bar_position(outline), size = mdl::light_bar_size(outline);
     const glm::vec3 lens{size.x * 0.5f - 0.03f, size.y, size.z};
     auto lamp = e.meshes().get_or_make("lamp " + std::to_string(lens.x), [&] { return mdl::lamp_mesh("lamp", lens); });
     const bool ambulance = look.body == Body::ambulance;

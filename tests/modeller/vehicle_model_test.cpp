@@ -93,8 +93,8 @@ TEST(VehicleModel, EveryBodyIsClosedWoundOutwardAndHasEverySlot) {
         look.police = police;
         look.size = {2.0f, 1.1f, 5.0f};
         SCOPED_TRACE("body " + std::to_string(t) + (police ? " police" : "") + (coarse ? " coarse" : ""));
-        const auto spec = scenes::body_spec(look, scenes::parked_frame(look.size));
-        const MeshData m = mdl::build_body(spec, coarse);
+        const auto outline = scenes::body_spec(look, scenes::parked_frame(look.size));
+        const MeshData m = mdl::build_body(outline, coarse);
         ASSERT_EQ(m.parts.size(), std::size_t(mdl::body_slots));
         std::size_t covered = 0;
         for (auto& p : m.parts) covered += p.index_count;
@@ -106,8 +106,8 @@ TEST(VehicleModel, EveryBodyIsClosedWoundOutwardAndHasEverySlot) {
         EXPECT_EQ(wrong_windings(m), 0);
         EXPECT_EQ(open_edges(m, mdl::paint), 0) << "the painted shell has a hole";
         const auto b = bounds(m);
-        EXPECT_NEAR(b.lo.y, spec.ground + spec.clearance, 0.05f);
-        EXPECT_NEAR(b.hi.y, spec.ground + spec.height + (police ? 0.05f : 0.f), 0.3f);
+        EXPECT_NEAR(b.lo.y, outline.ground + outline.clearance, 0.05f);
+        EXPECT_NEAR(b.hi.y, outline.ground + outline.height + (police ? 0.05f : 0.f), 0.3f);
       }
 }
 
@@ -140,8 +140,8 @@ TEST(VehicleModel, PoliceCarsFitTheirCollidersAndStayLowPoly) {
     v.rear_axle = -look.size.z * 0.3f;
     v.track_half_width = look.size.x * 0.5f - 0.15f;
     const scenes::CarFrame f = scenes::driven_frame(v);
-    const auto spec = scenes::body_spec(look, f);
-    const MeshData detail = mdl::build_body(spec, false), coarse = mdl::build_body(spec, true);
+    const auto outline = scenes::body_spec(look, f);
+    const MeshData detail = mdl::build_body(outline, false), coarse = mdl::build_body(outline, true);
     const MeshData wheel = mdl::build_wheel({f.wheel_radius, 0.26f, 5});
     const auto b = bounds(coarse);  // no mirrors: the body itself
     EXPECT_NEAR(b.hi.x - b.lo.x, look.size.x, 0.1f);

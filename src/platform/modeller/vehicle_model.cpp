@@ -142,26 +142,26 @@ struct Loft {
   std::array<glm::vec2, 8> top;  // (d, height above ground)
   float front_z, len;
 
-  explicit Loft(const BodySpec& spec) : s(spec) {
-    len = std::max(spec.length, 1.f);
-    front_z = spec.centre_z + len * 0.5f;
+  explicit Loft(const BodySpec& outline) : s(outline) {
+    len = std::max(outline.length, 1.f);
+    front_z = outline.centre_z + len * 0.5f;
     const float d[8] = {0.f,
-                        spec.nose_length,
-                        spec.hood_length,
-                        spec.hood_length + spec.windscreen_length,
-                        spec.hood_length + spec.windscreen_length + spec.roof_length,
-                        spec.hood_length + spec.windscreen_length + spec.roof_length + spec.rear_window_length,
-                        len - spec.tail_length,
+                        outline.nose_length,
+                        outline.hood_length,
+                        outline.hood_length + outline.windscreen_length,
+                        outline.hood_length + outline.windscreen_length + outline.roof_length,
+                        outline.hood_length + outline.windscreen_length + outline.roof_length + outline.rear_window_length,
+                        len - outline.tail_length,
                         len};
-    const float h[8] = {spec.nose_height, spec.hood_height - 0.05f, spec.hood_height, spec.height, spec.height,
-                        spec.deck_height, spec.deck_height, spec.tail_height};
+    const float h[8] = {outline.nose_height, outline.hood_height - 0.05f, outline.hood_height, outline.height, outline.height,
+                        outline.deck_height, outline.deck_height, outline.tail_height};
     float prev = -1.f;
     for (int i = 0; i < 8; ++i) {
       // Keep the stations in order and inside the body whatever the sheet says.
       const float lo = i == 0 ? 0.f : prev + 0.02f;
       const float hi = i == 7 ? len : len - 0.02f * float(7 - i);
       const float di = i == 7 ? len : std::clamp(d[i], lo, std::max(lo, hi));
-      top[std::size_t(i)] = {di, std::clamp(h[i], 0.2f, spec.height)};
+      top[std::size_t(i)] = {di, std::clamp(h[i], 0.2f, outline.height)};
       prev = di;
     }
   }
