@@ -6,8 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/physics/bullet_bridge.h"
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include "platform/physics/wheel_raycaster.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/gravity.h"
@@ -28,36 +27,7 @@ Ref<VehicleController>& active_ref(const Engine& e) { return e.services().get<Ac
 
 float sign(float x) { return x > 0.f ? 1.f : (x < 0.f ? -1.f : 0.f); }
 
-// Wheel rays see only bodies that push back: not trigger volumes, not the car itself.
-class WheelRaycaster : public btVehicleRaycaster {
- public:
-  WheelRaycaster(btDynamicsWorld& w, const btCollisionObject* self) : world_(w), self_(self) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Cb : btCollisionWorld::ClosestRayResultCallback {
-      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
-      const btCollisionObject* self;
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (co == self || !co->hasContactResponse()) return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
-      }
-    };
-    Cb cb(from, to, self_);
-    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // precise on big boxes
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return nullptr;
-    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-    if (!body) return nullptr;
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    return const_cast<btRigidBody*>(body);
-  }
-
- private:
-  btDynamicsWorld& world_;
-  const btCollisionObject* self_;
-};
+using physics_detail::WheelRaycaster;
 
 }  // namespace
 
