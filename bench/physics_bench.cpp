@@ -32,6 +32,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/reference_world.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "scale_list.h"
 
 namespace {
 
@@ -240,18 +241,7 @@ std::string short_of_work(const Plan& p, const Work& w, const char* which) {
   return "";
 }
 
-std::vector<int> parse_list(const char* s) {
-  std::vector<int> out;
-  for (const char* p = s; *p;) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p || v < 1) return {};
-    out.push_back(int(v));
-    p = *end == ',' ? end + 1 : end;
-    if (*end && *end != ',') return {};
-  }
-  return out;
-}
+using bench::parse_list;
 
 }  // namespace
 

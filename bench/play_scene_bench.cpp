@@ -45,6 +45,7 @@
 #include "platform/prefs/pref_store.h"
 #include "route_driver.h"
 #include "scenes/PlayScene.h"
+#include "scale_list.h"
 
 namespace {
 
@@ -202,18 +203,7 @@ double median(std::vector<double> v) {
   return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
 }
 
-std::vector<int> parse_list(const char* s) {
-  std::vector<int> out;
-  for (const char* p = s; *p;) {
-    char* end = nullptr;
-    const long v = std::strtol(p, &end, 10);
-    if (end == p || v < 1) return {};
-    out.push_back(int(v));
-    if (*end && *end != ',') return {};
-    p = *end == ',' ? end + 1 : end;
-  }
-  return out;
-}
+using bench::parse_list;
 
 struct Row {
   int scale = 1;
