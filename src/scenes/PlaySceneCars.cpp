@@ -15,6 +15,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/effects/vehicle_effects.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/PlayCityLayout.h"
@@ -115,6 +116,10 @@ Object& police_car(Build& b, Object& parent, int i) {
   scenes::CarLook look = scenes::police_look(i);
   look.size = L.size;
   const scenes::DressedCar dressed = scenes::dress_car(e, car, name, look, scenes::driven_frame(v));
+  // Smoke, sparks, skid marks and dust as it is driven; the paint darkens with its damage.
+  auto& fx = engine::VehicleEffects::equip(car);
+  fx.on_road = on_road;
+  if (dressed.body) fx.body.emplace_back(*dressed.body);
   auto& bar = car.add<PoliceLightBar>();
   bar.red = engine::Ref<engine::MeshRenderer>(dressed.bar_red);
   bar.blue = engine::Ref<engine::MeshRenderer>(dressed.bar_blue);

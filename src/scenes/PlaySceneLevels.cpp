@@ -16,6 +16,8 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/effects/particle_looks.h"
+#include "platform/effects/vehicle_effects.h"
 #include "platform/vehicle/brake_lights.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/PlayCityLayout.h"
@@ -35,16 +37,14 @@ namespace c = scenes::city;
 Object& wreck(engine::Engine& e, Object& car, const std::string& name) {
   Object& w = e.create(name, &car);
   w.transform.set_local_position({0.f, 1.6f, 1.2f});
-  for (int k = 0; k < 3; ++k) {
-    Object& smoke = shape(e, w, name + " Smoke " + std::to_string(k), Shape::sphere, {0.3f * float(k - 1), 1.2f + 1.1f * float(k), -0.4f * float(k)},
-                          glm::vec3(1.4f + 0.5f * float(k)), {0.18f, 0.18f, 0.18f, 0.8f});
-    smoke.get<engine::MeshRenderer>()->cast_shadow = false;
-  }
-  for (int k = 0; k < 2; ++k) {
-    Object& fire = shape(e, w, name + " Flame " + std::to_string(k), Shape::cone, {0.5f * float(k * 2 - 1), 0.4f, 0.f},
-                         {0.7f, 1.2f, 0.7f}, {1.f, 0.45f, 0.05f, 1.f});
-    fire.get<engine::MeshRenderer>()->material().emission = {1.4f, 0.6f, 0.1f};
-  }
+  // Flames licking off the bonnet under a leaning column of black smoke.
+  auto& fire = w.add<engine::ParticleEmitter>();
+  engine::particle_looks::fire(fire);
+  fire.offset = {0.f, -0.5f, 0.f};
+  auto& smoke = w.add<engine::ParticleEmitter>();
+  engine::particle_looks::wreck_smoke(smoke);
+  smoke.offset = {0.f, 0.4f, -0.3f};
+  smoke.seed(0x5307u);
   w.set_active(false);
   return w;
 }
@@ -108,6 +108,7 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   v.powertrain.params.power = 200000.f;
   const DressedCar dressed = car_body(e, car, name, look, driven_frame(v));
   for (int k = 0; k < 4; ++k) v.wheel_visuals[std::size_t(k)] = engine::Ref<Object>(*dressed.wheels[std::size_t(k)]);
+  engine::VehicleEffects::equip(car);
   auto& brakes = car.add<engine::BrakeLights>();
   brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
   brakes.slot = engine::modeller::tail_lights;

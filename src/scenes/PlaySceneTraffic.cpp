@@ -10,6 +10,7 @@
 #include "gameplay/TrafficCrash.h"
 #include "gameplay/TrafficTrigger.h"
 #include "gameplay/pathFollower.h"
+#include "platform/core/blob_shadow.h"
 #include "platform/core/engine.h"
 #include "platform/nav/animator.h"
 #include "platform/nav/nav_agent.h"
@@ -102,6 +103,7 @@ void build_traffic(Build& b, Object& traffic) {
         car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.75f, 4.5f), glm::vec3(0.f, 0.875f, 0.f));
         const CarLook look = traffic_look(car_no);
         car_body(e, car, name, look, parked_frame(look.size));
+        car.add<engine::BlobShadow>().size = {look.size.x + 0.5f, look.size.z + 0.8f};
         // Heard only near the listener: passing traffic, with its doppler.
         CarSound::equip(e, car, car_no % 3 == 0 ? engine::EngineBody::truck : engine::EngineBody::van, false);
         auto& f = car.add<pathFollower>();

@@ -1,0 +1,81 @@
+#include "platform/effects/particle_looks.h"
+
+namespace engine::particle_looks {
+
+void tyre_smoke(ParticleEmitter& e) {
+  e.life_min = 0.9f, e.life_max = 1.6f;
+  e.velocity = {0.f, 0.6f, 0.f};
+  e.spread = 0.7f;
+  e.acceleration = {0.f, 0.4f, 0.f};
+  e.drag = 1.5f;
+  e.size_start = 0.6f, e.size_end = 2.6f;
+  e.color_start = {0.86f, 0.86f, 0.88f, 0.55f};
+  e.color_end = {0.9f, 0.9f, 0.92f, 0.f};
+  e.max_particles = 160;
+}
+
+void sparks(ParticleEmitter& e) {
+  e.life_min = 0.25f, e.life_max = 0.6f;
+  e.velocity = {0.f, 2.5f, 0.f};
+  e.spread = 5.f;
+  e.acceleration = {0.f, -9.8f, 0.f};
+  e.drag = 0.5f;
+  e.size_start = 0.22f, e.size_end = 0.08f;
+  e.color_start = {1.f, 0.85f, 0.4f, 1.f};
+  e.color_end = {1.f, 0.35f, 0.05f, 0.f};
+  e.additive = true;
+  e.max_particles = 200;
+}
+
+void dust(ParticleEmitter& e) {
+  e.life_min = 1.f, e.life_max = 2.f;
+  e.velocity = {0.f, 0.8f, 0.f};
+  e.spread = 0.9f;
+  e.acceleration = {0.f, -0.2f, 0.f};
+  e.drag = 1.2f;
+  e.size_start = 0.8f, e.size_end = 3.f;
+  e.color_start = {0.62f, 0.54f, 0.40f, 0.5f};
+  e.color_end = {0.66f, 0.58f, 0.45f, 0.f};
+  e.max_particles = 160;
+}
+
+void engine_smoke(ParticleEmitter& e) {
+  e.life_min = 1.2f, e.life_max = 2.2f;
+  e.velocity = {0.f, 1.4f, 0.f};
+  e.spread = 0.35f;
+  e.acceleration = {0.f, 0.5f, 0.f};
+  e.drag = 0.8f;
+  e.size_start = 0.4f, e.size_end = 2.2f;
+  e.color_start = {0.22f, 0.22f, 0.23f, 0.6f};
+  e.color_end = {0.35f, 0.35f, 0.36f, 0.f};
+  e.max_particles = 90;
+}
+
+void wreck_smoke(ParticleEmitter& e) {
+  e.rate = 14.f;
+  e.life_min = 2.5f, e.life_max = 4.f;
+  e.velocity = {0.f, 2.2f, 0.f};
+  e.spread = 0.5f;
+  e.acceleration = {0.3f, 0.6f, 0.f};  // a light wind leans the column
+  e.drag = 0.4f;
+  e.size_start = 1.f, e.size_end = 4.5f;
+  e.color_start = {0.12f, 0.12f, 0.12f, 0.75f};
+  e.color_end = {0.3f, 0.3f, 0.31f, 0.f};
+  e.max_particles = 80;
+}
+
+void fire(ParticleEmitter& e) {
+  e.rate = 40.f;
+  e.life_min = 0.35f, e.life_max = 0.7f;
+  e.velocity = {0.f, 2.f, 0.f};
+  e.spread = 0.45f;
+  e.acceleration = {0.f, 1.5f, 0.f};
+  e.drag = 0.6f;
+  e.size_start = 1.1f, e.size_end = 0.3f;
+  e.color_start = {1.f, 0.62f, 0.18f, 0.95f};
+  e.color_end = {0.9f, 0.18f, 0.02f, 0.f};
+  e.additive = true;
+  e.max_particles = 60;
+}
+
+}  // namespace engine::particle_looks
