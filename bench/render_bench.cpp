@@ -1,13 +1,14 @@
 // Frames per second of window mode at 1280x720 on Mesa's software renderer with two rendering
 // threads, and the ratio to an empty frame (clear and swap) of the same window in the same run.
 //
-//   render_bench [--scene NAME] [--frames N] [--blocks N] [--width W] [--height H]
+//   render_bench [--scene NAME] [--frames N] [--blocks N] [--width W] [--height H] [--quality low|high]
 //
 // Without a display it starts itself again under `taskset -c 0,1 xvfb-run` with LP_NUM_THREADS=2.
 // The default scene is the renderer's own demo city (a few thousand boxes, a car driving a loop
 // with the chase camera, a minimap render, a HUD); a game scene can be named instead, and then
 // the built-in autopilot drives the player's car. It fails when a measured frame drew nothing or
-// the followed car stood still.
+// the followed car stood still. Besides the frame rate it prints, per frame, the draw calls,
+// triangles and state changes, and the time of each stage (shadows, world, particles, UI...).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "platform/prefs/pref_store.h"
 #include "support/demo_scene.h"
 #include "platform/render/game_window.h"
+#include "platform/render/quality.h"
 #include "platform/vehicle/active_vehicle.h"
 
 namespace {
@@ -42,12 +44,22 @@ double cpu_seconds() {
 }
 
 struct FrameStatsSum {
-  double cams = 0, world = 0, wc = 0, ui = 0;
+  double gather = 0, cams = 0, shadows = 0, world = 0, wc = 0, particles = 0, upscale = 0, ui = 0;
+  double draws = 0, triangles = 0, changes = 0, sprites = 0, covered = 0;
   void add(const engine::render::FrameStats& s) {
+    gather += s.gather_ms;
     cams += s.texture_cameras_ms;
+    shadows += s.shadows_ms;
     world += s.world_ms;
     wc += s.world_canvases_ms;
+    particles += s.particles_ms;
+    upscale += s.upscale_ms;
     ui += s.ui_ms;
+    draws += s.draw_calls;
+    triangles += double(s.triangles);
+    changes += s.state_changes;
+    sprites += s.particles;
+    covered += s.ui_covered;
   }
 };
 
@@ -80,6 +92,9 @@ int main(int argc, char** argv) {
   app.add_option("--lead-in", lead_in, "game scenes: seconds played undrawn first, so the autopilot is driving");
   app.add_option("--screenshot", shot, "write the last measured picture to this PNG");
   app.add_option("--world-scale", world_scale, "resolution of the 3D pass, 0.25..1 (default: the window's own)");
+  std::string quality;
+  app.add_option("--quality", quality, "low or high (default: what the renderer starts on)")
+      ->check(CLI::IsMember({"low", "high"}));
   CLI11_PARSE(app, argc, argv);
 
   if (!std::getenv("SIREN_RENDER_BENCH_CHILD")) {
@@ -111,6 +126,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return 1;
   }
+  if (auto q = engine::render::parse_quality(quality)) win->set_quality(*q);
   if (world_scale > 0.f) win->renderer().set_world_scale(world_scale);
   if (scene == "PCGamePlay") {
     // Career level 1 in the first car, as the demo plays it.
@@ -152,6 +168,7 @@ int main(int argc, char** argv) {
   };
   const engine::Object* car = followed();
   const glm::vec3 car_from = car ? car->transform.position() : glm::vec3(0.f);
+  FrameStatsSum counts;
   int drawn_min = 1 << 30;
   long triangles_min = 1L << 40;
 
@@ -167,6 +184,7 @@ int main(int argc, char** argv) {
     win->draw(e);
     win->present();
     draw += seconds_since(t);
+    counts.add(win->renderer().stats());
     drawn_min = std::min(drawn_min, win->renderer().stats().drawn);
     triangles_min = std::min(triangles_min, long(win->renderer().stats().triangles));
   }
@@ -192,8 +210,13 @@ int main(int argc, char** argv) {
   const double empty_fps = frames / empty, scene_fps = frames / full;
   std::printf("renderer        %s\n", win->window().gl_renderer().c_str());
   if (driving) std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
-  std::printf("scene           %s at %dx%d (3D pass at %.2f of it), %d frames each\n", scene.c_str(), width, height,
-              win->renderer().world_scale(), frames);
+  const auto& rn = win->renderer();
+  std::printf("scene           %s at %dx%d, %s quality (3D pass at %.2f of it%s), %d frames each\n", scene.c_str(),
+              width, height, engine::render::quality_name(rn.quality()), rn.world_scale_for({width, height}),
+              rn.msaa_samples() ? (", " + std::to_string(rn.msaa_samples()) + "x MSAA").c_str()
+              : rn.fxaa()       ? ", FXAA"
+                                : "",
+              frames);
   std::printf("mesh parts      %d gathered, %d in view, %d instanced draws, %ld triangles, %d canvases\n", st.items,
               st.drawn, st.draw_calls, st.triangles, st.canvases);
   std::printf("empty frame     %.1f fps (%.2f ms)\n", empty_fps, 1000.0 * empty / frames);
@@ -201,8 +224,13 @@ int main(int argc, char** argv) {
               1000.0 * logic / frames, 1000.0 * draw / frames);
   std::printf("processor time  %.2f ms a scene frame, %.2f ms an empty one (all threads)\n", 1000.0 * full_cpu / frames,
               1000.0 * empty_cpu / frames);
-  std::printf("stages (ms)     texture cameras %.2f, world %.2f, world canvases %.2f, screen UI %.2f\n",
-              prof.cams / profiled, prof.world / profiled, prof.wc / profiled, prof.ui / profiled);
+  std::printf("per frame       %.0f draw calls, %.0f triangles, %.0f state changes, %.0f sprites, UI picture on %.0f%% of the screen\n",
+              counts.draws / frames, counts.triangles / frames, counts.changes / frames, counts.sprites / frames,
+              100.0 * counts.covered / frames);
+  std::printf("stages (ms)     gather %.2f, texture cameras %.2f, shadows %.2f, world %.2f, world canvases %.2f, particles %.2f, "
+              "upscale %.2f, screen UI %.2f\n",
+              prof.gather / profiled, prof.cams / profiled, prof.shadows / profiled, prof.world / profiled, prof.wc / profiled,
+              prof.particles / profiled, prof.upscale / profiled, prof.ui / profiled);
   std::printf("ratio           %.2f of the empty frame rate\n", scene_fps / empty_fps);
   std::printf("work            every measured frame drew %d mesh parts or more (%ld triangles), the car moved %.0f m\n",
               drawn_min, triangles_min, driven);

@@ -41,6 +41,7 @@ struct Options {
   std::string window;  // WxH
   bool fullscreen = false;
   std::optional<int> frame_cap;
+  std::string quality;
   std::int64_t monkey = -1;  // events of random player input; none when negative
 };
 
@@ -91,6 +92,8 @@ int run_app(int argc, char** argv) {
   app.add_flag("--fullscreen", o.fullscreen, "Window mode: start full screen at the desktop's resolution (F11 toggles)");
   app.add_option("--frame-cap", o.frame_cap, "Window mode without vsync: frames a second, 30, 60 or 120; 0 for unlimited")
       ->check(CLI::IsMember({0, 30, 60, 120}));
+  app.add_option("--quality", o.quality, "Window mode: low or high (default: the saved Quality, else low on a software renderer)")
+      ->check(CLI::IsMember({"low", "high"}));
   app.add_option("--monkey", o.monkey, "Headless: EVENTS of random player input across every scene (--seed picks them)")
       ->check(CLI::Range(std::int64_t(0), std::numeric_limits<std::int64_t>::max()))
       ->excludes(script_opt)
@@ -152,6 +155,7 @@ int run_app(int argc, char** argv) {
     if (auto size = window_size(o.window)) std::tie(wo.width, wo.height) = *size;
     wo.fullscreen = o.fullscreen;
     wo.frame_cap = o.frame_cap;
+    if (!o.quality.empty()) wo.quality = o.quality;
     if (!o.script.empty()) {
       // A scripted run in the window: the same contract as headless, with pictures.
       wo.script = o.script;

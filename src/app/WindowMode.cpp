@@ -22,6 +22,7 @@
 #include "platform/render/ad_overlay.h"
 #include "platform/render/frame_pacer.h"
 #include "platform/render/game_window.h"
+#include "platform/render/quality.h"
 #include "scenes/UiKit.h"
 
 namespace siren {
@@ -94,6 +95,19 @@ int run_window(const WindowOptions& o, std::string* why) {
   else if (pacer.cap() == engine::render::FramePacer::unlimited) engine::log("window: no vsync; frames unlimited");
   else engine::log("window: no vsync; frames capped at " + std::to_string(pacer.cap()) + " a second");
   window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
+  {
+    // The command line's choice, else the saved one, else what the GPU starts on.
+    std::optional<engine::render::Quality> q;
+    if (o.quality) q = engine::render::parse_quality(*o.quality);
+    if (const int saved = engine::prefs().get_int(quality_key, -1); !q && saved != -1) {
+      q = engine::render::quality_from_saved(saved);
+      if (!q)
+        engine::log_error("window: a saved Quality of " + std::to_string(saved) +
+                          " is not 0 (low) or 1 (high): using the renderer's own");
+    }
+    if (q) window->set_quality(*q);
+    engine::log(std::string("window: ") + engine::render::quality_name(window->quality()) + " quality");
+  }
   window->on_focus_lost = [scripted = bool(o.script)](engine::Engine& eng) {
     // A scripted run's input is the script's: a click into the terminal must not pause it.
     if (scripted || !pauses_on_focus_loss(eng)) return;

@@ -38,6 +38,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   std::optional<int> frame_cap;  // none: the saved "FrameCap", else 60
+  std::optional<std::string> quality;  // "low" or "high"; none: the saved "Quality", else by the GPU
   double quit_after = 0.0;  // > 0: close by itself after this many seconds (tests, demos)
   // A scenario played in the window at fixed frames, each one drawn and none earlier than its
   // moment of real time (so it sounds as it plays); its screenshot lines write PNGs.
@@ -53,6 +54,8 @@ struct WindowOptions {
 
 // The saved key of the frame cap.
 inline constexpr const char* frame_cap_key = "FrameCap";
+// The saved key of the quality tier: 0 low, 1 high; absent, the GPU's own (low on software).
+inline constexpr const char* quality_key = "Quality";
 
 // Returned, before the saved data is touched, when no window the player can see opens: the
 // display cannot be reached (SDL would fall back to an invisible off-screen window), the video

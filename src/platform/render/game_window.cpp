@@ -30,10 +30,21 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
   w->window_ = GlWindow::open(s, error);
   if (!w->window_) return nullptr;
   w->renderer_ = std::make_unique<Renderer>();
-  w->world_scale_ = default_world_scale(w->window_->gl_renderer());
-  w->renderer_->set_world_scale(w->world_scale_);
+  w->software_ = default_world_scale(w->window_->gl_renderer()) < 0.999f;
+  w->set_quality(default_quality(w->window_->gl_renderer()));
   w->input_ = std::make_unique<SdlInput>();
   return w;
+}
+
+void GameWindow::set_quality(Quality q) {
+  renderer_->set_quality(q);
+  // A software renderer's low tier shades fewer pixels; its high tier is asked for and drawn whole.
+  world_scale_ = q == Quality::low ? default_world_scale(window_->gl_renderer()) : 1.f;
+  if (const char* env = std::getenv("SIREN_WORLD_SCALE"); env && *env) world_scale_ = default_world_scale("");
+  renderer_->set_world_scale(menu_ && world_scale_ < 0.999f ? world_scale_ * menu_world_factor : world_scale_);
+  // Past the 3D pixels of a 1280x720 window at that scale, a bigger window scales down further.
+  renderer_->set_world_pixel_cap(software_ && q == Quality::low ? long(1280.f * 720.f * world_scale_ * world_scale_ * 1.3f)
+                                                                : 0);
 }
 
 void GameWindow::set_menu(bool menu) {

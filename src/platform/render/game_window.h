@@ -42,6 +42,10 @@ class GameWindow {
   // still menu's processor use low. On a graphics card it stays at full size.
   static constexpr float menu_world_factor = 5.f / 6.f;
   void set_menu(bool menu);
+  // The tier this window's GL renderer starts on (default_quality), until set_quality changes
+  // it; the low tier on a software renderer also draws the 3D pass smaller.
+  void set_quality(Quality q);
+  Quality quality() const { return renderer_->quality(); }
 
   GlWindow& window() { return *window_; }
   Renderer& renderer() { return *renderer_; }
@@ -59,6 +63,7 @@ class GameWindow {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<SdlInput> input_;
   float world_scale_ = 1.f;  // the 3D pass's scale in play
+  bool software_ = false;
   bool menu_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/render/ui_renderer.h"
 #include "platform/render/world_renderer.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine::render {
@@ -77,7 +79,13 @@ Renderer::Renderer()
       ui_(std::make_unique<UiRenderer>(*textures_, *text_)) {}
 
 Renderer::~Renderer() {
-  if (combine_vao_) glDeleteVertexArrays(1, &combine_vao_);
+  if (fxaa_vao_) glDeleteVertexArrays(1, &fxaa_vao_);
+  if (smooth_.framebuffer) glDeleteFramebuffers(1, &smooth_.framebuffer);
+  if (smooth_.color) glDeleteRenderbuffers(1, &smooth_.color);
+  if (smooth_.depth) glDeleteRenderbuffers(1, &smooth_.depth);
+  if (smooth_.texture) glDeleteTextures(1, &smooth_.texture);
+  if (cover_vao_) glDeleteVertexArrays(1, &cover_vao_);
+  if (cover_vbo_) glDeleteBuffers(1, &cover_vbo_);
   if (layer_.framebuffer) glDeleteFramebuffers(1, &layer_.framebuffer);
   if (layer_.color) glDeleteTextures(1, &layer_.color);
   if (offscreen_.framebuffer) glDeleteFramebuffers(1, &offscreen_.framebuffer);
@@ -85,9 +93,9 @@ Renderer::~Renderer() {
   if (offscreen_.depth) glDeleteRenderbuffers(1, &offscreen_.depth);
 }
 
-void Renderer::prepare_offscreen(int width, int height) {
+bool Renderer::prepare_offscreen(int width, int height) {
   Offscreen& o = offscreen_;
-  if (o.framebuffer && o.width == width && o.height == height) return;
+  if (o.framebuffer && o.width == width && o.height == height) return true;
   if (!o.framebuffer) {
     glGenFramebuffers(1, &o.framebuffer);
     glGenTextures(1, &o.color);
@@ -107,14 +115,117 @@ void Renderer::prepare_offscreen(int width, int height) {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     log_error("render: the scaled world target is incomplete; drawing at full size");
     world_scale_ = 1.f;
+    world_pixel_cap_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
 }
 
-bool Renderer::prepare_combine() {
-  if (combine_) return combine_->ok();
-  // One triangle over the whole screen; the world is sampled smoothly, the layer texel for pixel.
-  combine_ = std::make_unique<Shader>(R"(
+float Renderer::world_scale_for(glm::ivec2 fb) const {
+  float s = world_scale_;
+  const double pixels = double(std::max(fb.x, 1)) * double(std::max(fb.y, 1)) * double(s) * double(s);
+  if (world_pixel_cap_ > 0 && pixels > double(world_pixel_cap_)) s *= float(std::sqrt(double(world_pixel_cap_) / pixels));
+  return std::clamp(s, 0.25f, 1.f);
+}
+
+bool Renderer::prepare_smoothed(int width, int height) {
+  Smoothed& t = smooth_;
+  if (t.framebuffer && t.width == width && t.height == height) return true;
+  if (t.tried && !t.framebuffer) return false;
+  t.tried = true;
+  if (!t.framebuffer) {
+    glGenFramebuffers(1, &t.framebuffer);
+    glGenRenderbuffers(1, &t.color);
+    glGenRenderbuffers(1, &t.depth);
+    int most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    t.samples = std::min(most, 4);
+  }
+  t.width = width;
+  t.height = height;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  bool ok = false;
+  if (t.samples >= 2) {
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) t.samples = 0;
+  }
+  if (!ok) {
+    // No multisampling: a plain picture that FXAA smooths on its way to the screen.
+    if (!t.texture) glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && !fxaa_) {
+      fxaa_ = std::make_unique<Shader>(R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)",
+                                       R"(
+in vec2 v_uv;
+uniform sampler2D u_src;
+uniform vec2 u_texel;
+layout(location = 0) out vec4 frag;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(u_src, v_uv).rgb;
+  float lm = luma(m);
+  float nw = luma(texture(u_src, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
+  float ne = luma(texture(u_src, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
+  float sw = luma(texture(u_src, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
+  float se = luma(texture(u_src, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.06, hi * 0.12)) { frag = vec4(m, 1.0); return; }
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
+  vec3 a = 0.5 * (texture(u_src, v_uv - dir / 6.0).rgb + texture(u_src, v_uv + dir / 6.0).rgb);
+  vec3 b = 0.5 * a + 0.25 * (texture(u_src, v_uv - dir * 0.5).rgb + texture(u_src, v_uv + dir * 0.5).rgb);
+  float lb = luma(b);
+  frag = vec4(lb < lo || lb > hi ? a : b, 1.0);
+}
+)");
+      if (!fxaa_vao_) glGenVertexArrays(1, &fxaa_vao_);
+      ok = fxaa_->ok();
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  msaa_samples_ = ok ? t.samples : 0;
+  fxaa_on_ = ok && t.samples == 0;
+  if (!ok) {
+    log_error("render: no smoothed target for the high quality; drawing its edges as they are");
+    glDeleteFramebuffers(1, &t.framebuffer);
+    t.framebuffer = 0;
+  } else {
+    log(std::string("render: high quality edges by ") +
+        (t.samples ? std::to_string(t.samples) + "x MSAA" : std::string("FXAA")));
+  }
+  return ok;
+}
+
+bool Renderer::prepare_upscale() {
+  if (upscale_) return upscale_->ok();
+  upscale_ = std::make_unique<Shader>(R"(
 out vec2 v_uv;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
@@ -124,20 +235,134 @@ void main() {
 )",
                                       R"(
 in vec2 v_uv;
-uniform sampler2D u_world;
+uniform sampler2D u_src;
+layout(location = 0) out vec4 frag;
+void main() { frag = vec4(texture(u_src, v_uv).rgb, 1.0); }
+)");
+  if (!fxaa_vao_) glGenVertexArrays(1, &fxaa_vao_);
+  return upscale_->ok();
+}
+
+bool Renderer::prepare_cover() {
+  if (cover_[0]) return cover_[0]->ok() && cover_[1]->ok() && cover_[2]->ok();
+  // Drawn over tiles of the screen: the kept UI picture alone (premultiplied, blended over a
+  // world drawn at full size), the UI over the scaled world in one go, or the world alone.
+  constexpr const char* vs = R"(
+layout(location = 0) in vec2 a_pos;
+out vec2 v_uv;
+void main() {
+  v_uv = a_pos * 0.5 + 0.5;
+  gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+  constexpr const char* fs = R"(
+in vec2 v_uv;
 uniform sampler2D u_ui;
+uniform sampler2D u_world;
 layout(location = 0) out vec4 frag;
 void main() {
+#if defined(UI) && defined(WORLD)
   vec4 ui = texture(u_ui, v_uv);
   frag = vec4(ui.rgb + texture(u_world, v_uv).rgb * (1.0 - ui.a), 1.0);
+#elif defined(UI)
+  frag = texture(u_ui, v_uv);
+#else
+  frag = vec4(texture(u_world, v_uv).rgb, 1.0);
+#endif
 }
-)");
-  if (!combine_->ok()) {
-    log_error("render: the combined world and UI pass did not build; drawing them one after the other");
+)";
+  cover_[0] = std::make_unique<Shader>(vs, fs, "#define UI\n");
+  cover_[1] = std::make_unique<Shader>(vs, fs, "#define UI\n#define WORLD\n");
+  cover_[2] = std::make_unique<Shader>(vs, fs, "#define WORLD\n");
+  if (!cover_[0]->ok() || !cover_[1]->ok() || !cover_[2]->ok()) {
+    log_error("render: the UI picture's pass did not build; drawing the UI every frame");
     return false;
   }
-  glGenVertexArrays(1, &combine_vao_);
+  glGenVertexArrays(1, &cover_vao_);
+  glGenBuffers(1, &cover_vbo_);
+  glBindVertexArray(cover_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, cover_vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  glBindVertexArray(0);
   return true;
+}
+
+void Renderer::draw_cover(const std::vector<ui::Box>& boxes, float px, const Viewport& vp, bool over_scaled_world) {
+  // Tiles touched by a box, merged into runs along each row: no pixel is covered twice, and
+  // the untouched screen (most of it in play) costs nothing, or only the world's upscale.
+  constexpr int tile = 16;
+  const int cols = (vp.width + tile - 1) / tile, rows = (vp.height + tile - 1) / tile;
+  std::vector<unsigned char> used(std::size_t(cols) * std::size_t(rows), 0);
+  for (const ui::Box& b : boxes) {
+    // Canvas units (y down) to pixels (y up), with a pixel of edge smoothing round them.
+    const int x0 = std::max(0, int(std::floor(b.min.x * px - 2.f)) / tile);
+    const int x1 = std::min(cols - 1, int(std::ceil(b.max.x * px + 2.f)) / tile);
+    const int y0 = std::max(0, int(std::floor(float(vp.height) - b.max.y * px - 2.f)) / tile);
+    const int y1 = std::min(rows - 1, int(std::ceil(float(vp.height) - b.min.y * px + 2.f)) / tile);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) used[std::size_t(y) * std::size_t(cols) + std::size_t(x)] = 1;
+  }
+  const auto clip_x = [&](int x) { return float(std::min(x * tile, vp.width)) / float(vp.width) * 2.f - 1.f; };
+  const auto clip_y = [&](int y) { return float(std::min(y * tile, vp.height)) / float(vp.height) * 2.f - 1.f; };
+  // Covered runs first, then (over a scaled world) the open ones.
+  cover_vertices_.clear();
+  std::size_t covered_vertices = 0;
+  for (unsigned char want : {1, 0}) {
+    if (want == 0) {
+      covered_vertices = cover_vertices_.size();
+      if (!over_scaled_world) break;
+    }
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < cols;) {
+        if (used[std::size_t(y) * std::size_t(cols) + std::size_t(x)] != want) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < cols && used[std::size_t(y) * std::size_t(cols) + std::size_t(end)] == want) ++end;
+        const float l = clip_x(x), r = clip_x(end), bt = clip_y(y), tp = clip_y(y + 1);
+        cover_vertices_.insert(cover_vertices_.end(), {{l, bt}, {r, bt}, {r, tp}, {l, bt}, {r, tp}, {l, tp}});
+        x = end;
+      }
+  }
+  stats_.ui_covered = float(std::count(used.begin(), used.end(), 1)) / float(used.size());
+  if (cover_vertices_.empty()) return;
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(cover_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, cover_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cover_vertices_.size() * sizeof(glm::vec2)), cover_vertices_.data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, layer_.color);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, offscreen_.color);
+  if (over_scaled_world) {
+    // Every pixel written once: no blending, nothing under it to read.
+    glDisable(GL_BLEND);
+    Shader& both = *cover_[1];
+    both.use();
+    glUniform1i(both.uniform("u_world"), 0);
+    glUniform1i(both.uniform("u_ui"), 1);
+    if (covered_vertices) glDrawArrays(GL_TRIANGLES, 0, GLsizei(covered_vertices));
+    Shader& world = *cover_[2];
+    world.use();
+    glUniform1i(world.uniform("u_world"), 0);
+    if (cover_vertices_.size() > covered_vertices)
+      glDrawArrays(GL_TRIANGLES, GLint(covered_vertices), GLsizei(cover_vertices_.size() - covered_vertices));
+    glEnable(GL_BLEND);
+  } else if (covered_vertices) {
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    Shader& ui = *cover_[0];
+    ui.use();
+    glUniform1i(ui.uniform("u_ui"), 1);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(covered_vertices));
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glBindVertexArray(0);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vp.x, vp.y, vp.width, vp.height);
 }
 
 bool Renderer::prepare_layer(int width, int height) {
@@ -181,12 +406,22 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   const Viewport vp{0, 0, std::max(fb.x, 1), std::max(fb.y, 1)};
   const glm::vec2 canvas = Screen::canvas_size();
   StageClock clock(profiling_);
-  world_->collect(e);
+  world_->set_quality(quality_);
+  world_->collect(e, time);
+  clock.lap(stats_.gather_ms);
 
   const auto cameras = e.components<Camera>();
-  // Cameras that draw into textures: the minimap is a top-down render that an image names.
+  // Cameras that draw into textures (the minimap): only while an image on screen shows them.
+  std::vector<const std::string*> shown;
+  for (ui::Image* img : e.components<ui::Image>())
+    if (!img->texture.empty() && img->active_and_enabled()) shown.push_back(&img->texture);
+  // At half the frame rate: a map that moves 30 times a second reads as smooth.
+  const bool map_frame = (++frame_count_ & 1u) != 0;
   for (Camera* cam : cameras) {
     if (!cam->to_texture || !cam->active_and_enabled() || cam->texture_name.empty()) continue;
+    if (!map_frame && textures_->is_target(cam->texture_name)) continue;
+    if (std::none_of(shown.begin(), shown.end(), [&](const std::string* n) { return *n == cam->texture_name; }))
+      continue;
     const int size = std::clamp(cam->texture_size, 16, 2048);
     RenderTarget& target = textures_->target(cam->texture_name, size);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
@@ -196,6 +431,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     View v = WorldRenderer::view_of(*cam, 1.f, size);
     v.point_lights = false;
+    v.map = true;
     world_->draw_opaque(v);
     world_->draw_transparent(v);
   }
@@ -204,53 +440,42 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   const Camera* main = nullptr;
   for (Camera* cam : cameras)
     if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
-  bool scaled = main && world_scale_ < 0.999f;
+  const float scale = world_scale_for(fb);
+  bool scaled = main && scale < 0.999f;
   Viewport wv = vp;  // the 3D pass's own size
   if (scaled) {
-    wv = {0, 0, std::max(16, int(float(vp.width) * world_scale_)), std::max(9, int(float(vp.height) * world_scale_))};
-    prepare_offscreen(wv.width, wv.height);
-    scaled = world_scale_ < 0.999f;  // full size after all when the target cannot be made
+    wv = {0, 0, std::max(16, int(float(vp.width) * scale)), std::max(9, int(float(vp.height) * scale))};
+    // Full size after all when the target cannot be made.
+    scaled = prepare_offscreen(wv.width, wv.height);
     if (!scaled) wv = vp;
   }
+  const bool smooth = main && !scaled && quality_ == Quality::high && prepare_smoothed(vp.width, vp.height);
 
   const auto canvases = ui::UiSystem::canvases(e);
   // The same canvases two frames running are drawn once more into the layer, and from then on
-  // the layer is drawn until they change.
+  // the layer is put back where it has something until they change.
   std::uint64_t hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
   bool cacheable = true;
   for (ui::Canvas* c : canvases)
     if (!c->above_ads && cacheable) cacheable = ui_->signature(*c, hash);
-  const bool reuse = cacheable && layer_.valid && layer_.hash == hash && layer_.width == vp.width && layer_.height == vp.height;
-  const bool keep = cacheable && !reuse && hash == last_hash_ && prepare_layer(vp.width, vp.height);
-  // A scaled world and a kept UI meet in one full-screen pass instead of a blit and a blend.
-  const bool combine = scaled && (reuse || keep) && prepare_combine();
-
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, fb.x, fb.y);
-  // A scaled world covers the whole picture when it is put on it: nothing to clear then.
-  if (!scaled) {
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-  glViewport(vp.x, vp.y, vp.width, vp.height);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vp.x, vp.y, vp.width, vp.height);
+  const bool reuse = cacheable && layer_.valid && layer_.hash == hash && layer_.width == vp.width &&
+                     layer_.height == vp.height && prepare_cover();
+  const bool keep = cacheable && !reuse && hash == last_hash_ && prepare_layer(vp.width, vp.height) && prepare_cover();
 
   const float px = float(vp.height) / canvas.y;
   if (main) {
-    if (scaled) {
-      glBindFramebuffer(GL_FRAMEBUFFER, offscreen_.framebuffer);
-      glDisable(GL_SCISSOR_TEST);
-      glViewport(0, 0, wv.width, wv.height);
-      glClearColor(main->clear_color.r, main->clear_color.g, main->clear_color.b, 1.f);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-      glClearColor(main->clear_color.r, main->clear_color.g, main->clear_color.b, 1.f);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
     const View v = WorldRenderer::view_of(*main, float(vp.width) / float(vp.height), wv.height);
+    if (world_->draw_shadow_map(v)) ++stats_.passes;
+    clock.lap(stats_.shadows_ms);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? offscreen_.framebuffer : smooth ? smooth_.framebuffer : 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, wv.width, wv.height);
+    // The sky's haze, in case the sky itself cannot be drawn.
+    const glm::vec3 haze = v.fog_color;
+    glClearColor(haze.r, haze.g, haze.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     world_->draw_opaque(v);
+    world_->draw_sky(v);
     clock.lap(stats_.world_ms);
 
     // Health bars and other world-space canvases: depth-tested, not depth-written.
@@ -272,21 +497,68 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     glDepthMask(GL_TRUE);
     clock.lap(stats_.world_canvases_ms);
     world_->draw_transparent(v);
-    if (scaled && !combine) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glDisable(GL_SCISSOR_TEST);
-      glBlitFramebuffer(0, 0, wv.width, wv.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,
-                        GL_LINEAR);
+    clock.lap(stats_.world_ms);
+    world_->draw_particles(v);
+    clock.lap(stats_.particles_ms);
+    if (scaled && !(reuse || keep)) {
+      // A textured triangle over the screen: a scaled blit takes llvmpipe several times longer.
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(vp.x, vp.y, vp.width, vp.height);
-      glEnable(GL_SCISSOR_TEST);
+      glDisable(GL_SCISSOR_TEST);  // the world canvases may have left one set
+      glDisable(GL_CULL_FACE);     // and the see-through items their culling
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      if (prepare_upscale()) {
+        upscale_->use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, offscreen_.color);
+        glUniform1i(upscale_->uniform("u_src"), 0);
+        glBindVertexArray(fxaa_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+      } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
+        glBlitFramebuffer(0, 0, wv.width, wv.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      }
+      ++stats_.passes;
+    } else if (smooth && smooth_.samples) {
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, smooth_.framebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, vp.width, vp.height, 0, 0, vp.width, vp.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      ++stats_.passes;
+    } else if (smooth) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDisable(GL_SCISSOR_TEST);
+      glDisable(GL_CULL_FACE);
+      glViewport(0, 0, vp.width, vp.height);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      fxaa_->use();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, smooth_.texture);
+      glUniform1i(fxaa_->uniform("u_src"), 0);
+      glUniform2f(fxaa_->uniform("u_texel"), 1.f / float(vp.width), 1.f / float(vp.height));
+      glBindVertexArray(fxaa_vao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+      ++stats_.passes;
     }
-    clock.lap(stats_.world_ms);
+    clock.lap(stats_.upscale_ms);
   } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fb.x, fb.y);
     glClearColor(0.03f, 0.05f, 0.09f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(vp.x, vp.y, vp.width, vp.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vp.x, vp.y, vp.width, vp.height);
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -314,35 +586,12 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glEnable(GL_SCISSOR_TEST);
   }
-  if (combine) {
-    // The world scaled up under the layer, every pixel of the screen written once.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(vp.x, vp.y, vp.width, vp.height);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    combine_->use();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, layer_.color);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, offscreen_.color);
-    glUniform1i(combine_->uniform("u_world"), 0);
-    glUniform1i(combine_->uniform("u_ui"), 1);
-    glBindVertexArray(combine_vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glEnable(GL_BLEND);
-    glEnable(GL_SCISSOR_TEST);
-    stats_.ui_cached = reuse;
-  } else if (reuse || keep) {
-    // Premultiplied by how it was drawn: over the world as the widgets themselves would be.
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ui_->begin(to_clip, px);
-    Paint whole;
-    whole.texture = layer_.color;
-    whole.uv = {0.f, 1.f, 1.f, 0.f};  // render targets are stored bottom row first
-    ui_->painter().draw({{0.f, 0.f}, canvas}, whole);
-    ui_->painter().end();
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (reuse || keep) {
+    cover_boxes_.clear();
+    for (ui::Canvas* c : canvases)
+      if (!c->above_ads) ui_->cover(*c, px, cover_boxes_);
+    draw_cover(cover_boxes_, px, vp, scaled);
+    if (scaled) ++stats_.passes;
     stats_.ui_cached = reuse;
   }
   if (!reuse) last_hash_ = cacheable ? hash : 0;
@@ -365,6 +614,8 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   stats_.drawn = ws.drawn;
   stats_.draw_calls = ws.draw_calls;
   stats_.triangles = ws.triangles;
+  stats_.state_changes = ws.state_changes;
+  stats_.particles = ws.particles;
 }
 
 }  // namespace engine::render

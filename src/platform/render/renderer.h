@@ -5,10 +5,13 @@
 // notice). Drawing never changes game state.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/render/quality.h"
 #include "platform/ui/look.h"
+#include "platform/ui/rect.h"
 
 namespace engine {
 class Engine;
@@ -26,11 +29,16 @@ struct FrameStats {
   int drawn = 0;       // of them inside a view
   int draw_calls = 0;  // instanced world draws
   long triangles = 0;
+  int state_changes = 0;  // program, texture and vertex-array binds of the world
+  int particles = 0;
+  int passes = 0;  // full passes beside the view's own: the sun's shadow map, the upscale
   int canvases = 0;
   bool ui_cached = false;  // the screen canvases were the same picture as before, not drawn again
+  float ui_covered = 0.f;  // share of the screen the kept UI picture was put back on
   // Milliseconds per stage, measured only while profiling (each stage then waits for the GPU,
   // which makes the frame itself a little slower).
-  double texture_cameras_ms = 0, world_ms = 0, world_canvases_ms = 0, ui_ms = 0;
+  double gather_ms = 0, texture_cameras_ms = 0, shadows_ms = 0, world_ms = 0, world_canvases_ms = 0, particles_ms = 0,
+         upscale_ms = 0, ui_ms = 0;
 };
 
 class Shader;
@@ -57,6 +65,17 @@ class Renderer {
   // full-resolution UI: text stays sharp while a software renderer shades far fewer pixels.
   void set_world_scale(float s) { world_scale_ = s < 0.25f ? 0.25f : s > 1.f ? 1.f : s; }
   float world_scale() const { return world_scale_; }
+  // At most this many 3D pixels (0: no limit): a big window's 3D pass scales down further.
+  void set_world_pixel_cap(long pixels) { world_pixel_cap_ = pixels; }
+  // The scale the 3D pass draws at in a drawable of this size.
+  float world_scale_for(glm::ivec2 framebuffer) const;
+  // The high tier's smoothing of edges: MSAA samples got (0: none), or FXAA in its place.
+  int msaa_samples() const { return msaa_samples_; }
+  bool fxaa() const { return fxaa_on_; }
+  // Low: blob shadows, point lights per vertex, no anti-aliasing; high: the sun's shadow map,
+  // point lights per pixel, clouds.
+  void set_quality(Quality q) { quality_ = q; }
+  Quality quality() const { return quality_; }
   // The game's colours and name, for what the renderer draws of its own (the test ads).
   void set_look(const ui::Look& look) { look_ = look; }
 
@@ -68,12 +87,25 @@ class Renderer {
   FrameStats stats_;
   bool profiling_ = false;
   float world_scale_ = 1.f;
+  long world_pixel_cap_ = 0;
+  int msaa_samples_ = 0;
+  bool fxaa_on_ = false;
+  struct Smoothed {  // the high tier's world target: multisampled, or plain for FXAA
+    unsigned framebuffer = 0, color = 0, depth = 0, texture = 0;
+    int width = 0, height = 0, samples = 0;
+    bool tried = false;
+  } smooth_;
+  bool prepare_smoothed(int width, int height);
+  std::unique_ptr<Shader> fxaa_, upscale_;
+  bool prepare_upscale();
+  unsigned frame_count_ = 0;
+  unsigned fxaa_vao_ = 0;
   ui::Look look_;
   struct Offscreen {
     unsigned framebuffer = 0, color = 0, depth = 0;
     int width = 0, height = 0;
   } offscreen_;
-  void prepare_offscreen(int width, int height);
+  bool prepare_offscreen(int width, int height);
   // The screen canvases under the ads, kept as a picture (premultiplied alpha) while they stay
   // the same: a still menu then costs one textured quad instead of every widget again.
   struct UiLayer {
@@ -84,9 +116,13 @@ class Renderer {
   } layer_;
   std::uint64_t last_hash_ = 0;  // of the last frame drawn directly
   bool prepare_layer(int width, int height);
-  std::unique_ptr<Shader> combine_;
-  unsigned combine_vao_ = 0;
-  bool prepare_combine();
+  std::unique_ptr<Shader> cover_[3];
+  unsigned cover_vao_ = 0, cover_vbo_ = 0;
+  std::vector<ui::Box> cover_boxes_;
+  std::vector<glm::vec2> cover_vertices_;
+  bool prepare_cover();
+  void draw_cover(const std::vector<ui::Box>& boxes, float px, const Viewport& vp, bool over_scaled_world);
+  Quality quality_ = Quality::low;
 };
 
 }  // namespace engine::render

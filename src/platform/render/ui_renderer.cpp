@@ -117,6 +117,39 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
   return true;
 }
 
+void UiRenderer::cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::Box>& boxes) {
+  std::vector<Object*> order;
+  ui::UiSystem::draw_order(c, order);
+  for (const Object* o : order) {
+    const ui::Rect* rect = o->get<ui::Rect>();
+    if (!rect || !rect->enabled()) continue;
+    const ui::Box box = rect->box();
+    const ui::Image* img = o->get<ui::Image>();
+    const ui::Slider* sl = o->get<ui::Slider>();
+    const ui::Spinner* sp = o->get<ui::Spinner>();
+    if ((img && img->enabled()) || (sl && sl->enabled()) || (sp && sp->enabled())) boxes.push_back(box);
+    if (const ui::Text* t = o->get<ui::Text>(); t && t->enabled() && !t->text.empty()) {
+      // A line wider than its box spills over both sides (or wraps inside it).
+      const int px = std::max(1, int(std::lround(t->font_size * px_per_unit)));
+      const float wide = float(text_.measure(t->text, px, t->bold)) / px_per_unit;
+      ui::Box b = box;
+      float lines = 1.f;
+      if (wide > box.size().x && box.size().x * px_per_unit > 8.f) {
+        lines = std::ceil(wide / box.size().x) + 1.f;  // wrapped inside the box, taller
+      } else if (wide > box.size().x) {
+        b.min.x = box.center().x - wide * 0.5f;
+        b.max.x = box.center().x + wide * 0.5f;
+        if (t->align == ui::Align::left) b.max.x = box.min.x + wide, b.min.x = box.min.x;
+        else if (t->align == ui::Align::right) b.min.x = box.max.x - wide, b.max.x = box.max.x;
+      }
+      const float tall = t->font_size * 1.5f * lines;
+      b.min.y = std::min(b.min.y, box.center().y - tall * 0.5f);
+      b.max.y = std::max(b.max.y, box.center().y + tall * 0.5f);
+      boxes.push_back(b);
+    }
+  }
+}
+
 UiRenderer::UiRenderer(TextureCache& textures, TextCache& text) : textures_(textures), text_(text) {}
 
 void UiRenderer::begin(const glm::mat4& to_clip, float px_per_unit) {

@@ -3,6 +3,7 @@
 // filled), text, sliders, spinners; a button's subtree is drawn darker while pressed and greyed
 // at 40 % opacity while it cannot be pressed.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -32,6 +33,9 @@ class UiRenderer {
   // picture. False when the canvas changes by itself from frame to frame (a spinner turns, an
   // image shows a camera's render) and must be drawn every time.
   bool signature(const ui::Canvas& c, std::uint64_t& hash);
+  // Adds the canvas-unit boxes that draw_canvas would paint into (text as wide as it is drawn),
+  // so a kept picture of the canvas need only be put back there.
+  void cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::Box>& boxes);
 
   // Shared with the ad overlay.
   UiPainter& painter() { return painter_; }

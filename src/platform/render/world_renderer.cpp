@@ -5,23 +5,28 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <cstdint>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/blob_shadow.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
 #include "platform/core/log.h"
 #include "platform/core/mesh_renderer.h"
+#include "platform/effects/particle_emitter.h"
+#include "platform/effects/skid_marks.h"
 #include "platform/render/texture_cache.h"
 
 namespace engine::render {
 namespace {
 
 // Lighting and fog are worked out per vertex; the fragment stage only textures, adds point
-// lights when there are any, and mixes in the fog. That keeps llvmpipe's fill cost low.
+// lights (high quality) or the sun's shadow when there are any, and mixes in the fog. That keeps
+// llvmpipe's fill cost low.
 constexpr const char* vertex_src = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -46,10 +51,20 @@ out float v_depth;  // along the view, linear, so the fog is exact per fragment
 #ifdef TEXTURED
 out vec2 v_uv;
 #endif
+#if defined(POINT_LIGHTS) || defined(VERTEX_POINTS)
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];
+uniform vec3 u_point_color[4];
+#endif
 #ifdef POINT_LIGHTS
 out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_albedo;  // colour of lit surfaces (black when unlit)
+#endif
+#ifdef SHADOWS
+uniform mat4 u_shadow_mat;
+out vec3 v_sun;     // the sun's share, which the shadow map takes away
+out vec3 v_shadow;  // where this is in the sun's depth map
 #endif
 void main() {
   mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
@@ -59,8 +74,14 @@ void main() {
   float lit = 1.0 - max(a_emission.w, 0.0);
   float gloss = max(-a_emission.w, 0.0);
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-  vec3 light = ambient + u_sun_color * max(dot(n, u_sun_dir), 0.0);
-  v_lit = a_color.rgb * mix(vec3(1.0), light, lit);
+  vec3 sun = u_sun_color * max(dot(n, u_sun_dir), 0.0);
+#ifdef SHADOWS
+  v_lit = a_color.rgb * mix(vec3(1.0), ambient, lit);
+  v_sun = a_color.rgb * sun * lit;
+  v_shadow = (u_shadow_mat * world).xyz;
+#else
+  v_lit = a_color.rgb * mix(vec3(1.0), ambient + sun, lit);
+#endif
   if (gloss > 0.0) {
     vec3 to_eye = normalize(u_eye - world.xyz);
     float facing = max(dot(n, to_eye), 0.0);
@@ -68,6 +89,15 @@ void main() {
     v_lit = mix(v_lit, u_sky * 1.5, gloss * fresnel * 0.7);
     v_lit += u_sun_color * (gloss * pow(max(dot(reflect(-u_sun_dir, n), to_eye), 0.0), 24.0));
   }
+#ifdef VERTEX_POINTS
+  for (int i = 0; i < 4; ++i) {
+    if (i >= u_point_count) break;
+    vec3 l = u_point_pos[i].xyz - world.xyz;
+    float d = length(l);
+    float att = clamp(1.0 - d / u_point_pos[i].w, 0.0, 1.0);
+    v_lit += a_color.rgb * lit * u_point_color[i] * (att * att) * max(dot(n, l / max(d, 1e-3)), 0.0);
+  }
+#endif
   v_emit = a_emission.rgb;
   v_alpha = a_color.a;
   v_depth = -(u_view * world).z;
@@ -83,7 +113,16 @@ void main() {
 }
 )";
 
-// Untextured and without point lights this is one add and the fog.
+// Brightness above 0.75 is rolled off toward white instead of clipping: lamps, flames and the
+// sun's glare keep their colour.
+constexpr const char* tone_src = R"(
+vec3 tone(vec3 c) {
+  vec3 over = max(c - 0.75, 0.0);
+  return min(c, vec3(0.75)) + 0.25 * (1.0 - exp(-over * 4.0));
+}
+)";
+
+// Untextured and without point lights this is one add, the fog and the tone curve.
 constexpr const char* fragment_src = R"(
 in vec3 v_lit;
 in vec3 v_emit;
@@ -101,12 +140,24 @@ uniform int u_point_count;
 uniform vec4 u_point_pos[4];
 uniform vec3 u_point_color[4];
 #endif
+#ifdef SHADOWS
+in vec3 v_sun;
+in vec3 v_shadow;
+uniform highp sampler2DShadow u_shadow;
+#endif
 uniform vec2 u_fog;  // start, 1 / (end - start)
 uniform vec3 u_fog_color;
 layout(location = 0) out vec4 frag;
 void main() {
   vec3 c = v_lit;
   float a = v_alpha;
+#ifdef SHADOWS
+  float lightness = 1.0;
+  if (all(greaterThan(v_shadow, vec3(0.0))) && all(lessThan(v_shadow, vec3(1.0)))) {
+    lightness = texture(u_shadow, v_shadow);
+  }
+  c += v_sun * lightness;
+#endif
 #ifdef TEXTURED
   vec4 t = texture(u_tex, v_uv);
   c *= t.rgb;
@@ -130,13 +181,115 @@ void main() {
 #endif
   c += v_emit;
   float f = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
-  frag = vec4(mix(c, u_fog_color, f), a);
+  frag = vec4(mix(tone(c), u_fog_color, f), a);
+}
+)";
+
+// Depth only, from the sun.
+constexpr const char* depth_vertex_src = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 3) in vec4 a_m0;
+layout(location = 4) in vec4 a_m1;
+layout(location = 5) in vec4 a_m2;
+layout(location = 6) in vec4 a_m3;
+uniform mat4 u_view_proj;
+void main() { gl_Position = u_view_proj * (mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0)); }
+)";
+constexpr const char* depth_fragment_src = R"(
+layout(location = 0) out vec4 frag;
+void main() { frag = vec4(1.0); }
+)";
+
+// The sky behind everything: a gradient from the horizon's haze (the fog's colour) up to the
+// zenith, the sun's disc and glow, and a drifting cloud layer.
+constexpr const char* sky_vertex_src = R"(
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_eye;
+out vec3 v_dir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
+  v_dir = far.xyz / far.w - u_eye;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+constexpr const char* sky_fragment_src = R"(
+in vec3 v_dir;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform sampler2D u_clouds;
+uniform vec2 u_drift;
+uniform float u_cloud_cover;
+layout(location = 0) out vec4 frag;
+void main() {
+  vec3 d = normalize(v_dir);
+  float h = d.y;
+  vec3 c = mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, h));
+  float s = max(dot(d, u_sun_dir), 0.0);
+  c += u_sun_color * (0.22 * pow(s, 10.0) + 2.5 * smoothstep(0.9993, 0.9997, s));
+  if (h > 0.01 && u_cloud_cover > 0.0) {
+    vec2 uv = d.xz / (h + 0.12) * 0.22 + u_drift;
+    float n = texture(u_clouds, uv).r;
+    float cover = smoothstep(1.0 - u_cloud_cover, 1.05 - u_cloud_cover * 0.5, n) * smoothstep(0.01, 0.2, h);
+    vec3 cloud = mix(u_horizon * 0.92, vec3(1.0), 0.55 + 0.45 * s) * (0.85 + 0.25 * n);
+    c = mix(c, cloud, cover * 0.9);
+  }
+  frag = vec4(tone(c), 1.0);
+}
+)";
+
+// Sprites: particles facing the camera, and flat marks on the ground (blob shadows, pools of
+// lamplight, skid marks). Written premultiplied, so one blend covers smoke and glow alike.
+constexpr const char* quad_vertex_src = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 a_center;  // w: 0 a soft round puff, 1 a strip with soft sides
+layout(location = 2) in vec3 a_axis_x;
+layout(location = 3) in vec3 a_axis_y;
+layout(location = 4) in vec4 a_color;
+uniform mat4 u_view_proj;
+uniform mat4 u_view;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_kind;
+out float v_depth;
+void main() {
+  vec3 world = a_center.xyz + a_axis_x * a_corner.x + a_axis_y * a_corner.y;
+  v_uv = a_corner * 2.0;
+  v_color = a_color;
+  v_kind = a_center.w;
+  v_depth = -(u_view * vec4(world, 1.0)).z;
+  gl_Position = u_view_proj * vec4(world, 1.0);
+}
+)";
+constexpr const char* quad_fragment_src = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in float v_kind;
+in float v_depth;
+uniform vec2 u_fog;
+uniform vec3 u_fog_color;
+uniform float u_additive;
+layout(location = 0) out vec4 frag;
+void main() {
+  float edge = v_kind > 0.5 ? abs(v_uv.x) : length(v_uv);
+  float a = v_color.a * (1.0 - smoothstep(0.3, 1.0, edge));
+  if (a <= 0.003) discard;
+  float f = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
+  vec3 c = tone(v_color.rgb);
+  if (u_additive > 0.5) {
+    frag = vec4(c * a * (1.0 - f), 0.0);
+  } else {
+    frag = vec4(mix(c, u_fog_color, f) * a, a);
+  }
 }
 )";
 
 // bits 0-23 mesh (the shapes first, then the meshes made in code), 24-29 part, 30 coarse level,
 // 31 lit by point lights, 32.. texture
 constexpr std::uint64_t coarse_bit = 1ull << 30, points_bit = 1ull << 31;
+constexpr unsigned textured_variant = 1, pixel_points_variant = 2, vertex_points_variant = 4, shadows_variant = 8;
 constexpr int max_parts = 64;
 std::uint64_t make_key(std::uint32_t mesh, int part, unsigned tex) {
   return (std::uint64_t(tex) << 32) | (std::uint64_t(part) << 24) | std::uint64_t(mesh & 0xffffffu);
@@ -171,13 +324,24 @@ bool inside(const Planes& p, const glm::vec3& c, float r) {
 
 }  // namespace
 
-WorldRenderer::WorldRenderer(TextureCache& textures)
-    : textures_(textures),
-      programs_{Shader(vertex_src, fragment_src, ""), Shader(vertex_src, fragment_src, "#define TEXTURED\n"),
-                Shader(vertex_src, fragment_src, "#define POINT_LIGHTS\n"),
-                Shader(vertex_src, fragment_src, "#define TEXTURED\n#define POINT_LIGHTS\n")} {}
+WorldRenderer::WorldRenderer(TextureCache& textures) : textures_(textures) {}
 
-Shader& WorldRenderer::program(bool textured, bool points) { return programs_[(textured ? 1 : 0) + (points ? 2 : 0)]; }
+Shader& WorldRenderer::program(unsigned variant) {
+  auto& p = programs_[variant & 15u];
+  if (!p) {
+    // Built on first use: a tier never pays for the other's variants.
+    std::string defines;
+    if (variant & textured_variant) defines += "#define TEXTURED\n";
+    if (variant & pixel_points_variant) defines += "#define POINT_LIGHTS\n";
+    if (variant & vertex_points_variant) defines += "#define VERTEX_POINTS\n";
+    if (variant & shadows_variant) defines += "#define SHADOWS\n";
+    p = std::make_unique<Shader>(vertex_src, std::string(tone_src) + fragment_src, defines);
+  }
+  return *p;
+}
+
+glm::vec3 WorldRenderer::horizon_of(glm::vec3 sky) { return glm::mix(sky, glm::vec3(0.93f, 0.94f, 0.95f), 0.4f); }
+glm::vec3 WorldRenderer::zenith_of(glm::vec3 sky) { return sky * glm::vec3(0.62f, 0.78f, 0.98f); }
 
 View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height) {
   View v;
@@ -207,7 +371,9 @@ View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height
   v.position = eye;
   v.right = turn * glm::vec3(1.f, 0.f, 0.f);
   v.up = turn * glm::vec3(0.f, 1.f, 0.f);
-  v.fog_color = glm::vec3(cam.clear_color);
+  v.forward = turn * glm::vec3(0.f, 0.f, 1.f);
+  v.sky_color = glm::vec3(cam.clear_color);
+  v.fog_color = cam.orthographic ? v.sky_color : horizon_of(v.sky_color);
   if (!cam.orthographic) {
     v.fog_start = f * 0.3f;
     v.fog_end = f;
@@ -215,11 +381,34 @@ View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height
   return v;
 }
 
-void WorldRenderer::collect(const Engine& e) {
+void WorldRenderer::collect(const Engine& e, double time) {
+  time_ = time;
   items_.clear();
   points_.clear();
+  // One walk over the active objects finds everything drawn; inactive branches are skipped whole.
+  lights_.clear();
+  renderers_.clear();
+  blob_list_.clear();
+  skid_list_.clear();
+  emitter_list_.clear();
+  std::vector<const Object*> stack(e.roots().begin(), e.roots().end());
+  while (!stack.empty()) {
+    const Object* o = stack.back();
+    stack.pop_back();
+    if (!o->active() || o->destroying()) continue;
+    for (const auto& c : o->components()) {
+      Component* p = c.get();
+      if (!p->enabled()) continue;
+      if (auto* mr = dynamic_cast<MeshRenderer*>(p)) renderers_.push_back(mr);
+      else if (auto* l = dynamic_cast<Light*>(p)) lights_.push_back(l);
+      else if (auto* em = dynamic_cast<ParticleEmitter*>(p)) emitter_list_.push_back(em);
+      else if (auto* bs = dynamic_cast<BlobShadow*>(p)) blob_list_.push_back(bs);
+      else if (auto* sk = dynamic_cast<SkidMarks*>(p)) skid_list_.push_back(sk);
+    }
+    for (const Object* child : o->children()) stack.push_back(child);
+  }
   bool have_sun = false;
-  for (Light* l : e.components<Light>()) {
+  for (Light* l : lights_) {
     if (!l->active_and_enabled()) continue;
     const glm::vec3 rgb = l->color * l->intensity;
     if (l->kind == LightKind::directional) {
@@ -239,8 +428,7 @@ void WorldRenderer::collect(const Engine& e) {
   ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
 
   ++frame_;
-  for (MeshRenderer* mr : e.components<MeshRenderer>()) {
-    if (!mr->active_and_enabled()) continue;
+  for (MeshRenderer* mr : renderers_) {
     // Drawn where the frame stands between physics steps, not where the last step left it.
     const glm::mat4 m = mr->transform().draw_matrix();
     std::uint32_t index = std::uint32_t(mr->shape);
@@ -269,10 +457,41 @@ void WorldRenderer::collect(const Engine& e) {
       it.centre = centre;
       it.radius = radius;
       it.transparent = mat.color.a < 0.999f;
+      it.casts = mr->cast_shadow && !it.transparent;
       items_.push_back(it);
     }
   }
   release_unused();
+
+  // Cars get a soft shadow under them on the low tier; skid marks stay on the road a while.
+  blobs_.clear();
+  skids_.clear();
+  emitted_.clear();
+  for (BlobShadow* bs : blob_list_) {
+    glm::vec3 at;
+    glm::quat turn;
+    bs->transform().draw_pose(at, turn);
+    if ((turn * glm::vec3(0.f, 1.f, 0.f)).y < 0.5f) continue;  // on its side or roof: no tidy patch
+    Blob b;
+    b.centre = at + turn * bs->offset + glm::vec3(0.f, 0.04f, 0.f);
+    glm::vec3 fwd = turn * glm::vec3(0.f, 0.f, 1.f);
+    fwd.y = 0.f;
+    fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : glm::vec3(0.f, 0.f, 1.f);
+    b.forward = fwd * bs->size.y;
+    b.right = glm::vec3(fwd.z, 0.f, -fwd.x) * bs->size.x;
+    b.darkness = bs->darkness;
+    blobs_.push_back(b);
+  }
+  for (SkidMarks* sk : skid_list_) {
+    for (const SkidMarks::Segment& seg : sk->segments()) {
+      const float o = sk->opacity(seg);
+      if (o > 0.01f) skids_.push_back({seg.from, seg.to, seg.width, o});
+    }
+  }
+  for (ParticleEmitter* em : emitter_list_) {
+    for (const Particle& p : em->particles())
+      emitted_.push_back({p.position, em->size_of(p), p.spin, em->color_of(p), em->additive});
+  }
   stats_ = {};
   stats_.items = int(items_.size());
   stats_.custom_meshes = int(custom_ids_.size());
@@ -328,6 +547,13 @@ WorldRenderer::~WorldRenderer() {
     MeshLibrary::release(c.levels[0]);
     MeshLibrary::release(c.levels[1]);
   }
+  if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
+  if (clouds_) glDeleteTextures(1, &clouds_);
+  if (sprite_vao_) glDeleteVertexArrays(1, &sprite_vao_);
+  if (sprite_corners_) glDeleteBuffers(1, &sprite_corners_);
+  if (sprite_instances_) glDeleteBuffers(1, &sprite_instances_);
+  if (shadow_fb_) glDeleteFramebuffers(1, &shadow_fb_);
+  if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
 }
 
 void WorldRenderer::upload(const std::vector<Instance>& data) {
@@ -342,6 +568,7 @@ void WorldRenderer::upload(const std::vector<Instance>& data) {
 
 void WorldRenderer::set_uniforms(Shader& s, const View& v, bool points) {
   s.use();
+  ++stats_.state_changes;
   glUniformMatrix4fv(s.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
   glUniformMatrix4fv(s.uniform("u_view"), 1, GL_FALSE, glm::value_ptr(v.view));
   glUniform3fv(s.uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir_));
@@ -353,6 +580,10 @@ void WorldRenderer::set_uniforms(Shader& s, const View& v, bool points) {
   glUniform2f(s.uniform("u_fog"), v.fog_start, 1.f / span);
   glUniform3fv(s.uniform("u_fog_color"), 1, glm::value_ptr(v.fog_color));
   glUniform1i(s.uniform("u_tex"), 0);
+  if (const int at = s.uniform("u_shadow"); at >= 0) {
+    glUniform1i(at, 1);
+    glUniformMatrix4fv(s.uniform("u_shadow_mat"), 1, GL_FALSE, glm::value_ptr(shadow_mat_));
+  }
   if (points) {
     glm::vec4 pos[4];
     glm::vec3 col[4];
@@ -367,6 +598,108 @@ void WorldRenderer::set_uniforms(Shader& s, const View& v, bool points) {
       glUniform3fv(s.uniform("u_point_color"), n, glm::value_ptr(col[0]));
     }
   }
+}
+
+bool WorldRenderer::prepare_shadow_map() {
+  if (shadow_fb_) return shadow_ready_;
+  if (!depth_) depth_ = std::make_unique<Shader>(depth_vertex_src, depth_fragment_src);
+  glGenTextures(1, &shadow_tex_);
+  glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  // Compared in the sampler, filtered: four taps of shadow edge for the price of one.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadow_fb_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fb_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  shadow_ready_ = depth_->ok() && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!shadow_ready_) log_error("renderer: no sun shadow map on this driver; drawing without it");
+  return shadow_ready_;
+}
+
+bool WorldRenderer::draw_shadow_map(const View& v) {
+  if (quality_ != Quality::high || v.map || v.orthographic || !prepare_shadow_map()) return false;
+  // A square round the ground in front of the camera, its centre snapped to whole texels so
+  // the edges do not crawl as the car drives.
+  constexpr float half = 70.f, reach = 300.f;
+  glm::vec3 ahead = v.forward;
+  ahead.y = 0.f;
+  if (glm::length(ahead) > 1e-3f) ahead = glm::normalize(ahead);
+  glm::vec3 centre = v.position + ahead * (half * 0.55f);
+  centre.y = 0.f;
+  const glm::vec3 up = std::abs(sun_dir_.y) > 0.95f ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(0.f, 1.f, 0.f);
+  glm::mat4 look = glm::lookAt(centre + sun_dir_ * (reach * 0.5f), centre, up);
+  const float texel = 2.f * half / float(shadow_size_);
+  glm::vec4 o = look * glm::vec4(0.f, 0.f, 0.f, 1.f);
+  look = glm::translate(glm::mat4(1.f), glm::vec3(std::round(o.x / texel) * texel - o.x,
+                                                   std::round(o.y / texel) * texel - o.y, 0.f)) * look;
+  const glm::mat4 proj = glm::ortho(-half, half, -half, half, 1.f, reach);
+  const glm::mat4 sun_view_proj = proj * look;
+  // Depth from 0..1 with a small bias toward the sun against acne.
+  const glm::mat4 bias = glm::translate(glm::mat4(1.f), glm::vec3(0.5f, 0.5f, 0.5f - 0.0015f)) *
+                         glm::scale(glm::mat4(1.f), glm::vec3(0.5f));
+  shadow_mat_ = bias * sun_view_proj;
+
+  const Planes planes = planes_of(sun_view_proj);
+  for (auto& [k, list] : buckets_) list.clear();
+  for (std::uint32_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (!it.casts || it.radius > 200.f || !inside(planes, it.centre, it.radius)) continue;
+    // Drawn coarse: from the sun nobody sees the facets.
+    buckets_[(it.key & ~(points_bit | 0xffffffff00000000ull)) | coarse_bit].push_back(i);
+  }
+  scratch_.clear();
+  std::vector<Run> runs;
+  for (auto& [k, list] : buckets_) {
+    if (list.empty()) continue;
+    runs.push_back({k, scratch_.size(), list.size()});
+    for (std::uint32_t i : list) scratch_.push_back(items_[i].inst);
+  }
+  upload(scratch_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fb_);
+  glViewport(0, 0, shadow_size_, shadow_size_);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // planes and open shapes cast from either side
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  depth_->use();
+  ++stats_.state_changes;
+  glUniformMatrix4fv(depth_->uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(sun_view_proj));
+  glBindBuffer(GL_ARRAY_BUFFER, meshes_.instance_buffer());
+  for (const Run& r : runs) {
+    const auto& mesh = gpu_mesh(key_mesh(r.key), key_level(r.key));
+    const std::size_t pi = std::size_t(key_part(r.key));
+    if (pi >= mesh.parts.size()) continue;
+    const MeshPart& part = mesh.parts[pi];
+    glBindVertexArray(mesh.vao);
+    ++stats_.state_changes;
+    const std::size_t base = r.first * sizeof(Instance);
+    for (int c = 0; c < 4; ++c)
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            (void*)(base + offsetof(Instance, model) + sizeof(glm::vec4) * c));
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.index_count), GL_UNSIGNED_INT,
+                            (void*)(std::size_t(part.first_index) * sizeof(std::uint32_t)), GLsizei(r.count));
+    ++stats_.draw_calls;
+    stats_.triangles += long(part.index_count / 3) * long(r.count);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
 }
 
 void WorldRenderer::draw_opaque(const View& v) {
@@ -385,15 +718,18 @@ void WorldRenderer::draw_opaque(const View& v) {
   dist_.assign(items_.size(), 0.f);
   keys_.assign(items_.size(), 0);
   int drawn = 0;
+  // The low tier leaves out what is under two pixels across and draws coarse a little sooner.
+  const float skip_px = quality_ == Quality::low ? 2.f * skip_below_px : skip_below_px;
+  const float coarse_px = quality_ == Quality::low ? 1.5f * coarse_below_px : coarse_below_px;
   for (std::uint32_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
     if (!inside(planes, it.centre, it.radius)) continue;
     const float d = glm::length(it.centre - v.position);
     const float px = v.orthographic ? it.radius * v.focal_px : it.radius * v.focal_px / std::max(d, 0.01f);
-    if (px < skip_below_px) continue;
+    if (px < skip_px) continue;
     ++drawn;
     std::uint64_t key = it.key;
-    if (px < coarse_below_px) key |= coarse_bit;
+    if (px < coarse_px) key |= coarse_bit;
     if (it.radius < point_lit_max_radius)
       for (const Point& p : near_points_)
         if (glm::length(p.position - it.centre) < p.range + it.radius) {
@@ -408,21 +744,29 @@ void WorldRenderer::draw_opaque(const View& v) {
   stats_.drawn += drawn;
   const std::vector<float>& dist = dist_;
 
-  // Nearest first inside each batch; the wide ground planes last, so buildings hide them early.
-  std::vector<std::uint64_t> keys;
-  for (auto& [k, list] : buckets_)
-    if (!list.empty()) keys.push_back(k);
-  std::sort(keys.begin(), keys.end(), [](std::uint64_t a, std::uint64_t b) {
-    const bool pa = key_mesh(a) == std::uint32_t(Shape::plane), pb = key_mesh(b) == std::uint32_t(Shape::plane);
-    return pa != pb ? pb : a < b;
+  // Each batch nearest first, and the batches by their nearest item, so what is in front is
+  // drawn first across batches too; the wide ground planes last, so buildings hide them early.
+  struct Batch {
+    std::uint64_t key;
+    float nearest;
+    bool ground;
+  };
+  std::vector<Batch> batches;
+  for (auto& [k, list] : buckets_) {
+    if (list.empty()) continue;
+    std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) { return dist[a] < dist[b]; });
+    batches.push_back({k, dist[list.front()], key_mesh(k) == std::uint32_t(Shape::plane)});
+  }
+  std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+    if (a.ground != b.ground) return b.ground;
+    return a.nearest != b.nearest ? a.nearest < b.nearest : a.key < b.key;
   });
   scratch_.clear();
   opaque_runs_.clear();
   transparent_runs_.clear();
-  for (std::uint64_t k : keys) {
-    auto& list = buckets_[k];
-    std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) { return dist[a] < dist[b]; });
-    opaque_runs_.push_back({k, scratch_.size(), list.size()});
+  for (const Batch& b : batches) {
+    auto& list = buckets_[b.key];
+    opaque_runs_.push_back({b.key, scratch_.size(), list.size()});
     for (std::uint32_t i : list) scratch_.push_back(items_[i].inst);
   }
   // Farthest first for blending; neighbours of one kind share a draw call.
@@ -443,41 +787,264 @@ void WorldRenderer::draw_opaque(const View& v) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // the view mirrors z, so outward faces wind clockwise on screen
   glDisable(GL_BLEND);
+  use_shadows_ = shadow_ready_ && quality_ == Quality::high && !v.map && !v.orthographic;
+  if (use_shadows_) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
   draw_runs(opaque_runs_, v);
 }
 
-void WorldRenderer::draw_transparent(const View& v) {
-  if (transparent_runs_.empty()) return;
+void WorldRenderer::make_clouds() {
+  // Tileable value noise, three octaves: soft heaps of cloud with ragged edges.
+  constexpr int n = 128;
+  std::vector<unsigned char> px(std::size_t(n) * n * 4);
+  auto lattice = [](int x, int y, int period) {
+    x = ((x % period) + period) % period;
+    y = ((y % period) + period) % period;
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(period) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xffffu) / 65535.f;
+  };
+  auto noise = [&](float x, float y, int period) {
+    const int xi = int(std::floor(x)), yi = int(std::floor(y));
+    float fx = x - float(xi), fy = y - float(yi);
+    fx = fx * fx * (3.f - 2.f * fx);
+    fy = fy * fy * (3.f - 2.f * fy);
+    const float a = lattice(xi, yi, period), b = lattice(xi + 1, yi, period);
+    const float c = lattice(xi, yi + 1, period), d = lattice(xi + 1, yi + 1, period);
+    return glm::mix(glm::mix(a, b, fx), glm::mix(c, d, fx), fy);
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float v = 0.f, amp = 0.55f;
+      for (int o = 0, period = 4; o < 3; ++o, period *= 2, amp *= 0.5f)
+        v += amp * noise(float(x) * float(period) / n, float(y) * float(period) / n, period);
+      const auto b = (unsigned char)(std::clamp(v / 0.96f, 0.f, 1.f) * 255.f);
+      unsigned char* p = &px[(std::size_t(y) * n + std::size_t(x)) * 4];
+      p[0] = p[1] = p[2] = b;
+      p[3] = 255;
+    }
+  glGenTextures(1, &clouds_);
+  glBindTexture(GL_TEXTURE_2D, clouds_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+void WorldRenderer::draw_sky(const View& v) {
+  if (v.map || v.orthographic) return;
+  if (!sky_program_) {
+    sky_program_ = std::make_unique<Shader>(sky_vertex_src, std::string(tone_src) + sky_fragment_src);
+    glGenVertexArrays(1, &sky_vao_);
+    make_clouds();
+  }
+  if (!sky_program_->ok()) return;  // the clear's haze stands in for it
+  Shader& s = *sky_program_;
+  s.use();
+  ++stats_.state_changes;
+  const glm::mat4 inv = glm::inverse(v.view_proj);
+  glUniformMatrix4fv(s.uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(s.uniform("u_eye"), 1, glm::value_ptr(v.position));
+  const glm::vec3 horizon = horizon_of(v.sky_color), zenith = zenith_of(v.sky_color);
+  glUniform3fv(s.uniform("u_horizon"), 1, glm::value_ptr(horizon));
+  glUniform3fv(s.uniform("u_zenith"), 1, glm::value_ptr(zenith));
+  glUniform3fv(s.uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir_));
+  glUniform3fv(s.uniform("u_sun_color"), 1, glm::value_ptr(sun_color_));
+  const float drift = float(std::fmod(time_ * 0.004, 1.0));
+  glUniform2f(s.uniform("u_drift"), drift, drift * 0.4f);
+  glUniform1f(s.uniform("u_cloud_cover"), 0.45f);
+  glUniform1i(s.uniform("u_clouds"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, clouds_);
   glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // only where the world left the far plane
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.draw_calls;
+  glBindVertexArray(0);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+}
+
+void WorldRenderer::prepare_sprites() {
+  if (sprite_program_) return;
+  sprite_program_ = std::make_unique<Shader>(quad_vertex_src, std::string(tone_src) + quad_fragment_src);
+  const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  glGenVertexArrays(1, &sprite_vao_);
+  glGenBuffers(1, &sprite_corners_);
+  glGenBuffers(1, &sprite_instances_);
+  glBindVertexArray(sprite_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_corners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_instances_);
+  const struct {
+    int size;
+    std::size_t at;
+  } fields[] = {{4, offsetof(Sprite, centre)}, {3, offsetof(Sprite, axis_x)}, {3, offsetof(Sprite, axis_y)},
+                {4, offsetof(Sprite, color)}};
+  for (int i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(GLuint(1 + i));
+    glVertexAttribPointer(GLuint(1 + i), fields[i].size, GL_FLOAT, GL_FALSE, sizeof(Sprite), (void*)fields[i].at);
+    glVertexAttribDivisor(GLuint(1 + i), 1);
+  }
+  glBindVertexArray(0);
+}
+
+void WorldRenderer::draw_sprites(const std::vector<Sprite>& sprites, const View& v, bool additive) {
+  if (sprites.empty()) return;
+  prepare_sprites();
+  if (!sprite_program_->ok()) return;
+  Shader& s = *sprite_program_;
+  s.use();
+  ++stats_.state_changes;
+  glUniformMatrix4fv(s.uniform("u_view_proj"), 1, GL_FALSE, glm::value_ptr(v.view_proj));
+  glUniformMatrix4fv(s.uniform("u_view"), 1, GL_FALSE, glm::value_ptr(v.view));
+  const float span = std::max(v.fog_end - v.fog_start, 1e-3f);
+  glUniform2f(s.uniform("u_fog"), v.fog_start, 1.f / span);
+  glUniform3fv(s.uniform("u_fog_color"), 1, glm::value_ptr(v.fog_color));
+  glUniform1f(s.uniform("u_additive"), additive ? 1.f : 0.f);
+  glBlendFunc(GL_ONE, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  glBindBuffer(GL_ARRAY_BUFFER, sprite_instances_);
+  if (sprites.size() > sprite_capacity_) {
+    sprite_capacity_ = std::max<std::size_t>(sprites.size(), 2 * sprite_capacity_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprite_capacity_ * sizeof(Sprite)), nullptr, GL_STREAM_DRAW);
+  } else {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprite_capacity_ * sizeof(Sprite)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sprites.size() * sizeof(Sprite)), sprites.data());
+  glBindVertexArray(sprite_vao_);
+  ++stats_.state_changes;
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(sprites.size()));
+  ++stats_.draw_calls;
+  stats_.triangles += 2L * long(sprites.size());
+  stats_.particles += int(sprites.size());
+  glBindVertexArray(0);
+}
+
+void WorldRenderer::draw_transparent(const View& v) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
-  draw_runs(transparent_runs_, v);
+  if (!v.map && !v.orthographic) {
+    // Marks on the ground, lifted toward the eye so the road never shows through them.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -2.f);
+    marks_.clear();
+    glow_marks_.clear();
+    const float reach = std::min(v.fog_end, 400.f);
+    for (const Skid& k : skids_) {
+      if (glm::length(k.from - v.position) > 120.f) continue;
+      glm::vec3 along = k.to - k.from;
+      const float len = glm::length(along);
+      if (len < 1e-3f) continue;
+      const glm::vec3 side = glm::normalize(glm::vec3(along.z, 0.f, -along.x)) * k.width;
+      marks_.push_back({glm::vec4((k.from + k.to) * 0.5f, 1.f), side, along * 1.08f,
+                        glm::vec4(0.05f, 0.05f, 0.05f, 0.55f * k.opacity)});
+    }
+    if (quality_ == Quality::low)
+      for (const Blob& b : blobs_)
+        if (glm::length(b.centre - v.position) < reach * 0.5f)
+          marks_.push_back({glm::vec4(b.centre, 0.f), b.right, b.forward, glm::vec4(0.f, 0.f, 0.f, b.darkness)});
+    // The light a lamp or a light bar throws on the road beneath it: the ground itself is never
+    // lit per pixel, so the pool stands in for it.
+    for (const Point& p : near_points_) {
+      const float height = p.position.y;
+      if (height < 0.f || height > p.range * 0.8f) continue;
+      const float r = std::sqrt(std::max(p.range * p.range - height * height, 0.f)) * 1.2f;
+      const float strength = 0.35f * (1.f - height / p.range);
+      glow_marks_.push_back({glm::vec4(p.position.x, 0.05f, p.position.z, 0.f), glm::vec3(r, 0.f, 0.f),
+                             glm::vec3(0.f, 0.f, r), glm::vec4(p.color * strength, 1.f)});
+    }
+    draw_sprites(marks_, v, false);
+    draw_sprites(glow_marks_, v, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  if (!transparent_runs_.empty()) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    // The opaque pass's upload holds these too; the marks have a buffer of their own.
+    draw_runs(transparent_runs_, v);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
+void WorldRenderer::draw_particles(const View& v) {
+  if (v.map || v.orthographic || emitted_.empty()) return;
+  puffs_.clear();
+  glows_.clear();
+  std::vector<std::pair<float, std::size_t>> order;
+  order.reserve(emitted_.size());
+  for (std::size_t i = 0; i < emitted_.size(); ++i) {
+    const float d = glm::dot(emitted_[i].position - v.position, v.forward);
+    if (d < 0.3f || d > v.fog_end) continue;
+    order.emplace_back(d, i);
+  }
+  // Smoke farthest first, so nearer puffs cover it; glows add up in any order.
+  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (auto& [d, i] : order) {
+    const Emitted& p = emitted_[i];
+    const float c = std::cos(p.spin), s = std::sin(p.spin);
+    const glm::vec3 ax = (v.right * c + v.up * s) * p.size, ay = (v.up * c - v.right * s) * p.size;
+    (p.additive ? glows_ : puffs_).push_back({glm::vec4(p.position, 0.f), ax, ay, p.color});
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  draw_sprites(puffs_, v, false);
+  draw_sprites(glows_, v, true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void WorldRenderer::draw_runs(const std::vector<Run>& runs, const View& v) {
   Shader* current = nullptr;
+  unsigned bound_tex = ~0u, bound_vao = ~0u;
   glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, meshes_.instance_buffer());
+  const bool pixel_points = quality_ == Quality::high;
   for (const Run& r : runs) {
     const unsigned tex = key_texture(r.key);
     const bool points = key_points(r.key) && !near_points_.empty();
-    Shader& s = program(tex != 0, points);
+    unsigned variant = tex ? textured_variant : 0u;
+    if (points) variant |= pixel_points ? pixel_points_variant : vertex_points_variant;
+    if (use_shadows_) variant |= shadows_variant;
+    Shader& s = program(variant);
     if (!s.ok()) continue;
     if (&s != current) {
       set_uniforms(s, v, points);
       current = &s;
     }
-    if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+    if (tex && tex != bound_tex) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      bound_tex = tex;
+      ++stats_.state_changes;
+    }
     const auto& mesh = gpu_mesh(key_mesh(r.key), key_level(r.key));
     const std::size_t pi = std::size_t(key_part(r.key));
     if (pi >= mesh.parts.size()) continue;
     const MeshPart& part = mesh.parts[pi];
-    glBindVertexArray(mesh.vao);
+    if (mesh.vao != bound_vao) {
+      glBindVertexArray(mesh.vao);
+      bound_vao = mesh.vao;
+      ++stats_.state_changes;
+    }
     // Point the instance attributes at this run's slice of the shared buffer.
     const std::size_t base = r.first * sizeof(Instance);
     for (int c = 0; c < 4; ++c)

@@ -1,8 +1,11 @@
 #pragma once
 // The 3D pass: every active mesh renderer, batched by shape, part and texture and drawn
-// instanced (nearest first, so hidden fragments are skipped early), lit by one sun, a sky and
-// ground ambient and up to four point lights near the camera, and fogged toward the camera's
-// clear colour. Items are gathered once a frame; each camera culls them to its own view.
+// instanced (batches nearest first and each batch nearest first, so hidden fragments are
+// skipped early), lit by one sun, a sky and ground ambient and up to four point lights near the
+// camera, fogged toward the sky's horizon and tone mapped. Then the sky where nothing covers it,
+// the ground marks (blob shadows or the sun's shadow map by quality, skid marks, pools of
+// lamplight) and the particles. Items are gathered once a frame; each camera culls them to its
+// own view.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -13,11 +16,17 @@
 
 #include "platform/render/instance.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/quality.h"
 #include "platform/render/shader.h"
 
 namespace engine {
 class Engine;
 class Camera;
+class Light;
+class MeshRenderer;
+class BlobShadow;
+class SkidMarks;
+class ParticleEmitter;
 }  // namespace engine
 
 namespace engine::render {
@@ -34,6 +43,9 @@ struct View {
   float fog_start = 1e9f, fog_end = 2e9f;
   glm::vec3 fog_color{0.f};
   bool point_lights = true;
+  bool map = false;  // a top-down map: no sky, shadows, marks or particles
+  glm::vec3 forward{0.f, 0.f, 1.f};
+  glm::vec3 sky_color{0.55f, 0.70f, 0.90f};  // the camera's clear colour: the sky's own
   // Pixels per metre: at one metre away (perspective), or anywhere (orthographic).
   float focal_px = 600.f;
   bool orthographic = false;
@@ -45,6 +57,8 @@ struct WorldStats {
   int draw_calls = 0;
   long triangles = 0;
   int custom_meshes = 0;  // meshes made in code held on the GPU
+  int state_changes = 0;  // program, texture and vertex-array binds
+  int particles = 0;      // sprites and ground marks drawn
 };
 
 class WorldRenderer {
@@ -56,11 +70,21 @@ class WorldRenderer {
 
   // The engine's camera (looking along its +z, +x on the right) as a GL view.
   static View view_of(const Camera& cam, float aspect, int viewport_height);
-  // Gathers this frame's mesh renderers and lights.
-  void collect(const Engine& e);
+  // The horizon's haze and the zenith of a sky whose clear colour is `sky`.
+  static glm::vec3 horizon_of(glm::vec3 sky);
+  static glm::vec3 zenith_of(glm::vec3 sky);
+
+  void set_quality(Quality q) { quality_ = q; }
+  // Gathers this frame's mesh renderers, lights, cars, particles and marks.
+  void collect(const Engine& e, double time = 0.0);
+  // High quality: the sun's depth map round the view; false when there is none this frame.
+  bool draw_shadow_map(const View& v);
   // Opaque items of the view now; its transparent ones wait for draw_transparent.
   void draw_opaque(const View& v);
+  void draw_sky(const View& v);
+  // Ground marks, then the see-through items.
   void draw_transparent(const View& v);
+  void draw_particles(const View& v);
   const WorldStats& stats() const { return stats_; }
 
  private:
@@ -70,13 +94,24 @@ class WorldRenderer {
     glm::vec3 centre;
     float radius;
     bool transparent;
+    bool casts;
+  };
+  struct Sprite {  // matches the sprite pass's instance attributes
+    glm::vec4 centre;  // w: the kind (0 puff, 1 strip)
+    glm::vec3 axis_x;
+    glm::vec3 axis_y;
+    glm::vec4 color;
   };
   struct Run {
     std::uint64_t key;
     std::size_t first, count;
   };
-  Shader& program(bool textured, bool points);
+  Shader& program(unsigned variant);
   void set_uniforms(Shader& s, const View& v, bool points);
+  void draw_sprites(const std::vector<Sprite>& sprites, const View& v, bool additive);
+  void prepare_sprites();
+  bool prepare_shadow_map();
+  void make_clouds();
   void draw_runs(const std::vector<Run>& runs, const View& v);
   void upload(const std::vector<Instance>& data);
   // The slot of a mesh made in code, uploaded on first use; -1 when it cannot be drawn.
@@ -97,7 +132,41 @@ class WorldRenderer {
 
   TextureCache& textures_;
   MeshLibrary meshes_;
-  Shader programs_[4];
+  std::unique_ptr<Shader> programs_[16];
+  Quality quality_ = Quality::low;
+  double time_ = 0.0;
+  std::unique_ptr<Shader> depth_, sky_program_, sprite_program_;
+  unsigned sky_vao_ = 0, clouds_ = 0;
+  unsigned sprite_vao_ = 0, sprite_corners_ = 0, sprite_instances_ = 0;
+  std::size_t sprite_capacity_ = 0;
+  std::vector<Sprite> marks_, glow_marks_, puffs_, glows_;  // ground marks; particles
+  struct Emitted {  // a live particle, where it is drawn
+    glm::vec3 position;
+    float size, spin;
+    glm::vec4 color;
+    bool additive;
+  };
+  std::vector<Emitted> emitted_;
+  std::vector<Light*> lights_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<BlobShadow*> blob_list_;
+  std::vector<SkidMarks*> skid_list_;
+  std::vector<ParticleEmitter*> emitter_list_;
+  struct Blob {
+    glm::vec3 centre, right, forward;
+    float darkness;
+  };
+  std::vector<Blob> blobs_;
+  struct Skid {
+    glm::vec3 from, to;
+    float width, opacity;
+  };
+  std::vector<Skid> skids_;
+  unsigned shadow_fb_ = 0, shadow_tex_ = 0;
+  int shadow_size_ = 2048;
+  bool shadow_ready_ = false;
+  bool use_shadows_ = false;
+  glm::mat4 shadow_mat_{1.f};
   std::vector<Item> items_;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> buckets_;
   std::vector<Instance> scratch_;
