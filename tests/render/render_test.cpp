@@ -14,6 +14,7 @@
 #include "platform/render/frame_pacer.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/mesh_library.h"
+#include "platform/render/quality.h"
 #include "platform/render/sdl_input.h"
 
 namespace {
@@ -70,6 +71,28 @@ struct ScreenShape {
 const ScreenShape screen_shapes[] = {{{1280, 720}, {1280, 720}},  {{1920, 1080}, {1280, 720}}, {{2340, 1080}, {1560, 720}},
                             {{2560, 1080}, {1706.667f, 720}}, {{1024, 768}, {1280, 960}}, {{640, 720}, {1280, 1440}},
                             {{0, 0}, {1280, 720}}};
+
+TEST(Quality, SoftwareAndWeakChipsStartLowOthersHighAndTheSavedChoiceReadsBack) {
+  using engine::render::Quality;
+  struct Case {
+    const char* renderer;
+    Quality tier;
+  };
+  const Case cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", Quality::low},
+                        {"softpipe", Quality::low},
+                        {"Software Rasterizer", Quality::low},
+                        {"Mali-400 MP", Quality::low},
+                        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", Quality::high},
+                        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Quality::high},
+                        {"", Quality::high}};
+  for (const Case& c : cases) EXPECT_EQ(engine::render::default_quality(c.renderer), c.tier) << c.renderer;
+  for (Quality q : {Quality::low, Quality::high}) {
+    EXPECT_EQ(engine::render::parse_quality(engine::render::quality_name(q)), q);
+    EXPECT_EQ(engine::render::quality_from_saved(engine::render::saved_value(q)), q);
+  }
+  for (const char* word : {"", "Low", "medium", "high "}) EXPECT_FALSE(engine::render::parse_quality(word)) << word;
+  for (int saved : {-1, 2, 100}) EXPECT_FALSE(engine::render::quality_from_saved(saved)) << saved;
+}
 
 TEST(ScreenCanvas, FitsTheReferenceAndGrowsTheLongSide) {
   for (const auto& c : screen_shapes) {

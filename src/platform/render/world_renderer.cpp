@@ -156,7 +156,8 @@ void main() {
   if (all(greaterThan(v_shadow, vec3(0.0))) && all(lessThan(v_shadow, vec3(1.0)))) {
     lightness = texture(u_shadow, v_shadow);
   }
-  c += v_sun * lightness;
+  // Some of the sun still reaches a shadow, scattered off the street round it.
+  c += v_sun * (0.25 + 0.75 * lightness);
 #endif
 #ifdef TEXTURED
   vec4 t = texture(u_tex, v_uv);
