@@ -40,10 +40,10 @@ Object& wreck(engine::Engine& e, Object& car, const std::string& name) {
   // Flames licking off the bonnet under a leaning column of black smoke.
   auto& fire = w.add<engine::ParticleEmitter>();
   engine::particle_looks::fire(fire);
-  fire.offset = {0.f, -0.5f, 0.f};
+  fire.offset = {0.f, 0.1f, 0.f};
   auto& smoke = w.add<engine::ParticleEmitter>();
   engine::particle_looks::wreck_smoke(smoke);
-  smoke.offset = {0.f, 0.4f, -0.3f};
+  smoke.offset = {0.f, 0.9f, -0.3f};
   smoke.seed(0x5307u);
   w.set_active(false);
   return w;

@@ -52,30 +52,30 @@ void engine_smoke(ParticleEmitter& e) {
 }
 
 void wreck_smoke(ParticleEmitter& e) {
-  e.rate = 14.f;
-  e.life_min = 2.5f, e.life_max = 4.f;
-  e.velocity = {0.f, 2.2f, 0.f};
-  e.spread = 0.5f;
-  e.acceleration = {0.3f, 0.6f, 0.f};  // a light wind leans the column
-  e.drag = 0.4f;
-  e.size_start = 1.f, e.size_end = 4.5f;
-  e.color_start = {0.12f, 0.12f, 0.12f, 0.75f};
-  e.color_end = {0.3f, 0.3f, 0.31f, 0.f};
-  e.max_particles = 80;
+  e.rate = 18.f;
+  e.life_min = 3.f, e.life_max = 5.f;
+  e.velocity = {0.f, 1.3f, 0.f};
+  e.spread = 0.45f;
+  e.acceleration = {0.25f, 0.35f, 0.f};  // a light wind leans the column
+  e.drag = 0.35f;
+  e.size_start = 1.4f, e.size_end = 5.5f;
+  e.color_start = {0.1f, 0.1f, 0.1f, 0.9f};
+  e.color_end = {0.32f, 0.32f, 0.33f, 0.f};
+  e.max_particles = 100;
 }
 
 void fire(ParticleEmitter& e) {
-  e.rate = 40.f;
-  e.life_min = 0.35f, e.life_max = 0.7f;
-  e.velocity = {0.f, 2.f, 0.f};
-  e.spread = 0.45f;
+  e.rate = 55.f;
+  e.life_min = 0.4f, e.life_max = 0.8f;
+  e.velocity = {0.f, 1.8f, 0.f};
+  e.spread = 0.6f;
   e.acceleration = {0.f, 1.5f, 0.f};
   e.drag = 0.6f;
-  e.size_start = 1.1f, e.size_end = 0.3f;
-  e.color_start = {1.f, 0.62f, 0.18f, 0.95f};
+  e.size_start = 1.7f, e.size_end = 0.4f;
+  e.color_start = {1.f, 0.62f, 0.18f, 1.f};
   e.color_end = {0.9f, 0.18f, 0.02f, 0.f};
   e.additive = true;
-  e.max_particles = 60;
+  e.max_particles = 80;
 }
 
 }  // namespace engine::particle_looks

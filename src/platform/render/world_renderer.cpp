@@ -307,6 +307,7 @@ constexpr float skip_below_px = 1.f;
 // Point lights shade per fragment, the dearest path on a software renderer: only things within
 // a light's reach get it, and never the wide ground planes.
 constexpr float point_lit_max_radius = 60.f;
+constexpr float vertex_lit_max_radius = 4.f;
 
 using Planes = std::array<glm::vec4, 6>;
 
@@ -722,6 +723,9 @@ void WorldRenderer::draw_opaque(const View& v) {
   // The low tier leaves out what is under two pixels across and draws coarse a little sooner.
   const float skip_px = quality_ == Quality::low ? 2.f * skip_below_px : skip_below_px;
   const float coarse_px = quality_ == Quality::low ? 1.5f * coarse_below_px : coarse_below_px;
+  // Lit per vertex, a wall's far corners would carry a light bar's colour across its whole face:
+  // the low tier lights only what is small beside the light (cars, props).
+  const float lit_radius = quality_ == Quality::low ? vertex_lit_max_radius : point_lit_max_radius;
   for (std::uint32_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
     if (!inside(planes, it.centre, it.radius)) continue;
@@ -731,7 +735,7 @@ void WorldRenderer::draw_opaque(const View& v) {
     ++drawn;
     std::uint64_t key = it.key;
     if (px < coarse_px) key |= coarse_bit;
-    if (it.radius < point_lit_max_radius)
+    if (it.radius < lit_radius)
       for (const Point& p : near_points_)
         if (glm::length(p.position - it.centre) < p.range + it.radius) {
           key |= points_bit;
@@ -965,7 +969,7 @@ void WorldRenderer::draw_transparent(const View& v) {
       const float height = p.position.y;
       if (height < 0.f || height > p.range * 0.8f) continue;
       const float r = std::sqrt(std::max(p.range * p.range - height * height, 0.f)) * 1.2f;
-      const float strength = 0.35f * (1.f - height / p.range);
+      const float strength = 0.16f * (1.f - height / p.range);
       glow_marks_.push_back({glm::vec4(p.position.x, 0.05f, p.position.z, 0.f), glm::vec3(r, 0.f, 0.f),
                              glm::vec3(0.f, 0.f, r), glm::vec4(p.color * strength, 1.f)});
     }
