@@ -117,6 +117,7 @@ struct Shot {
   std::string scene;
   int width, height;
   std::string notice = {};  // shown over the scene from the start
+  std::string quality = {};  // "low" or "high"; empty: the renderer's own
 };
 
 // Where the notice's line of text is drawn, in canvas units.
@@ -132,12 +133,14 @@ fs::path out_dir() {
 // Runs one scene in a child under Xvfb; the PNG it wrote, or an empty path.
 fs::path run_child(const Shot& s, const fs::path& dir) {
   const fs::path png = dir / (s.scene + "-" + std::to_string(s.width) + "x" + std::to_string(s.height) +
-                              (s.notice.empty() ? "" : "-notice") + ".png");
+                              (s.notice.empty() ? "" : "-notice") + (s.quality.empty() ? "" : "-" + s.quality) +
+                              ".png");
   const std::string screen = std::to_string(s.width) + "x" + std::to_string(s.height) + "x24";
   const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_WINDOW_CHILD_SCENE='" + s.scene +
                           "' SIREN_WINDOW_CHILD_OUT='" + png.string() + "' SIREN_WINDOW_CHILD_SIZE='" +
                           std::to_string(s.width) + "x" + std::to_string(s.height) + "' SIREN_WINDOW_CHILD_DATA='" +
                           (dir / "data").string() + "' SIREN_WINDOW_CHILD_NOTICE='" + s.notice +
+                          "' SIREN_WINDOW_CHILD_QUALITY='" + s.quality +
                           "' xvfb-run -a -s '-screen 0 " + screen + "' " +
                           fs::read_symlink("/proc/self/exe").string() +
                           " --gtest_filter=WindowChild.RunsOneSceneAndSavesItsPicture > '" + (dir / "child.log").string() +
@@ -182,6 +185,7 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   o.screenshot_after = 2.5;
   o.data_dir = data;
   std::sscanf(size, "%dx%d", &o.width, &o.height);
+  if (const char* q = std::getenv("SIREN_WINDOW_CHILD_QUALITY"); q && *q) o.quality = q;
   const char* notice = std::getenv("SIREN_WINDOW_CHILD_NOTICE");
   const std::string text = notice ? notice : "";
   o.setup = [text](engine::Engine& e) {
@@ -213,7 +217,10 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
                              {ads, 1280, 720, "Progress cannot be saved: No space left on device"},
                              {demo::gallery_police, 1280, 720},
                              {demo::gallery_criminals, 1280, 720},
-                             {demo::gallery_traffic, 1280, 720}};
+                             {demo::gallery_traffic, 1280, 720},
+                             // Both tiers, whatever the renderer would start on.
+                             {demo, 1280, 720, "", "high"},
+                             {demo, 1280, 720, "", "low"}};
   // 16:9 at two sizes, a phone's 19.5:9, 21:9 and 4:3.
   const glm::ivec2 shapes[] = {{1280, 720}, {1920, 1080}, {2340, 1080}, {2560, 1080}, {1024, 768}};
   for (glm::ivec2 shape : shapes) shots.push_back({ads, shape.x, shape.y});
@@ -223,11 +230,17 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     for (const char* name : {"Splash", "PCMainMenu", "PCGamePlay", "PCLevelEnd"})
       if (game.engine().has_scene(name))
         for (glm::ivec2 shape : shapes) shots.push_back({name, shape.x, shape.y});
+    if (game.engine().has_scene("PCGamePlay")) shots.push_back({"PCGamePlay", 1280, 720, "", "high"});
   }
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.scene + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
     const fs::path png = run_child(s, dir);
     if (png.empty()) continue;
+    if (!s.quality.empty()) {
+      std::ifstream log(dir / "child.log");
+      const std::string all((std::istreambuf_iterator<char>(log)), {});
+      EXPECT_NE(all.find("window: " + s.quality + " quality"), std::string::npos) << "the tier asked for was not taken";
+    }
     const Picture p = load(png);
     expect_drawn(p, s);
     if (s.scene == demo::demo_scene_name) {

@@ -15,12 +15,12 @@ void tyre_smoke(ParticleEmitter& e) {
 }
 
 void sparks(ParticleEmitter& e) {
-  e.life_min = 0.25f, e.life_max = 0.6f;
-  e.velocity = {0.f, 2.5f, 0.f};
+  e.life_min = 0.35f, e.life_max = 0.8f;
+  e.velocity = {0.f, 4.f, 0.f};  // thrown up over the bonnets, where the chase camera sees them
   e.spread = 5.f;
   e.acceleration = {0.f, -9.8f, 0.f};
   e.drag = 0.5f;
-  e.size_start = 0.22f, e.size_end = 0.08f;
+  e.size_start = 0.38f, e.size_end = 0.12f;
   e.color_start = {1.f, 0.85f, 0.4f, 1.f};
   e.color_end = {1.f, 0.35f, 0.05f, 0.f};
   e.additive = true;
@@ -59,8 +59,8 @@ void wreck_smoke(ParticleEmitter& e) {
   e.acceleration = {0.25f, 0.35f, 0.f};  // a light wind leans the column
   e.drag = 0.35f;
   e.size_start = 1.4f, e.size_end = 5.5f;
-  e.color_start = {0.1f, 0.1f, 0.1f, 0.9f};
-  e.color_end = {0.32f, 0.32f, 0.33f, 0.f};
+  e.color_start = {0.2f, 0.2f, 0.2f, 0.9f};
+  e.color_end = {0.45f, 0.45f, 0.46f, 0.f};
   e.max_particles = 100;
 }
 

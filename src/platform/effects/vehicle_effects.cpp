@@ -122,13 +122,13 @@ void VehicleEffects::on_collision(Object& other) {
   if (!rb || !em) return;
   const float impact = rb->last_impact_speed();
   if (impact < sparks_from) return;
-  // Between the two, at bumper height: where the metal meets.
+  // Between the two, a little over bumper height: where the metal meets.
   const glm::vec3 here = transform().position();
   glm::vec3 toward = other.transform.position() - here;
   toward.y = 0.f;
   const float len = glm::length(toward);
-  const glm::vec3 at = here + (len > 1e-3f ? toward / len * std::min(len * 0.5f, 2.3f) : glm::vec3(0.f)) + glm::vec3(0.f, 0.1f, 0.f);
-  em->emit_at(at, rb->velocity() * 0.3f, std::clamp(int(impact * 3.f), 8, 60));
+  const glm::vec3 at = here + (len > 1e-3f ? toward / len * std::min(len * 0.5f, 2.3f) : glm::vec3(0.f)) + glm::vec3(0.f, 0.4f, 0.f);
+  em->emit_at(at, rb->velocity() * 0.3f, std::clamp(int(impact * 4.f), 12, 80));
 }
 
 void VehicleEffects::darken() {
