@@ -128,7 +128,7 @@ void VehicleEffects::on_collision(Object& other) {
   toward.y = 0.f;
   const float len = glm::length(toward);
   const glm::vec3 at = here + (len > 1e-3f ? toward / len * std::min(len * 0.5f, 2.3f) : glm::vec3(0.f)) + glm::vec3(0.f, 0.4f, 0.f);
-  em->emit_at(at, rb->velocity() * 0.3f, std::clamp(int(impact * 4.f), 12, 80));
+  em->emit_at(at, rb->velocity() * 0.3f, std::clamp(int(impact * 6.f), 12, 80));
 }
 
 void VehicleEffects::darken() {

@@ -32,7 +32,7 @@ class VehicleEffects : public Behaviour {
 
   float slide_from = 2.5f;       // m/s sideways before the tyres squeal and smoke
   float spin_from = 4.f;         // m/s of wheel spin before a burnout smokes
-  float sparks_from = 3.f;       // m/s of closing speed before a hit throws sparks
+  float sparks_from = 1.5f;      // m/s of closing speed before a hit throws sparks (a ram from behind closes slowly)
   float smoke_from = 0.5f;       // share of the car's worst damage before the engine smokes
   float darken_at_worst = 0.5f;  // paint brightness lost at the worst damage
 
