@@ -24,6 +24,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
+#include "platform/core/log.h"
 #include "platform/core/screen.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/game_window.h"
@@ -185,7 +186,8 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   o.screenshot_after = 2.5;
   o.data_dir = data;
   std::sscanf(size, "%dx%d", &o.width, &o.height);
-  if (const char* q = std::getenv("SIREN_WINDOW_CHILD_QUALITY"); q && *q) o.quality = q;
+  const char* tier = std::getenv("SIREN_WINDOW_CHILD_QUALITY");
+  if (tier && *tier) o.quality = tier;
   const char* notice = std::getenv("SIREN_WINDOW_CHILD_NOTICE");
   const std::string text = notice ? notice : "";
   o.setup = [text](engine::Engine& e) {
@@ -196,15 +198,20 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   // Every frame, what can be pressed must be on screen, whatever the window's shape.
   std::set<std::string> off;
   glm::vec2 canvas{0.f};
+  bool tier_taken = false;
   o.after_frame = [&](engine::Engine& e, double) {
     controls_off_screen(e, off);
     canvas = engine::Screen::canvas_size();
+    if (o.quality && engine::Log::contains("window: " + *o.quality + " quality")) tier_taken = true;
   };
   ASSERT_EQ(siren::run_window(o), 0);
   EXPECT_TRUE(fs::exists(out));
   // The canvas took the window's shape.
   EXPECT_NEAR(canvas.x / canvas.y, float(o.width) / float(o.height), 0.01f);
   for (const std::string& what : off) ADD_FAILURE() << "off screen: " << what;
+  if (o.quality) {
+    EXPECT_TRUE(tier_taken) << "the window did not take the " << *o.quality << " quality asked for";
+  }
 }
 
 TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
@@ -236,11 +243,7 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     SCOPED_TRACE(s.scene + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
     const fs::path png = run_child(s, dir);
     if (png.empty()) continue;
-    if (!s.quality.empty()) {
-      std::ifstream log(dir / "child.log");
-      const std::string all((std::istreambuf_iterator<char>(log)), {});
-      EXPECT_NE(all.find("window: " + s.quality + " quality"), std::string::npos) << "the tier asked for was not taken";
-    }
+
     const Picture p = load(png);
     expect_drawn(p, s);
     if (s.scene == demo::demo_scene_name) {
