@@ -151,7 +151,8 @@ const std::map<std::string, Shape>& shapes() {
       {"click", {2, 2}}, {"call", {3, 4}},    {"tap", {3, 3}},        {"hold", {3, 3}},
       {"release", {2, 2}}, {"key", {3, 3}},   {"set", {4, 4}},        {"expect", {2, 4}},
       {"screenshot", {2, 2}}, {"touch", {3, 4}}, {"lift", {2, 2}},
-      {"ui-dump", {2, 2}}, {"ui-check", {1, 2}}, {"screen", {3, 3}},
+      {"ui-dump", {2, 2}}, {"ui-check", {1, 2}}, {"ui-check-shapes", {1, 1}},
+      {"screen", {3, 3}},
   };
   return s;
 }
@@ -384,6 +385,9 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
   } else if (c == "ui-check") {
     ++expectations_;
     return check_layout(w.size() == 2 ? w[1] : "");
+  } else if (c == "ui-check-shapes") {
+    ++expectations_;
+    return check_layout_shapes();
   } else if (c == "screen") {
     engine::Screen::set_pixels({*integer(w[1]), *integer(w[2])});
   } else if (c == "expect") {
@@ -408,6 +412,19 @@ std::string ScenarioRunner::check_layout(const std::string& file) {
   std::string got = fmt::format("{} broken:", broken.size());
   for (const std::string& b : broken) got += "\n  " + b;
   return "expected the layout rules kept on " + (file.empty() ? "scene " + session_.engine().active_scene() : file) + ", got " + got;
+}
+
+std::string ScenarioRunner::check_layout_shapes() {
+  // Phone, wide and old screen shapes around the 16:9 reference; the screen's own comes back after.
+  static constexpr glm::ivec2 shapes[] = {{1280, 720}, {2340, 1080}, {2560, 1080}, {1024, 768}};
+  const glm::ivec2 was = engine::Screen::pixels();
+  std::string got;
+  for (const glm::ivec2 s : shapes) {
+    engine::Screen::set_pixels(s);
+    if (std::string err = check_layout(""); !err.empty()) got += fmt::format("{}at {}x{}: {}", got.empty() ? "" : "\n", s.x, s.y, err);
+  }
+  engine::Screen::set_pixels(was);
+  return got;
 }
 
 std::string ScenarioRunner::expect(const std::vector<std::string>& w) {

@@ -120,8 +120,13 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(img->corner_radius, 20.f);
          EXPECT_TRUE(img->blocks_pointer);
        }},
-      {"screen", {{"kind", "screen"}, {"id", "s"}, {"color", {0, 0, 0}}},
+      {"panel that slides in", {{"kind", "panel"}, {"id", "p"}, {"appear", "slide"}},
+       [](LayoutLoader&, Object& o) { EXPECT_EQ(o.get<Rect>()->appear, Appear::slide); }},
+      {"counting label", {{"kind", "label"}, {"id", "l"}, {"text", "0"}, {"count_up", true}},
+       [](LayoutLoader&, Object& o) { EXPECT_TRUE(o.get<Text>()->count_up); }},
+      {"screen", {{"kind", "screen"}, {"id", "s"}, {"color", {0, 0, 0}}, {"appear", "fade"}},
        [](LayoutLoader&, Object& o) {
+         EXPECT_EQ(o.get<Rect>()->appear, Appear::fade);
          EXPECT_TRUE(o.get<Rect>()->stretch);
          EXPECT_EQ(o.get<Image>()->color, glm::vec4(0.f, 0.f, 0.f, 1.f));  // no alpha: opaque
          EXPECT_TRUE(o.get<Image>()->blocks_pointer);
@@ -159,6 +164,10 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_EQ(caption.get<Text>()->text, "Go");
          EXPECT_FLOAT_EQ(caption.get<Text>()->font_size, 24.f);
          EXPECT_TRUE(caption.get<Text>()->bold);
+       }},
+      {"button with a picture", {{"kind", "button"}, {"id", "p"}, {"text", "2"}, {"caption_margins", {0, 84, 0, 0}}},
+       [](LayoutLoader& l, Object&) {
+         EXPECT_EQ(l.object("p Label").get<Rect>()->margins, glm::vec4(0.f, 84.f, 0.f, 0.f));
        }},
       {"touch button", {{"kind", "button"}, {"id", "t"}, {"touch", {{"axis", "Steer"}, {"value", -1}}}},
        [](LayoutLoader&, Object& o) {
@@ -403,6 +412,8 @@ TEST_F(LayoutFixture, MistakesNameTheFileAndThePath) {
        "layout test.json: /nodes/0/children/0/text: true is not a text, ignored", true},
       {"unknown fill", {{"kind", "image"}, {"id", "x"}, {"fill", "round"}},
        "layout test.json: /nodes/0/children/0/fill: \"round\" is not none, horizontal, vertical or radial, ignored", true},
+      {"unknown entrance", {{"kind", "panel"}, {"id", "x"}, {"appear", "spin"}},
+       "layout test.json: /nodes/0/children/0/appear: \"spin\" is not none, fade or slide, ignored", true},
       {"unknown style", {{"kind", "group"}, {"id", "x"}, {"style", "shiny"}},
        "layout test.json: /nodes/0/children/0/style: no style \"shiny\", ignored", true},
       {"unknown behaviour", {{"kind", "group"}, {"id", "x"}, {"behaviours", {"Spin"}}},
