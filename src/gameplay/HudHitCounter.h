@@ -16,7 +16,7 @@ class HudHitCounter : public engine::Behaviour {
   engine::Ref<engine::Object> bar;
   std::vector<engine::Ref<engine::ui::Image>> icons;
   glm::vec4 hit{0.988f, 0.639f, 0.067f, 1.f};
-  glm::vec4 to_go{1.f, 1.f, 1.f, 0.3f};
+  glm::vec4 to_go{1.f, 1.f, 1.f, 0.45f};
   float pop_seconds = 0.35f;
   float pop_scale = 1.35f;
 

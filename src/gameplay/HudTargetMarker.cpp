@@ -34,29 +34,35 @@ glm::vec2 HudTargetMarker::edge_point(glm::vec2 size, glm::vec2 d, float margin)
 
 float HudTargetMarker::bearing(glm::vec2 d) { return glm::degrees(std::atan2(d.x, -d.y)); }
 
+glm::vec2 HudTargetMarker::clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
+                                     glm::vec2 screen) {
+  for (int pass = 0; pass < 2; ++pass)
+    for (const engine::ui::Box& box : keep_out) {
+      const glm::vec2 lo = at - size * pivot, hi = lo + size;
+      if (hi.x <= box.min.x || lo.x >= box.max.x || hi.y <= box.min.y || lo.y >= box.max.y) continue;
+      const glm::vec2 moves[4] = {{box.max.x - lo.x, 0.f}, {box.min.x - hi.x, 0.f}, {0.f, box.max.y - lo.y}, {0.f, box.min.y - hi.y}};
+      const glm::vec2* best = nullptr;
+      for (const glm::vec2& m : moves) {
+        const glm::vec2 nlo = lo + m, nhi = hi + m;
+        if (nlo.x < 0.f || nlo.y < 0.f || nhi.x > screen.x || nhi.y > screen.y) continue;
+        if (!best || glm::length(m) < glm::length(*best)) best = &m;
+      }
+      if (best) at += *best;
+    }
+  return at;
+}
+
 void HudTargetMarker::place(engine::Object& group, glm::vec2 at) {
   auto* rect = group.get<engine::ui::Rect>();
   if (!rect) return;
   rect->anchor = {0.f, 0.f};
-  const glm::vec2 screen = engine::Screen::canvas_size();
-  // Out of every visible banner, by the shortest way that stays on the screen.
-  for (int pass = 0; pass < 2; ++pass)
-    for (const engine::ads::BannerState& b : engine::ads::TestNetwork::banners()) {
-      if (!b.loaded || !b.visible) continue;
-      const auto area = engine::ads::BannerPlacement::area(b.position, b.size);
-      const glm::vec2 lo = at - rect->size * rect->pivot, hi = lo + rect->size;
-      if (hi.x <= area.min.x || lo.x >= area.max.x || hi.y <= area.min.y || lo.y >= area.max.y) continue;
-      const float moves[4] = {area.max.x - lo.x, area.min.x - hi.x, area.max.y - lo.y, area.min.y - hi.y};
-      int best = -1;
-      for (int k = 0; k < 4; ++k) {
-        const glm::vec2 shift = k < 2 ? glm::vec2(moves[k], 0.f) : glm::vec2(0.f, moves[k]);
-        const glm::vec2 nlo = lo + shift, nhi = hi + shift;
-        if (nlo.x < 0.f || nlo.y < 0.f || nhi.x > screen.x || nhi.y > screen.y) continue;
-        if (best < 0 || std::abs(moves[k]) < std::abs(moves[best])) best = k;
-      }
-      if (best >= 0) at += best < 2 ? glm::vec2(moves[best], 0.f) : glm::vec2(0.f, moves[best]);
-    }
-  rect->position = at;
+  std::vector<engine::ui::Box> banners;
+  for (const engine::ads::BannerState& b : engine::ads::TestNetwork::banners()) {
+    if (!b.loaded || !b.visible) continue;
+    const auto area = engine::ads::BannerPlacement::area(b.position, b.size);
+    banners.push_back({area.min, area.max});
+  }
+  rect->position = clear_of(at, rect->size, rect->pivot, banners, engine::Screen::canvas_size());
 }
 
 void HudTargetMarker::on_late_frame() {

@@ -2,10 +2,13 @@
 // The HUD's pointer to the current objective (HudObjective): a pin over it with its distance
 // while it is in view, an arrow at the screen's edge turned toward it, with the distance, while it
 // is not. Both keep out of the visible ad banners. It reads the scene and moves its own widgets.
+#include <vector>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/text.h"
 
 #include <glm/glm.hpp>
@@ -26,6 +29,10 @@ class HudTargetMarker : public engine::Behaviour {
   static glm::vec2 edge_point(glm::vec2 size, glm::vec2 direction, float margin);
   // Degrees clockwise from up of `direction` (y down).
   static float bearing(glm::vec2 direction);
+  // Where a rect of `size` and `pivot` put at `at` goes to lie clear of `keep_out`: moved the
+  // shortest way off each box it meets, as long as it stays on a screen of `screen`.
+  static glm::vec2 clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
+                            glm::vec2 screen);
 
  private:
   void place(engine::Object& group, glm::vec2 at);
