@@ -19,6 +19,8 @@ void HudHitCounter::on_late_frame() {
       sizes_.push_back(r ? r->size : glm::vec2(0.f));
     }
   }
+  // The bar fits the icons it shows, centred.
+  if (auto* r = bar ? bar->get<engine::ui::Rect>() : nullptr; r && needed > 0) r->size.x = float(needed) * spacing + padding;
   if (hits > shown_hits_) pop_left_ = pop_seconds;
   shown_hits_ = hits;
   pop_left_ = std::max(0.f, pop_left_ - engine().real_delta_time());
@@ -31,6 +33,10 @@ void HudHitCounter::on_late_frame() {
     // The ram just counted pops out and settles.
     const bool popping = int(k) == hits - 1 && pop_left_ > 0.f;
     const float s = popping ? 1.f + (pop_scale - 1.f) * (pop_left_ / std::max(pop_seconds, 1e-3f)) : 1.f;
-    if (auto* r = img->object().get<engine::ui::Rect>()) r->size = sizes_[k] * s;
+    if (auto* r = img->object().get<engine::ui::Rect>()) {
+      r->size = sizes_[k] * s;
+      r->anchor = {0.5f, 0.5f};
+      r->position = {(float(k) - float(needed - 1) * 0.5f) * spacing, 0.f};
+    }
   }
 }

@@ -19,6 +19,8 @@ class HudHitCounter : public engine::Behaviour {
   glm::vec4 to_go{1.f, 1.f, 1.f, 0.45f};
   float pop_seconds = 0.35f;
   float pop_scale = 1.35f;
+  float spacing = 48.f;  // canvas units from one icon to the next
+  float padding = 16.f;  // of the bar beyond its icons
 
   void on_late_frame() override;
 
