@@ -216,6 +216,10 @@ TEST_F(Hud, RamsLightTheirIconsAsTheyCount) {
   session.frame();
   EXPECT_TRUE(shown("Hit Counter"));
   for (int k = 0; k < 4; ++k) EXPECT_EQ(shown(("Hit Icon[" + std::to_string(k) + "]").c_str()), k < 2) << k;
+  // The bar fits its two icons, side by side about its centre.
+  EXPECT_FLOAT_EQ(named("Hit Counter").get<engine::ui::Rect>()->size.x, 2 * 48.f + 16.f);
+  EXPECT_FLOAT_EQ(named("Hit Icon[0]").get<engine::ui::Rect>()->position.x, -24.f);
+  EXPECT_FLOAT_EQ(named("Hit Icon[1]").get<engine::ui::Rect>()->position.x, 24.f);
   const glm::vec4 dim = image("Hit Icon[0]").color;
   Object* c = criminal();
   ASSERT_NE(c, nullptr);
