@@ -4,14 +4,14 @@
 // is not. Both keep out of the visible ad banners. It reads the scene and moves its own widgets.
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"
-
-#include <glm/glm.hpp>
 
 class HudTargetMarker : public engine::Behaviour {
  public:
