@@ -131,6 +131,12 @@ const std::vector<std::pair<std::string, std::function<void(TexturePainter&)>>>&
          p.polygon({{50, 6}, {50, 66}, {10, 86}});
        }},
       {"icon_dial", [](TexturePainter& p) { p.ring({50, 50}, 44.f, 10.f); }},
+      {"icon_frame",
+       [](TexturePainter& p) {
+         // The ring that lights round a held control, stretched to its shape.
+         p.round_rect({1, 1}, {99, 99}, 18.f);
+         p.round_rect({5, 5}, {95, 95}, 15.f, true);
+       }},
   };
   return d;
 }
