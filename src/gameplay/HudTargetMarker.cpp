@@ -65,9 +65,17 @@ void HudTargetMarker::place(engine::Object& group, glm::vec2 at) {
   rect->position = clear_of(at, rect->size, rect->pivot, banners, engine::Screen::canvas_size());
 }
 
+const engine::Camera* HudTargetMarker::camera() const {
+  std::vector<engine::Camera*> live;
+  live.reserve(cameras.size());
+  for (const auto& c : cameras)
+    if (engine::Camera* p = c.get()) live.push_back(p);
+  return engine::CameraProjection::main_camera(live);
+}
+
 void HudTargetMarker::on_late_frame() {
   const GameManager* gm = GameManager::Instance.get();
-  const engine::Camera* cam = engine::CameraProjection::main_camera(engine());
+  const engine::Camera* cam = camera();
   const HudObjective::Target t = gm ? HudObjective::find(*gm) : HudObjective::Target{};
   if (!t.object || !cam) {
     show(marker, false);

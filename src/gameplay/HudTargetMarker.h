@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/camera.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
@@ -22,6 +23,9 @@ class HudTargetMarker : public engine::Behaviour {
   engine::Ref<engine::ui::Text> arrow_distance;
   float margin = 80.f;    // canvas units the arrow keeps from the screen's edges
   float lift = 2.2f;      // metres above the objective's origin that the pin points at
+  // The cameras the player sees the world through (on foot, driving): the deepest enabled one
+  // is the view the pin is hung in. Given by the scene, so no frame walks the scene for them.
+  std::vector<engine::Ref<engine::Camera>> cameras;
 
   void on_late_frame() override;
 
@@ -36,4 +40,5 @@ class HudTargetMarker : public engine::Behaviour {
 
  private:
   void place(engine::Object& group, glm::vec2 at);
+  const engine::Camera* camera() const;
 };

@@ -42,6 +42,8 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
   marker.arrow = obj(screen.object("Target Arrow"));
   marker.arrow_image = &screen.image("Target Arrow Picture");
   marker.arrow_distance = &screen.text("Target Arrow Distance");
+  for (const auto& view : {gm.PCPolicemanCamera, gm.PCPoliceCarCamera})
+    if (auto* cam = view ? view->get<engine::Camera>() : nullptr) marker.cameras.emplace_back(*cam);
 
   auto& gauges = helpers.add<HudCarGauges>();
   gauges.gauges = obj(screen.object("Car Gauges"));

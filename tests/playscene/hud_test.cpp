@@ -143,17 +143,19 @@ TEST_F(Hud, APinOverTheCriminalInViewAndAnArrowTurnedTowardItOutOfView) {
   get_in();
   // Frozen, so that neither the camera rig nor the cars move while the test places them.
   e.set_time_scale(0.f);
+  auto* marker = e.find("HUD Helpers")->get<HudTargetMarker>();
+  ASSERT_NE(marker, nullptr);
   // A camera of the test's own above the driving one, where no rig moves it.
   Object& eye = e.create("Test Eye");
   eye.add<engine::Camera>().depth = 100.f;
   e.flush();
   ASSERT_EQ(engine::CameraProjection::main_camera(e), eye.get<engine::Camera>());
+  ASSERT_EQ(marker->cameras.size(), 2u);  // the scene's own: on foot and driving
+  marker->cameras.emplace_back(*eye.get<engine::Camera>());
   eye.transform.set_position({0.f, 40.f, 0.f});
   eye.transform.set_euler_angles({0.f, 0.f, 0.f});
   Object* c = criminal();
   ASSERT_NE(c, nullptr);
-  auto* marker = e.find("HUD Helpers")->get<HudTargetMarker>();
-  ASSERT_NE(marker, nullptr);
 
   c->transform.set_position({0.f, 40.f - marker->lift, 30.f});  // dead ahead
   session.frame();

@@ -11,9 +11,11 @@
 
 namespace engine {
 
-const Camera* CameraProjection::main_camera(const Engine& e) {
+const Camera* CameraProjection::main_camera(const Engine& e) { return main_camera(e.components<Camera>()); }
+
+const Camera* CameraProjection::main_camera(const std::vector<Camera*>& cameras) {
   const Camera* main = nullptr;
-  for (Camera* cam : e.components<Camera>())
+  for (Camera* cam : cameras)
     if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
   return main;
 }

@@ -3,6 +3,7 @@
 // over something in the 3D view, or point at it from the screen's edge. It follows the
 // renderer's view (the camera's drawn pose, vertical field of view, the canvas's shape).
 #include <optional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -22,8 +23,10 @@ class CameraProjection {
     float distance = 0.f;  // metres from the camera
   };
 
-  // The enabled camera that draws the world (not into a texture), the one of highest depth.
+  // The enabled camera that draws the world (not into a texture), the one of highest depth. The
+  // engine's walks every component; a caller that asks every frame keeps the cameras it found.
   static const Camera* main_camera(const Engine& e);
+  static const Camera* main_camera(const std::vector<Camera*>& cameras);
   static Seen see(const Camera& camera, glm::vec3 world, glm::vec2 canvas);
 };
 
