@@ -310,7 +310,7 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
       return "expected to click " + w[1] + ", got a full-screen ad over the screen (wait for it to close, or tap its close button)";
     std::vector<engine::ui::Button*> found;
     for (auto* b : e.components<engine::ui::Button>())
-      if (b->label() == w[1] && b->reachable()) found.push_back(b);
+      if (b->answers_to(w[1]) && b->reachable()) found.push_back(b);
     if (found.size() != 1)
       return fmt::format("expected one active interactable button bound to {}, got {}", w[1], found.size());
     found[0]->click();

@@ -350,6 +350,22 @@ TEST_F(LayoutFixture, ButtonsBindByOperationName) {
   EXPECT_EQ(b.taps, 1);
 }
 
+// One control for two operations of the same effect: it runs its own, and answers to the other's
+// label too, so the runner presses it by either.
+TEST_F(LayoutFixture, AButtonAnswersToItsOperationAliases) {
+  LayoutLoader l = built(json::parse(R"js([
+    {"kind": "button", "id": "fix", "target": "a", "op": "Tap", "op_aliases": ["Mend", "Pick(2)"]},
+    {"kind": "image", "id": "arrow", "rotation": -135}])js"));
+  Counter& a = e.create("A").add<Counter>();
+  l.bind({{"a", &a}});
+  EXPECT_TRUE(errors().empty());
+  const engine::ui::Button& fix = l.button("fix");
+  EXPECT_EQ(fix.label(), "Tap");
+  for (const char* label : {"Tap", "Mend", "Pick(2)"}) EXPECT_TRUE(fix.answers_to(label)) << label;
+  for (const char* label : {"Pick", "mend", ""}) EXPECT_FALSE(fix.answers_to(label)) << label;
+  EXPECT_FLOAT_EQ(l.image("arrow").rotation, -135.f);
+}
+
 TEST_F(LayoutFixture, BindingMistakesLeaveTheButtonUnbound) {
   struct Case {
     const char* name;
@@ -418,6 +434,10 @@ TEST_F(LayoutFixture, MistakesNameTheFileAndThePath) {
        "layout test.json: /nodes/0/children/0/style: no style \"shiny\", ignored", true},
       {"unknown behaviour", {{"kind", "group"}, {"id", "x"}, {"behaviours", {"Spin"}}},
        "layout test.json: /nodes/0/children/0/behaviours/0: no behaviour \"Spin\" to add, ignored", true},
+      {"op aliases not texts", {{"kind", "button"}, {"id", "x"}, {"op_aliases", {"Fix", 3}}},
+       "layout test.json: /nodes/0/children/0/op_aliases: [\"Fix\",3] is not a list of texts, ignored", true},
+      {"rotation not a number", {{"kind", "image"}, {"id", "x"}, {"rotation", "left"}},
+       "layout test.json: /nodes/0/children/0/rotation: \"left\" is not a number, ignored", true},
       {"touch without axis", {{"kind", "button"}, {"id", "x"}, {"touch", {{"value", 1}}}},
        "layout test.json: /nodes/0/children/0/touch/axis: a touch control needs the name of its axis, ignored", true},
       {"parts on a plain node", {{"kind", "group"}, {"id", "x"}, {"parts", json::object()}},

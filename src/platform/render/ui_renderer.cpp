@@ -111,6 +111,7 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
       h.add(img->corner_radius);
       h.add(img->fill);
       h.add(img->fill_amount);
+      h.add(img->rotation);
       if (!img->texture.empty()) {
         if (textures_.is_target(img->texture)) return false;
         h.add(textures_.find(img->texture));
@@ -264,6 +265,7 @@ void UiRenderer::draw_object(const Object& o, const ui::Canvas& c, double time) 
     Paint p;
     p.color = tint.apply(img->color);
     p.corner_radius = img->corner_radius;
+    p.rotation = img->rotation;
     if (!img->texture.empty()) {
       p.texture = textures_.find(img->texture);
       // Render targets are stored bottom row first.
