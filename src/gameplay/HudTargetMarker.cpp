@@ -62,10 +62,16 @@ void HudTargetMarker::place(engine::Object& group, glm::vec2 at) {
     const auto area = engine::ads::BannerPlacement::area(b.position, b.size);
     banners.push_back({area.min, area.max});
   }
+  rect->position = clear_of(at, rect->size, rect->pivot, banners, engine::Screen::canvas_size());
+  // Under a card the player is reading, the pin waits: pushed off it, it would sit on the clock.
+  const engine::ui::Box mine = rect->box();
   for (const auto& card : cards)
     if (const engine::Object* c = card.get(); c && c->active())
-      if (const auto* r = c->get<engine::ui::Rect>()) banners.push_back(r->box());
-  rect->position = clear_of(at, rect->size, rect->pivot, banners, engine::Screen::canvas_size());
+      if (const auto* r = c->get<engine::ui::Rect>()) {
+        const engine::ui::Box b = r->box();
+        if (mine.min.x < b.max.x && mine.max.x > b.min.x && mine.min.y < b.max.y && mine.max.y > b.min.y)
+          group.set_active(false);
+      }
 }
 
 const engine::Camera* HudTargetMarker::camera() const {

@@ -26,8 +26,8 @@ class HudTargetMarker : public engine::Behaviour {
   // The cameras the player sees the world through (on foot, driving): the deepest enabled one
   // is the view the pin is hung in. Given by the scene, so no frame walks the scene for them.
   std::vector<engine::Ref<engine::Camera>> cameras;
-  // Cards that come up over the play screen (briefings, calls, results): while one shows, the
-  // pin and the arrow keep off it as they keep off the banners, rather than lie under it.
+  // Cards that come up over the play screen (briefings, calls, results): the pin or the arrow
+  // that would lie under one hides while it shows.
   std::vector<engine::Ref<engine::Object>> cards;
 
   void on_late_frame() override;
