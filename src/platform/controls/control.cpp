@@ -94,13 +94,14 @@ std::string Control::label(std::string_view n) {
   std::string name(n);
   if (name.starts_with("Alpha")) return name.substr(5);
   if (name.size() <= 3) return name;  // "W", "F11"
-  // "PadLeftStickUp" -> "Pad left stick up": a word at each capital.
+  // "PadLeftStickUp" -> "Pad left stick up": a word at each capital; a letter alone stays ("Pad A").
   std::string out;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
     if (i > 0 && std::isupper(static_cast<unsigned char>(c))) {
+      const bool alone = i + 1 == name.size() || std::isupper(static_cast<unsigned char>(name[i + 1]));
       out += ' ';
-      out += char(std::tolower(static_cast<unsigned char>(c)));
+      out += alone ? c : char(std::tolower(static_cast<unsigned char>(c)));
     } else {
       out += c;
     }

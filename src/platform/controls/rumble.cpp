@@ -27,6 +27,8 @@ void Rumble::request(float strength, float seconds) {
   }
   RumbleService& s = service(Engine::current());
   const Request r{std::clamp(strength, 0.f, 1.f), std::min(seconds, 5.f)};
+  // A long drive must not grow the record without end: the latest are what tests look at.
+  if (s.requests.size() >= 1024) s.requests.erase(s.requests.begin(), s.requests.begin() + 512);
   s.requests.push_back(r);
   if (s.out) s.out(r);
 }

@@ -18,7 +18,7 @@ class Rumble {
   // A strength outside 0..1 is clamped; one that is not a number, or a length that is not
   // positive, is refused with an error line.
   static void request(float strength, float seconds);
-  static const std::vector<Request>& requests();  // since the engine began, oldest first
+  static const std::vector<Request>& requests();  // the latest (up to 1024), oldest first
   // Where requests go besides the record (the window's pads).
   static void set_output(Engine& e, std::function<void(const Request&)> out);
 };
