@@ -152,7 +152,7 @@ TEST_F(ActionMap, RebindingReplacesItsKindSwapsWithinAContextAndSaves) {
   EXPECT_EQ(Controls::bindings(Action::accelerate), (Names{"W", "UpArrow", "PadRightTrigger", "PadLeftStickUp"}));
   EXPECT_FALSE(engine::prefs().has(Controls::pref_key(Action::accelerate)));
   EXPECT_FALSE(engine::prefs().has(Controls::pref_key(Action::horn)));
-  EXPECT_EQ(Controls::describe(Action::accelerate), "W, Up arrow, Pad right trigger, Pad left stick up");
+  EXPECT_EQ(Controls::describe(Action::accelerate), "W, Up arrow, RT, LS up");
 }
 
 TEST_F(ActionMap, BadSavedBindingsFallBackToTheDefaultWithOneErrorLine) {
@@ -242,7 +242,8 @@ TEST(ControlNames, KindsAndLabels) {
       {"LeftControl", engine::Control::Kind::keyboard, "Left control"},
       {"MouseRight", engine::Control::Kind::keyboard, "Mouse right"},
       {"PadA", engine::Control::Kind::pad, "Pad A"},
-      {"PadLeftStickUp", engine::Control::Kind::pad, "Pad left stick up"},
+      {"PadLeftStickUp", engine::Control::Kind::pad, "LS up"},
+      {"PadRightTrigger", engine::Control::Kind::pad, "RT"},
       {"PadZ", engine::Control::Kind::none, ""},
       {"MouseLeft", engine::Control::Kind::none, ""},
       {"", engine::Control::Kind::none, ""},

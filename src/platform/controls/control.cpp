@@ -1,6 +1,7 @@
 #include "platform/controls/control.h"
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <vector>
 
@@ -91,6 +92,17 @@ bool Control::went_up(std::string_view n) {
 }
 
 std::string Control::label(std::string_view n) {
+  // The pad's parts by the short names printed on pads and in manuals.
+  static constexpr std::pair<std::string_view, std::string_view> pad[] = {
+      {"PadLeftTrigger", "LT"},       {"PadRightTrigger", "RT"},         {"PadLeftShoulder", "LB"},
+      {"PadRightShoulder", "RB"},     {"PadLeftStick", "LS click"},      {"PadRightStick", "RS click"},
+      {"PadLeftStickUp", "LS up"},    {"PadLeftStickDown", "LS down"},   {"PadLeftStickLeft", "LS left"},
+      {"PadLeftStickRight", "LS right"}, {"PadRightStickUp", "RS up"},   {"PadRightStickDown", "RS down"},
+      {"PadRightStickLeft", "RS left"}, {"PadRightStickRight", "RS right"}, {"PadStart", "Start"},
+      {"PadBack", "Back"},            {"PadUp", "D-pad up"},             {"PadDown", "D-pad down"},
+      {"PadLeft", "D-pad left"},      {"PadRight", "D-pad right"}};
+  for (const auto& [name, short_name] : pad)
+    if (name == n) return std::string(short_name);
   std::string name(n);
   if (name.starts_with("Alpha")) return name.substr(5);
   if (name.size() <= 3) return name;  // "W", "F11"

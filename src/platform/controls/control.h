@@ -33,7 +33,7 @@ class Control {
   static bool is_axis(std::string_view name);
   // Every control, keys first.
   static std::span<const std::string> all();
-  // For the player: "Up arrow", "Pad right trigger".
+  // For the player: "Up arrow", "Pad A", "RT" (the right trigger), "LS up".
   static std::string label(std::string_view name);
 };
 
