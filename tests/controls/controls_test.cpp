@@ -219,6 +219,13 @@ TEST_F(ActionMap, EdgesOfKeysAndSticksAndTheNextPressForRebinding) {
   Input::set_axis("PadLeftTrigger", 0.f, "pad");
   frame();
   EXPECT_TRUE(Controls::up(Action::horn));
+  // A pad button pressed with a key (the window makes A's confirm a Return) is the pad's.
+  Input::set_key("Return", true);
+  Input::set_key("Return", false);
+  Input::set_key("PadA", true);
+  frame();
+  EXPECT_EQ(Controls::pressed_now(), "PadA");
+  Input::set_key("PadA", false);
   // The mouse's side buttons count; its left button is the pointer's.
   Input::set_pointer_button(1, true);
   frame();

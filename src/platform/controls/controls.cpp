@@ -202,13 +202,16 @@ void Controls::load() {
 
 std::string Controls::pressed_now() {
   const ActionMap& m = this_frame();
-  for (const std::string& n : Control::all()) {
-    if (Control::is_axis(n)) {
-      if (m.axes_pressed.count(n) && !m.axes_pressed_before.count(n)) return n;
-    } else if (Control::went_down(n)) {
-      return n;
+  // The pad first: its A also confirms, which the window passes on as a press of Return.
+  for (const Control::Kind kind : {Control::Kind::pad, Control::Kind::keyboard})
+    for (const std::string& n : Control::all()) {
+      if (Control::kind(n) != kind) continue;
+      if (Control::is_axis(n)) {
+        if (m.axes_pressed.count(n) && !m.axes_pressed_before.count(n)) return n;
+      } else if (Control::went_down(n)) {
+        return n;
+      }
     }
-  }
   return {};
 }
 
