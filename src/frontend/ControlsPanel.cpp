@@ -40,7 +40,6 @@ void ControlsPanel::rebind(int action) {
     return;
   }
   waiting_ = action;
-  armed_ = false;
   refresh();
 }
 
@@ -52,13 +51,8 @@ void ControlsPanel::reset_controls() {
 
 void ControlsPanel::on_frame() {
   if (waiting_ < 0) return;
-  using engine::Input;
-  // The click that chose the action may still be going on: the wait starts once it is over.
-  if (!armed_) {
-    armed_ = !Input::pointer_held(0);
-    return;
-  }
-  if (Input::pointer_down(0)) {
+  // Buttons click as the press ends, so a press that begins now is a new one, somewhere else.
+  if (engine::Input::pointer_down(0)) {
     waiting_ = -1;  // clicked away: nothing changes
     refresh();
     return;

@@ -29,6 +29,5 @@ class ControlsPanel : public engine::Behaviour {
 
  private:
   void refresh();
-  int waiting_ = -1;     // the action waiting for a control, or -1
-  bool armed_ = false;   // the press that started the wait is over
+  int waiting_ = -1;  // the action waiting for a control, or -1
 };
