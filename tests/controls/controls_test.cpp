@@ -139,6 +139,16 @@ TEST_F(ActionMap, RebindingReplacesItsKindSwapsWithinAContextAndSaves) {
   }
   EXPECT_TRUE(errors().empty());
 
+  // A key already held holds the action it is bound to at once, and the one it left lets go.
+  Controls::reset();
+  hold({"K"});
+  EXPECT_FALSE(Controls::held(Action::accelerate));
+  Controls::bind(Action::accelerate, "K");
+  EXPECT_TRUE(Controls::held(Action::accelerate));
+  Controls::bind(Action::horn, "K");
+  EXPECT_TRUE(Controls::held(Action::horn));
+  EXPECT_FALSE(Controls::held(Action::accelerate)) << "K moved to the horn";
+
   // What does not exist is refused and changes nothing.
   Controls::reset();
   EXPECT_FALSE(Controls::bind(Action::horn, "Hx"));

@@ -61,6 +61,11 @@ const std::vector<std::string>& names() {
 
 std::span<const std::string> Control::all() { return names(); }
 
+std::span<const std::string> Control::sticks() {
+  constexpr std::size_t n = std::size(halves);
+  return std::span<const std::string>(names()).last(n);
+}
+
 Control::Kind Control::kind(std::string_view n) {
   if (n.starts_with("Pad")) {
     if (half(n) || std::find(std::begin(pad_buttons), std::end(pad_buttons), n) != std::end(pad_buttons))

@@ -31,8 +31,9 @@ class Control {
   static bool went_down(std::string_view name);
   static bool went_up(std::string_view name);
   static bool is_axis(std::string_view name);
-  // Every control, keys first.
+  // Every control, keys first, the sticks' and triggers' halves last.
   static std::span<const std::string> all();
+  static std::span<const std::string> sticks();  // those halves alone
   // For the player: "Up arrow", "Pad A", "RT" (the right trigger), "LS up".
   static std::string label(std::string_view name);
 };

@@ -24,6 +24,12 @@ struct ActionMap {
   // Which sticks and triggers are past the press point, worked out once a frame for their edges.
   std::set<std::string, std::less<>> axes_pressed, axes_pressed_before;
   std::uint64_t frame = ~std::uint64_t(0);
+  // What held() found, while no key, button, touch or axis changed and no binding did: the car
+  // asks every physics step, mostly of controls that stand as they were.
+  std::array<signed char, count> held{};  // 0 not known, 1 held, -1 not
+  std::uint64_t held_presses = 0, held_axes = 0;
+
+  void forget() { held.fill(0); }
 
   ActionMap() {
     for (const ActionInfo& a : all_actions())
@@ -50,8 +56,8 @@ ActionMap& this_frame() {
   m.frame = f;
   m.axes_pressed_before = std::move(m.axes_pressed);
   m.axes_pressed.clear();
-  for (const std::string& n : Control::all())
-    if (Control::is_axis(n) && Control::pressed(n)) m.axes_pressed.insert(n);
+  for (const std::string& n : Control::sticks())
+    if (Control::pressed(n)) m.axes_pressed.insert(n);
   return m;
 }
 
@@ -86,7 +92,18 @@ void Controls::install(Engine& e) {
   e.add_hook(Engine::Hook::input, [](float) { this_frame(); });
 }
 
-bool Controls::held(Action a) { return any_pressed(map().bound[slot(a)]); }
+bool Controls::held(Action a) {
+  ActionMap& m = map();
+  const std::uint64_t presses = Input::presses_version(), axes = Input::axes_version();
+  if (presses != m.held_presses || axes != m.held_axes) {
+    m.forget();
+    m.held_presses = presses;
+    m.held_axes = axes;
+  }
+  signed char& known = m.held[slot(a)];
+  if (known == 0) known = any_pressed(m.bound[slot(a)]) ? 1 : -1;
+  return known > 0;
+}
 
 bool Controls::down(Action a) {
   const ActionMap& m = this_frame();
@@ -143,6 +160,7 @@ bool Controls::bind(Action a, std::string_view control) {
     if (Control::kind(n) == kind && n != control) old_of_kind.push_back(n);
   std::erase_if(mine, [kind](const std::string& n) { return Control::kind(n) == kind; });
   mine.insert(kind == Control::Kind::keyboard ? mine.begin() : mine.end(), std::string(control));
+  m.forget();
   save(a);
 
   for (const ActionInfo& other : all_actions()) {
@@ -163,6 +181,7 @@ bool Controls::bind(Action a, std::string_view control) {
 
 void Controls::reset() {
   ActionMap& m = map();
+  m.forget();
   for (const ActionInfo& a : all_actions()) {
     m.bound[slot(a.action)].assign(a.defaults.begin(), a.defaults.end());
     prefs().remove(pref_key(a.action));
@@ -172,6 +191,7 @@ void Controls::reset() {
 
 void Controls::load() {
   ActionMap& m = map();
+  m.forget();
   const PrefStore& store = prefs();
   for (const ActionInfo& a : all_actions()) {
     auto& list = m.bound[slot(a.action)];
