@@ -24,6 +24,9 @@ struct ActionMap {
   // Which sticks and triggers are past the press point, worked out once a frame for their edges.
   std::set<std::string, std::less<>> axes_pressed, axes_pressed_before;
   std::uint64_t frame = ~std::uint64_t(0);
+  std::uint64_t sticks_axes = 0;  // the axes' version they were read at
+  std::uint64_t presses_seen = 0;
+  bool presses_moved = true;
   // What held() found, while no key, button, touch or axis changed and no binding did: the car
   // asks every physics step, mostly of controls that stand as they were.
   std::array<signed char, count> held{};  // 0 not known, 1 held, -1 not
@@ -54,6 +57,17 @@ ActionMap& this_frame() {
   const std::uint64_t f = Engine::current().frame_count();
   if (m.frame == f) return m;
   m.frame = f;
+  // Nothing pressed or let go since the last look: no key or button has an edge now.
+  const std::uint64_t presses = Input::presses_version();
+  m.presses_moved = presses != m.presses_seen;
+  m.presses_seen = presses;
+  // No axis changed: the sticks stand where they stood, and last frame's edges are over.
+  const std::uint64_t axes = Input::axes_version();
+  if (axes == m.sticks_axes) {
+    if (m.axes_pressed_before != m.axes_pressed) m.axes_pressed_before = m.axes_pressed;
+    return m;
+  }
+  m.sticks_axes = axes;
   m.axes_pressed_before = std::move(m.axes_pressed);
   m.axes_pressed.clear();
   for (const std::string& n : Control::sticks())
@@ -107,6 +121,7 @@ bool Controls::held(Action a) {
 
 bool Controls::down(Action a) {
   const ActionMap& m = this_frame();
+  if (!m.presses_moved && m.axes_pressed == m.axes_pressed_before) return false;  // asked every frame
   return std::any_of(m.bound[slot(a)].begin(), m.bound[slot(a)].end(), [&m](const std::string& n) {
     return Control::is_axis(n) ? m.axes_pressed.count(n) && !m.axes_pressed_before.count(n) : Control::went_down(n);
   });
@@ -114,6 +129,7 @@ bool Controls::down(Action a) {
 
 bool Controls::up(Action a) {
   const ActionMap& m = this_frame();
+  if (!m.presses_moved && m.axes_pressed == m.axes_pressed_before) return false;
   const auto& names = m.bound[slot(a)];
   if (any_pressed(names)) return false;
   return std::any_of(names.begin(), names.end(), [&m](const std::string& n) {
