@@ -17,6 +17,8 @@ bool PCKeyboardControls::driving() const {
 void PCKeyboardControls::on_frame() {
   using engine::Action;
   using engine::Controls;
+  // Most frames nothing is pressed or let go: nothing to do but keep a sounding horn's check.
+  if (!Controls::any_edge() && !horn_) return;
   if (Controls::down(Action::pause))
     if (PCPlayUI* ui = playUI.get()) {
       if (ui->pause_panel && ui->pause_panel->active()) ui->resume();

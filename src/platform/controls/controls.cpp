@@ -119,6 +119,11 @@ bool Controls::held(Action a) {
   return known > 0;
 }
 
+bool Controls::any_edge() {
+  const ActionMap& m = this_frame();
+  return m.presses_moved || m.axes_pressed != m.axes_pressed_before;
+}
+
 bool Controls::down(Action a) {
   const ActionMap& m = this_frame();
   if (!m.presses_moved && m.axes_pressed == m.axes_pressed_before) return false;  // asked every frame

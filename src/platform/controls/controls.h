@@ -29,6 +29,8 @@ class Controls {
   static bool held(Action a);
   static bool down(Action a);  // one of its controls went down this frame
   static bool up(Action a);    // one of its controls let go this frame, and none is held
+  // Some key, button, stick or trigger went down or up this frame: without, no action did.
+  static bool any_edge();
   static float value(Action a);  // 0..1: the most any of its controls gives
   static float touch(Action a);  // what the on-screen controls give it this frame
   static void set_touch(Action a, float v);
