@@ -40,6 +40,7 @@ void ControlsPanel::rebind(int action) {
     return;
   }
   waiting_ = action;
+  fresh_ = true;
   refresh();
 }
 
@@ -51,7 +52,11 @@ void ControlsPanel::reset_controls() {
 
 void ControlsPanel::on_frame() {
   if (waiting_ < 0) return;
-  // Buttons click as the press ends, so a press that begins now is a new one, somewhere else.
+  // The click that chose the action may have pressed and let go within this very frame.
+  if (fresh_) {
+    fresh_ = false;
+    return;
+  }
   if (engine::Input::pointer_down(0)) {
     waiting_ = -1;  // clicked away: nothing changes
     refresh();

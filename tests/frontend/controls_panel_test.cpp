@@ -1,10 +1,13 @@
-// The controls page's wait for a control: the next key binds, a left press elsewhere ends it
+// The controls page's wait for a control: a click on an action (pressed and let go within one
+// frame, as a quick mouse does) starts it, the next key binds, a left press elsewhere ends it
 // unchanged, and an action number out of range is refused.
 #include "frontend/ControlsPanel.h"
+#include "frontend/PCMainUI.h"
 
 #include "front_fixture.h"
 #include "platform/controls/controls.h"
 #include "platform/input/input.h"
+#include "platform/ui/rect.h"
 
 namespace {
 
@@ -16,7 +19,11 @@ class ControlsPage : public fronttest::Game {
  protected:
   void SetUp() override {
     Game::SetUp();
+    prefs().set_int(keys::FlagPannelShowAtStart, 1);
+    PCMainUI::isShowOpenAd = false;
     open("PCMainMenu");
+    advance(7.0);  // the menu's opening overlay gone, as when a player reaches the settings
+    ASSERT_TRUE(active("PCMainMenuPannel"));
     page = e().find("ControlsController")->get<ControlsPanel>();
     ASSERT_TRUE(page);
     page->open_controls();
@@ -34,7 +41,12 @@ class ControlsPage : public fronttest::Game {
 
 TEST_F(ControlsPage, TheNextKeyBindsAndAPressElsewhereEndsTheWait) {
   const int horn = int(Action::horn);
-  page->rebind(horn);
+  const glm::vec2 at = object("Binding[5]").get<engine::ui::Rect>()->box().center();
+  Input::set_pointer(at);
+  Input::set_pointer_button(0, true);
+  Input::set_pointer_button(0, false);
+  session.frame();
+  EXPECT_EQ(page->waiting(), horn) << "its own click does not end the wait";
   EXPECT_EQ(caption(horn), "Press a key or pad button");
   session.frame();
   EXPECT_EQ(page->waiting(), horn);
