@@ -24,6 +24,8 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/physics/camera_view_blocker.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/controls/action.h"
+#include "platform/controls/controls.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -202,7 +204,7 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
         {"interactable", 3}, {"not-interactable", 3}, {"value", 4},       {"pref", 4},
         {"static", 4},      {"playing", 3},       {"stopped", 3},         {"time-scale", 3},
         {"listener-volume", 3}, {"log", 3},       {"no-log", 3},          {"axis", 4},
-        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}};
+        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}, {"action", 4}};
     auto k = kinds.find(w[1]);
     if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
     if (n != k->second) return "wrong number of arguments for expect " + w[1];
@@ -213,6 +215,8 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
       return "expect " + kind + " needs a number";
     if (kind == "car-turning" && w[2] != "left" && w[2] != "right" && w[2] != "straight")
       return "expect car-turning left, right or straight";
+    if (kind == "action" && !engine::action_named(w[2])) return "expect action: no action \"" + w[2] + "\"";
+    if (kind == "action" && w[3] != "held" && w[3] != "released") return "expect action NAME held|released";
   }
   return std::nullopt;
 }
@@ -486,6 +490,9 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
   } else if (kind == "axis") {
     const double got = engine::Input::axis(w[2]);
     if (!close_to(got, *expected_number(w[3]))) return "expected axis " + w[2] + " " + w[3] + ", got " + show(got);
+  } else if (kind == "action") {
+    const bool held = engine::Controls::held(*engine::action_named(w[2]));
+    if (held != (w[3] == "held")) return "expected action " + w[2] + " " + w[3] + ", got " + (held ? "held" : "released");
   } else if (kind == "car-speed-above" || kind == "car-turning") {
     engine::VehicleController* v = engine::ActiveVehicle::controller();
     if (!v) return "expected " + kind + " " + w[2] + ", got no active player vehicle";

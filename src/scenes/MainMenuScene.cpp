@@ -8,6 +8,7 @@
 
 #include "ads/MainMenu.h"
 #include "ads/PCRewardedAd.h"
+#include "frontend/ControlsPanel.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/PCMainUI.h"
 #include "frontend/VehicheUpgarde.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scenes/ControlsPage.h"
 #include "scenes/FlagTextures.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/MenuShowcase.h"
@@ -345,12 +347,15 @@ void build_main_menu(engine::Engine& e) {
   hooks.nodes["TruckUpgradePanel"] = add_trucks;
   hooks.nodes["PCDailyRewardPannel"] = add_calendar;
   auto screen = kit::load_screen(e, "main_menu", std::move(hooks));
+  // Only a settings panel that was built can open it.
+  ControlsPanel* controls = screen.ok() ? &build_controls_page(e) : nullptr;
   if (!shop) add_shop(screen.object("PCGeragePannel"));
   if (shop->items.empty()) add_models(screen.object("GarageModels"));
   if (!trucks) add_trucks(screen.object("TruckUpgradePanel"));
   if (!calendar) add_calendar(screen.object("PCDailyRewardPannel"));
   calendar->set_look(kit::look(screen));
-  screen.bind({{"menu", &menu}, {"modes", &modes}, {"levels", &levels}, {"cash", &cash}, {"shop", shop}, {"trucks", trucks}});
+  screen.bind({{"menu", &menu}, {"modes", &modes}, {"levels", &levels}, {"cash", &cash}, {"shop", shop}, {"trucks", trucks},
+               {"controls", controls}});
   engine::Ref<PCMainUI> menu_ref(menu);
 
   // Main-menu panel. Opening the calendar plays its gift sound, then covers the screen while it
