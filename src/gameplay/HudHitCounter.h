@@ -11,6 +11,8 @@
 #include "platform/core/ref.h"
 #include "platform/ui/image.h"
 
+class PCPoliceCar;
+
 class HudHitCounter : public engine::Behaviour {
  public:
   engine::Ref<engine::Object> bar;
@@ -26,6 +28,9 @@ class HudHitCounter : public engine::Behaviour {
 
  private:
   int shown_hits_ = 0;
+  int shown_needed_ = -1;  // what the icons were last laid out for; -1: never
   float pop_left_ = 0.f;
-  std::vector<glm::vec2> sizes_;  // each icon's own size, before any pop
+  std::vector<glm::vec2> sizes_;
+  engine::Ref<engine::Object> seen_car_;
+  engine::Ref<PCPoliceCar> police_;  // each icon's own size, before any pop
 };

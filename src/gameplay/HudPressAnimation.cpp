@@ -8,9 +8,13 @@
 void HudPressAnimation::on_late_frame() {
   if (!button_) button_ = object().get<engine::ui::Button>();
   const engine::ui::Button* b = button_.get();
-  auto* rect = icon ? icon->get<engine::ui::Rect>() : nullptr;
+  const bool pressed = b && (b->pressed || b->touches > 0);
+  if (!pressed && idle_) return;
+  if (!rect_ && icon) rect_ = icon->get<engine::ui::Rect>();
+  auto* rect = rect_.get();
   if (rect && size_ == glm::vec2(0.f)) size_ = rect->size;
-  const bool down = b && (b->pressed || b->touches > 0) && b->reachable();
+  const bool down = pressed && b->reachable();
+  idle_ = !down;
   if (down && !held_) since_press_ = 0.f;
   held_ = down;
   since_press_ += engine().real_delta_time();
@@ -24,6 +28,7 @@ void HudPressAnimation::on_late_frame() {
 
 void HudPressAnimation::on_disable() {
   held_ = false;
+  idle_ = false;
   scale_ = 1.f;
   if (auto* rect = icon ? icon->get<engine::ui::Rect>() : nullptr; rect && size_ != glm::vec2(0.f)) rect->size = size_;
   if (engine::Object* g = glow.get()) g->set_active(false);

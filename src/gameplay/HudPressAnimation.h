@@ -8,6 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect.h"
 
 class HudPressAnimation : public engine::Behaviour {
  public:
@@ -24,7 +25,9 @@ class HudPressAnimation : public engine::Behaviour {
 
  private:
   engine::Ref<engine::ui::Button> button_;
+  engine::Ref<engine::ui::Rect> rect_;
   glm::vec2 size_{0.f};
+  bool idle_ = false;  // let go and put back: frames change nothing until the next press
   bool held_ = false;
   float since_press_ = 1e9f;
   float scale_ = 1.f;
