@@ -41,6 +41,7 @@ const char* const way_home[] = {
     "close_reward_popup",
     "close_daily_reward",
     "PCHideRewardedVideoPopUp",
+    "close_controls",
     "hide_setting",
     "HideCreditPanel",
     "HideFlagPanel",

@@ -24,6 +24,8 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/physics/camera_view_blocker.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/controls/action.h"
+#include "platform/controls/controls.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -151,7 +153,8 @@ const std::map<std::string, Shape>& shapes() {
       {"click", {2, 2}}, {"call", {3, 4}},    {"tap", {3, 3}},        {"hold", {3, 3}},
       {"release", {2, 2}}, {"key", {3, 3}},   {"set", {4, 4}},        {"expect", {2, 4}},
       {"screenshot", {2, 2}}, {"touch", {3, 4}}, {"lift", {2, 2}},
-      {"ui-dump", {2, 2}}, {"ui-check", {1, 2}}, {"screen", {3, 3}},
+      {"ui-dump", {2, 2}}, {"ui-check", {1, 2}}, {"ui-check-shapes", {1, 1}},
+      {"screen", {3, 3}},
   };
   return s;
 }
@@ -201,7 +204,7 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
         {"interactable", 3}, {"not-interactable", 3}, {"value", 4},       {"pref", 4},
         {"static", 4},      {"playing", 3},       {"stopped", 3},         {"time-scale", 3},
         {"listener-volume", 3}, {"log", 3},       {"no-log", 3},          {"axis", 4},
-        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}};
+        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}, {"action", 4}};
     auto k = kinds.find(w[1]);
     if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
     if (n != k->second) return "wrong number of arguments for expect " + w[1];
@@ -212,6 +215,8 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
       return "expect " + kind + " needs a number";
     if (kind == "car-turning" && w[2] != "left" && w[2] != "right" && w[2] != "straight")
       return "expect car-turning left, right or straight";
+    if (kind == "action" && !engine::action_named(w[2])) return "expect action: no action \"" + w[2] + "\"";
+    if (kind == "action" && w[3] != "held" && w[3] != "released") return "expect action NAME held|released";
   }
   return std::nullopt;
 }
@@ -309,7 +314,7 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
       return "expected to click " + w[1] + ", got a full-screen ad over the screen (wait for it to close, or tap its close button)";
     std::vector<engine::ui::Button*> found;
     for (auto* b : e.components<engine::ui::Button>())
-      if (b->label() == w[1] && b->reachable()) found.push_back(b);
+      if (b->answers_to(w[1]) && b->reachable()) found.push_back(b);
     if (found.size() != 1)
       return fmt::format("expected one active interactable button bound to {}, got {}", w[1], found.size());
     found[0]->click();
@@ -384,6 +389,9 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
   } else if (c == "ui-check") {
     ++expectations_;
     return check_layout(w.size() == 2 ? w[1] : "");
+  } else if (c == "ui-check-shapes") {
+    ++expectations_;
+    return check_layout_shapes();
   } else if (c == "screen") {
     engine::Screen::set_pixels({*integer(w[1]), *integer(w[2])});
   } else if (c == "expect") {
@@ -408,6 +416,19 @@ std::string ScenarioRunner::check_layout(const std::string& file) {
   std::string got = fmt::format("{} broken:", broken.size());
   for (const std::string& b : broken) got += "\n  " + b;
   return "expected the layout rules kept on " + (file.empty() ? "scene " + session_.engine().active_scene() : file) + ", got " + got;
+}
+
+std::string ScenarioRunner::check_layout_shapes() {
+  // Phone, wide and old screen shapes around the 16:9 reference; the screen's own comes back after.
+  static constexpr glm::ivec2 shapes[] = {{1280, 720}, {2340, 1080}, {2560, 1080}, {1024, 768}};
+  const glm::ivec2 was = engine::Screen::pixels();
+  std::string got;
+  for (const glm::ivec2 s : shapes) {
+    engine::Screen::set_pixels(s);
+    if (std::string err = check_layout(""); !err.empty()) got += fmt::format("{}at {}x{}: {}", got.empty() ? "" : "\n", s.x, s.y, err);
+  }
+  engine::Screen::set_pixels(was);
+  return got;
 }
 
 std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
@@ -469,6 +490,9 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
   } else if (kind == "axis") {
     const double got = engine::Input::axis(w[2]);
     if (!close_to(got, *expected_number(w[3]))) return "expected axis " + w[2] + " " + w[3] + ", got " + show(got);
+  } else if (kind == "action") {
+    const bool held = engine::Controls::held(*engine::action_named(w[2]));
+    if (held != (w[3] == "held")) return "expected action " + w[2] + " " + w[3] + ", got " + (held ? "held" : "released");
   } else if (kind == "car-speed-above" || kind == "car-turning") {
     engine::VehicleController* v = engine::ActiveVehicle::controller();
     if (!v) return "expected " + kind + " " + w[2] + ", got no active player vehicle";

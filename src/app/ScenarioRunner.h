@@ -53,6 +53,7 @@ class ScenarioRunner {
   std::string expect(const std::vector<std::string>& w);
   // The layout rules on a dump file, or on the screen now when `file` is empty.
   std::string check_layout(const std::string& file);
+  std::string check_layout_shapes();
 
   Session& session_;
   std::string label_;

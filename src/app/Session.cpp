@@ -7,6 +7,7 @@
 
 #include "platform/ads_sdk/network_config.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/controls/controls.h"
 #include "platform/core/config.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
@@ -101,11 +102,13 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   if (config.load(config_file)) engine::log("config: " + config_file.string());
   engine::ui::LayoutLoader::set_folder(ui_folder(config_file));
   state::register_statics();
+  engine::Controls::load();  // the player's bindings, saved apart from the game's keys
 
   e->add_hook(engine::Engine::Hook::input, [e](float) {
     engine::Input::begin_frame();
     engine::ui::UiSystem::process_pointer(*e);
   });
+  engine::Controls::install(*e);       // the sticks' edges, once the frame's input is in
   engine::TouchInput::install(*e);     // on-screen controls, after the pointer is read
   engine::PhysicsWorld::install(*e);   // the Bullet world, stepped in the physics stage
   e->add_hook(engine::Engine::Hook::frame_end, [this](float) {

@@ -1,6 +1,7 @@
 #include "app/UiDump.h"
 
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "platform/ads_sdk/banner_placement.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/spinner.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/ui_system.h"
 
 namespace siren {
@@ -55,6 +57,22 @@ bool inside(const engine::ui::Box& in, const engine::ui::Box& out) {
   return in.min.x >= out.min.x && in.min.y >= out.min.y && in.max.x <= out.max.x && in.max.y <= out.max.y;
 }
 
+// How much of what lies beneath the widget's own picture hides, as the renderer tints it: a
+// button that cannot be pressed draws its subtree at 0.4.
+float opacity(const engine::Object& o, const engine::ui::Canvas& c) {
+  const auto* i = o.get<engine::ui::Image>();
+  if (!i || !i->enabled()) return 0.f;
+  float a = i->color.a;
+  for (const engine::Object* p = &o; p; p = p->parent()) {
+    if (const auto* b = p->get<engine::ui::Button>(); b && b->enabled()) {
+      if (!b->interactable) a *= 0.4f;
+      break;
+    }
+    if (p == &c.object()) break;
+  }
+  return a;
+}
+
 bool descends(const engine::Object* o, const engine::Object* from) {
   for (; o; o = o->parent())
     if (o == from) return true;
@@ -79,6 +97,8 @@ nlohmann::json UiDump::take(const engine::Engine& e) {
     for (engine::Object* o : objects)
       if (const auto* r = o->get<engine::ui::Rect>(); r && r->enabled()) drawn.push_back({o, c, r->box()});
   }
+  std::map<const engine::Object*, std::size_t> order_of;
+  for (std::size_t order = 0; order < drawn.size(); ++order) order_of.emplace(drawn[order].object, order);
   for (std::size_t order = 0; order < drawn.size(); ++order) {
     engine::Object* o = drawn[order].object;
     const auto* c = drawn[order].canvas;
@@ -88,8 +108,14 @@ nlohmann::json UiDump::take(const engine::Engine& e) {
     bool covered = false;
     for (std::size_t later = order + 1; later < drawn.size() && !covered; ++later)
       covered = takes_pointer(*drawn[later].object) && !descends(drawn[later].object, o) && inside(b, drawn[later].box);
+    // The nearest drawn ancestor, so the rules tell a widget's own panel from another one.
+    long parent = -1;
+    for (const engine::Object* p = o->parent(); p && parent < 0; p = p->parent())
+      if (auto it = order_of.find(p); it != order_of.end()) parent = long(it->second);
     {
       const auto* t = o->get<engine::ui::Text>();
+      const bool has_text = t && t->enabled() && !t->text.empty();
+      const engine::ui::Box drawn_text = has_text ? engine::ui::TextMetrics::place(*t, b) : engine::ui::Box{b.center(), b.center()};
       widgets.push_back({{"name", o->name},
                          {"kind", kind_of(*o)},
                          {"rect", rect_json(b.min, b.max)},
@@ -98,7 +124,10 @@ nlohmann::json UiDump::take(const engine::Engine& e) {
                          {"order", order},
                          {"covered", covered},
                          {"canvas", c->object().name},
-                         {"above_ads", c->above_ads}});
+                         {"above_ads", c->above_ads},
+                         {"parent", parent},
+                         {"opacity", opacity(*o, *c)},
+                         {"text_rect", rect_json(drawn_text.min, drawn_text.max)}});
     }
   }
   nlohmann::json ads = nlohmann::json::array();

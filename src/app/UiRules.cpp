@@ -20,11 +20,26 @@ bool overlap(const Area& a, const Area& b) {
   return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > slack && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > slack;
 }
 
+bool contains(const Area& out, const Area& in) {
+  constexpr float slack = 0.5f;
+  return in.x0 >= out.x0 - slack && in.y0 >= out.y0 - slack && in.x1 <= out.x1 + slack && in.y1 <= out.y1 + slack;
+}
+
+Area intersection(const Area& a, const Area& b) {
+  return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
 struct Widget {
   std::string name, text;
   Area rect;
   bool interactable;
   bool above_ads;
+  bool covered;
+  long parent;
+  float opacity;
+  Area text_rect;
+  // What the player reads or presses: the drawn text of a caption, the rect of a control.
+  Area seen() const { return interactable || text.empty() ? rect : text_rect; }
 };
 
 struct Ad {
@@ -41,19 +56,71 @@ std::string show(const Area& a) { return fmt::format("[{:g}, {:g}, {:g}, {:g}]",
 
 std::string label(const Widget& w) { return w.text.empty() ? w.name : fmt::format("{} \"{}\"", w.name, w.text); }
 
+// Whether `w` is `p` or lies inside it in the tree (by drawn order, parents first).
+bool within(const std::vector<Widget>& all, std::size_t w, std::size_t p) {
+  for (long i = long(w); i >= 0; i = all[std::size_t(i)].parent) {
+    if (std::size_t(i) == p) return true;
+    if (all[std::size_t(i)].parent >= i) break;  // a malformed chain must not loop
+  }
+  return false;
+}
+
+// Another panel's pictures drawn over what the player reads or presses: under a pop-up's own
+// rect it must not show through (what lies there hides, at `opaque` or more, by the pop-up and
+// what is drawn over it), and what is not behind a pop-up's backdrop must not be drawn over at
+// all. Layers over the whole screen are backdrops: they may dim what is behind at any strength.
+void check_layers(const std::vector<Widget>& all, const Area& canvas, std::vector<std::string>& out) {
+  constexpr float opaque = 0.9f;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Widget& w = all[i];
+    if (!w.interactable && w.text.empty()) continue;
+    const Area seen = w.seen();
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      const Widget& p = all[j];
+      if (p.opacity <= 0.f || contains(p.rect, canvas) || within(all, i, j) || within(all, j, i) || !overlap(seen, p.rect))
+        continue;
+      const Area region = intersection(seen, p.rect);
+      float through = 1.f;
+      for (std::size_t k = i + 1; k < all.size(); ++k)
+        if (all[k].opacity > 0.f && !within(all, i, k) && !within(all, k, i) && contains(all[k].rect, region))
+          through *= 1.f - std::min(all[k].opacity, 1.f);
+      const float hidden = 1.f - through;
+      if (hidden < opaque)
+        out.push_back(fmt::format("{} {} shows through {} {}: {:.2f} opaque, under {:g}", label(w), show(seen), label(p),
+                                  show(p.rect), hidden, opaque));
+      else if (!w.covered)
+        out.push_back(fmt::format("{} {} is drawn over by {} {}", label(w), show(seen), label(p), show(p.rect)));
+      else
+        continue;
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
-  std::vector<Widget> widgets;
+  std::vector<Widget> all;
   std::vector<Ad> ads;
+  Area canvas{};
   try {
-    for (const auto& w : dump.at("widgets"))
-      if (!w.value("covered", false)) widgets.push_back({w.at("name").get<std::string>(), w.at("text").get<std::string>(), area_of(w.at("rect")),
-                         w.at("interactable").get<bool>(), w.value("above_ads", false)});
+    const auto& size = dump.at("canvas");
+    canvas = {0.f, 0.f, size.at(0).get<float>(), size.at(1).get<float>()};
+    for (const auto& w : dump.at("widgets")) {
+      const Area rect = area_of(w.at("rect"));
+      const long parent = w.value("parent", -1L);
+      if (parent >= long(all.size())) throw std::invalid_argument("a widget's parent is drawn after it");
+      all.push_back({w.at("name").get<std::string>(), w.at("text").get<std::string>(), rect, w.at("interactable").get<bool>(),
+                     w.value("above_ads", false), w.value("covered", false), parent, w.value("opacity", 0.f),
+                     w.contains("text_rect") ? area_of(w.at("text_rect")) : rect});
+    }
     for (const auto& a : dump.at("ads")) ads.push_back({a.at("kind").get<std::string>(), area_of(a.at("rect"))});
   } catch (const std::exception& e) {
     return {std::string("not a screen dump: ") + e.what()};
   }
+  std::vector<Widget> widgets;
+  for (const Widget& w : all)
+    if (!w.covered) widgets.push_back(w);
 
   std::vector<std::string> out;
   for (const Ad& ad : ads) {
@@ -77,6 +144,10 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
     if (side < min_touch)
       out.push_back(fmt::format("{} {} is {:g} units on its short side, under {:g}", label(a), show(a.rect), side, min_touch));
   }
+  for (const Widget& w : widgets)
+    if (!w.text.empty() && !contains(w.rect, w.text_rect))
+      out.push_back(fmt::format("{} needs {}, more than its rect {}", label(w), show(w.text_rect), show(w.rect)));
+  check_layers(all, canvas, out);
   return out;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The layout rules a screen dump (UiDump) must keep: no interactable widget and no text of ours
 // under a visible banner, no two interactables overlapping, touch targets at least
-// `min_touch` canvas units on their short side. Widgets on a canvas drawn above the ads (the
-// save notice) are over the banners, so only the other two rules apply to them; widgets covered
-// by a pop-up are out of the player's reach and sight, so no rule applies to them.
+// `min_touch` canvas units on their short side, no text needing more room than its rect, and no
+// picture of another panel over what the player reads or presses: a pop-up hides what lies under
+// it (backdrops over the whole screen may only dim). Widgets on a canvas drawn above the ads (the
+// save notice) are over the banners, so only the other rules apply to them; widgets covered by
+// a pop-up's backdrop are out of the player's reach, so only the pop-up's own opacity applies.
 #include <string>
 #include <vector>
 

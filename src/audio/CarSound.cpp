@@ -73,17 +73,18 @@ void CarSound::on_start() {
 void CarSound::on_frame() {
   // Another car far from the listener (or with no one listening) costs next to nothing.
   bool audible = player;
+  engine::Engine& e = engine();
   engine::Listener l;
-  if (!player && !engine::Audio::backend().listener(l) && !sounding_) {
+  const bool heard = engine::Audio::backend(e).listener(l);
+  if (!player && !heard && !sounding_) {
     placed_ = false;
     return;
   }
-  engine::Engine& e = engine();
   const float dt = e.delta_time();
   const glm::vec3 pos = transform().position();
   if (!player) {
     const float margin = sounding_ ? 1.2f : 1.f;  // a car at the edge does not flicker
-    audible = engine::Audio::backend().listener(l) && glm::length(l.position - pos) < audible_distance * margin;
+    audible = heard && glm::length(l.position - pos) < audible_distance * margin;
     if (!audible && !sounding_) {
       placed_ = false;
       return;

@@ -3,8 +3,8 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/PCPlayUI.h"
 #include "gameplay/SystemSetting.h"
+#include "platform/controls/controls.h"
 #include "platform/core/engine.h"
-#include "platform/input/input.h"
 
 bool PCKeyboardControls::driving() const {
   GameManager* gm = GameManager::Instance.get();
@@ -15,8 +15,11 @@ bool PCKeyboardControls::driving() const {
 }
 
 void PCKeyboardControls::on_frame() {
-  using engine::Input;
-  if (Input::key_down("Escape"))
+  using engine::Action;
+  using engine::Controls;
+  // Most frames nothing is pressed or let go: nothing to do but keep a sounding horn's check.
+  if (!Controls::any_edge() && !horn_) return;
+  if (Controls::down(Action::pause))
     if (PCPlayUI* ui = playUI.get()) {
       if (ui->pause_panel && ui->pause_panel->active()) ui->resume();
       else if (engine::time_scale() > 0.f) ui->pause();
@@ -24,14 +27,19 @@ void PCKeyboardControls::on_frame() {
 
   const bool paused = engine::time_scale() == 0.f;
   SystemSetting* panel = SystemSetting::Instance.get();
-  if (Input::key_down("H") && !paused && driving() && panel) {
+  if (Controls::down(Action::horn) && !paused && driving() && panel) {
     panel->playBusHorn();
     horn_ = true;
   }
-  if (horn_ && (Input::key_up("H") || !Input::key("H"))) {
+  if (horn_ && (Controls::up(Action::horn) || !Controls::held(Action::horn))) {
     if (panel) panel->stopBusHorn();
     horn_ = false;
   }
-  if (Input::key_down("R") && !paused && driving())
-    if (GameManager* gm = GameManager::Instance.get()) gm->ReloadVehicle();
+  if (paused || !driving()) return;
+  GameManager* gm = GameManager::Instance.get();
+  if (Controls::down(Action::reload) && gm) gm->ReloadVehicle();
+  if (Controls::down(Action::repair) && gm) gm->PCRepairPoliceCar();
+  // As the siren button does, and only while it shows.
+  if (Controls::down(Action::siren) && gm && gm->PCSirenBtn && gm->PCSirenBtn->active())
+    if (PCPlayUI* ui = playUI.get()) ui->PCPoliceCarSirenOff();
 }

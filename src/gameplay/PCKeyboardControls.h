@@ -1,7 +1,8 @@
 #pragma once
-// The desktop's keys for the play scene: Esc pauses and resumes as the pause button does,
-// H sounds the horn while held, R puts the car back on its wheels. The on-screen buttons stay
-// the way in; these only press the same operations.
+// The play scene's actions bound to keys and pads (engine::Controls): pause pauses and resumes
+// as the pause button does, horn sounds while held, reload puts the car back on its wheels,
+// repair and siren press their buttons' operations. The on-screen buttons stay the way in;
+// these only press the same operations.
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 

@@ -1,16 +1,20 @@
 #include "gameplay/PCPoliceCar.h"
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/SliderData.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/controls/rumble.h"
 #include "platform/core/log.h"
 #include "platform/minimap/minimap.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/SavedKeys.h"
 
@@ -76,7 +80,30 @@ void PCPoliceCar::on_frame() {
 
 // --- contacts ---------------------------------------------------------------------------------
 
+float PCPoliceCar::rumble_strength(float impact_speed, bool ram) {
+  if (!(impact_speed >= 0.f)) impact_speed = 0.f;
+  if (ram) return std::clamp(0.35f + impact_speed / 20.f, 0.35f, 1.f);
+  if (impact_speed < crash_speed) return 0.f;
+  return std::clamp(impact_speed / 20.f, 0.2f, 1.f);
+}
+
+void PCPoliceCar::shake(engine::Object& other, bool ram) {
+  // Only the car the player drives is in his hands.
+  if (engine::ActiveVehicle::get() != &object()) return;
+  // Against another car, the speed between the two as the step began (the contact's own may be
+  // the road's); against what stands, the speed into it, so scraping along a wall is no crash.
+  const auto* body = object().get<engine::RigidBody>();
+  if (!body) return;
+  const auto* hit = other.get<engine::RigidBody>();
+  const float closing = hit ? glm::length(body->velocity_before_step() - hit->velocity_before_step())
+                            : body->last_impact_speed();
+  const float strength = rumble_strength(closing, ram);
+  if (strength > 0.f) engine::Rumble::request(strength, ram ? 0.4f : 0.25f);
+}
+
 void PCPoliceCar::on_collision(engine::Object& other) {
+  const bool counted = other.tag == "EnemyCar" && (PCCurrentMode == mode::career || PCCurrentMode == mode::open_world);
+  shake(other, counted);
   if (other.tag == "EnemyCar") {
     if (PCCurrentMode == mode::career) rammed_in_career(other);
     else if (PCCurrentMode == mode::open_world) rammed_in_open_world(other);

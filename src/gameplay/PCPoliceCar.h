@@ -24,12 +24,18 @@ class PCPoliceCar : public engine::Behaviour {
   std::int32_t check_point_counter() const { return PCCheckPointCounter; }
   bool completed() const { return isCompleted; }
 
+  // How hard the pad shakes (0..1) for a hit at this closing speed (m/s): a counted ram always
+  // does, a crash into anything else only from `crash_speed` up.
+  static float rumble_strength(float impact_speed, bool ram);
+  static constexpr float crash_speed = 4.f;
+
  private:
   engine::Sequence AssignGift(int val);
   engine::Sequence ShowTag(engine::Ref<engine::Object> go);
   engine::Sequence LoadNextScene(engine::Ref<engine::Object> go);
   void rammed_in_career(engine::Object& vehicle);
   void rammed_in_open_world(engine::Object& vehicle);
+  void shake(engine::Object& other, bool ram);
 
   std::int32_t PCHitCounter = 0;
   std::int32_t PCTotalHealth = 100;

@@ -8,6 +8,7 @@
 
 #include "ads/MainMenu.h"
 #include "ads/PCRewardedAd.h"
+#include "frontend/ControlsPanel.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/PCMainUI.h"
 #include "frontend/VehicheUpgarde.h"
@@ -27,8 +28,12 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "scenes/ControlsPage.h"
 #include "scenes/FlagTextures.h"
 #include "scenes/FrontEndScenes.h"
+#include "scenes/MenuShowcase.h"
+#include "scenes/PlayCityLayout.h"
+#include "scenes/ThumbnailCameras.h"
 #include "scenes/UiKit.h"
 #include "scenes/VehicleBodies.h"
 #include "state/SavedKeys.h"
@@ -94,9 +99,70 @@ Object& car_model(engine::Engine& e, Object& parent, const std::string& name, co
   return car;
 }
 
+engine::Material glossy(glm::vec4 c, float gloss) {
+  engine::Material m = paint(c);
+  m.gloss = gloss;
+  return m;
+}
+
+engine::Material glowing(glm::vec3 c) {
+  engine::Material m = paint({c, 1.f});
+  m.emission = c;
+  return m;
+}
+
+Object& lamp(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 pos, glm::vec3 colour, float intensity,
+             float range) {
+  Object& o = e.create(name, &parent);
+  o.transform.set_local_position(pos);
+  auto& l = o.add<engine::Light>();
+  l.color = colour;
+  l.intensity = intensity;
+  l.range = range;
+  return o;
+}
+
+// The showroom the menu and the garage stand in: a polished floor, a round stage under the car
+// with a glowing rim, walls round the orbit with strips of police red and blue, and lamps over
+// the stage, so a car on it reads at every angle the camera circles to.
+void build_showroom(engine::Engine& e) {
+  Object& room = e.create("MenuStage");
+  Object& floor = part(e, room, "MenuFloor", engine::Shape::plane, {0.f, 0.f, 0.f}, {44.f, 1.f, 44.f}, {0.12f, 0.13f, 0.16f, 1.f});
+  floor.get<engine::MeshRenderer>()->material() = glossy({0.12f, 0.13f, 0.16f, 1.f}, 0.7f);
+  // The stage on a slightly wider glowing disc: a thin rim of light round its edge.
+  Object& rim = part(e, room, "MenuTurntableRim", engine::Shape::cylinder, {0.f, 0.05f, 0.f}, {7.3f, 0.1f, 7.3f}, {1.f, 1.f, 1.f, 1.f});
+  rim.get<engine::MeshRenderer>()->material() = glowing({0.25f, 0.55f, 1.f});
+  Object& stage = part(e, room, "MenuTurntable", engine::Shape::cylinder, {0.f, 0.08f, 0.f}, {7.f, 0.16f, 7.f}, {0.3f, 0.32f, 0.38f, 1.f});
+  stage.get<engine::MeshRenderer>()->material() = glossy({0.3f, 0.32f, 0.38f, 1.f}, 0.5f);
+  constexpr float half = 19.f, height = 9.f;
+  const glm::vec4 wall{0.34f, 0.36f, 0.42f, 1.f};
+  struct Side {
+    glm::vec3 pos, scale;
+  } sides[] = {{{0.f, height / 2, half}, {2 * half, height, 0.6f}},
+               {{0.f, height / 2, -half}, {2 * half, height, 0.6f}},
+               {{half, height / 2, 0.f}, {0.6f, height, 2 * half}},
+               {{-half, height / 2, 0.f}, {0.6f, height, 2 * half}}};
+  for (int i = 0; i < 4; ++i) {
+    part(e, room, "MenuWall " + std::to_string(i + 1), engine::Shape::box, sides[i].pos, sides[i].scale, wall);
+    // A red and a blue strip along each wall, at eye height of the camera.
+    const glm::vec3 along = sides[i].scale.x > sides[i].scale.z ? glm::vec3(1.f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 1.f);
+    const glm::vec3 inward = -glm::normalize(glm::vec3(sides[i].pos.x, 0.f, sides[i].pos.z)) * 0.4f;
+    const glm::vec3 strip = along * (2 * half - 2.f) + glm::vec3(0.f, 0.18f, 0.f) + (glm::vec3(1.f) - along) * 0.1f;
+    Object& red = part(e, room, "MenuStripRed " + std::to_string(i + 1), engine::Shape::box,
+                       glm::vec3(sides[i].pos.x, 3.2f, sides[i].pos.z) + inward, strip, {1.f, 1.f, 1.f, 1.f});
+    red.get<engine::MeshRenderer>()->material() = glowing({0.9f, 0.12f, 0.12f});
+    Object& blue = part(e, room, "MenuStripBlue " + std::to_string(i + 1), engine::Shape::box,
+                        glm::vec3(sides[i].pos.x, 2.7f, sides[i].pos.z) + inward, strip, {1.f, 1.f, 1.f, 1.f});
+    blue.get<engine::MeshRenderer>()->material() = glowing({0.12f, 0.35f, 0.95f});
+  }
+  lamp(e, room, "MenuLamp", {0.f, 6.f, -1.f}, {1.f, 0.97f, 0.9f}, 1.6f, 16.f);
+  lamp(e, room, "MenuLampBlue", {-6.f, 3.f, -4.f}, {0.35f, 0.55f, 1.f}, 1.2f, 12.f);
+  lamp(e, room, "MenuLampRed", {6.f, 3.f, 4.f}, {1.f, 0.4f, 0.35f}, 1.0f, 12.f);
+}
+
 void build_backdrop(engine::Engine& e) {
   Object& cam = e.create("MenuCamera");
-  cam.add<engine::Camera>().clear_color = {0.05f, 0.08f, 0.16f, 1.f};
+  cam.add<engine::Camera>().clear_color = {0.1f, 0.11f, 0.14f, 1.f};
   cam.transform.set_local_position({0.f, 2.6f, -8.5f});
   cam.transform.look_at({0.f, 1.0f, 0.f});
   // The showcase: drag to swing round the car on the stage, scroll to zoom, and left alone the
@@ -113,21 +179,111 @@ void build_backdrop(engine::Engine& e) {
   Object& sun = e.create("MenuSun");
   auto& light = sun.add<engine::Light>();
   light.kind = engine::LightKind::directional;
-  light.intensity = 0.9f;
-  sun.transform.set_euler_angles({50.f, 30.f, 0.f});
-  Object& stage = e.create("MenuStage");
-  part(e, stage, "MenuFloor", engine::Shape::plane, {0.f, 0.f, 0.f}, {60.f, 1.f, 60.f}, {0.18f, 0.19f, 0.22f, 1.f});
-  const glm::vec4 walls[] = {{0.22f, 0.25f, 0.33f, 1.f}, {0.30f, 0.27f, 0.25f, 1.f}, {0.20f, 0.23f, 0.28f, 1.f}};
-  for (int i = 0; i < 7; ++i) {
-    const float h = 8.f + float((i * 5) % 9) * 2.f;
-    part(e, stage, "MenuBuilding " + std::to_string(i + 1), engine::Shape::box, {-24.f + float(i) * 8.f, h / 2, 22.f},
-         {7.f, h, 7.f}, walls[i % 3]);
+  light.intensity = 0.8f;
+  sun.transform.set_euler_angles({55.f, 30.f, 0.f});
+  build_showroom(e);
+}
+
+
+// --- the pictures of the mode cards and level buttons --------------------------------------
+
+// Far off the showroom, each on its own, so a short-sighted camera sees only its subject.
+constexpr glm::vec3 studio_origin{400.f, 0.f, 400.f};
+constexpr float studio_spacing = 60.f;
+constexpr float studio_sight = 45.f;
+
+Object& picture_camera(engine::Engine& e, Object& parent, const std::string& texture, glm::vec3 at, glm::vec3 look,
+                       int size, float aspect) {
+  Object& o = e.create(texture + " Camera", &parent);
+  o.transform.set_local_position(at);
+  o.transform.look_at(look);
+  auto& cam = o.add<engine::Camera>();
+  cam.to_texture = true;
+  cam.texture_name = texture;
+  cam.texture_size = size;
+  cam.texture_aspect = aspect;
+  cam.far_plane = studio_sight;
+  cam.clear_color = {0.45f, 0.62f, 0.85f, 1.f};
+  cam.set_enabled(false);
+  return o;
+}
+
+// A corner of the city in miniature, after the play scene's street grid: three blocks by three
+// of pavements and buildings between asphalt roads, with what the mode is about on its streets.
+void city_corner(engine::Engine& e, Object& parent, int mode, glm::vec3 at) {
+  constexpr float scale = 0.12f;  // metres of the city to units here
+  const float spacing = city::spacing * scale, road = city::road_width * scale;
+  Object& corner = e.create("Mode Picture City " + std::to_string(mode), &parent);
+  corner.transform.set_local_position(at);
+  const float span = 3 * spacing + road;
+  part(e, corner, "Road", engine::Shape::box, {0.f, -0.05f, 0.f}, {span, 0.1f, span}, {0.2f, 0.21f, 0.24f, 1.f});
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const glm::vec3 c{(float(i) - 1.f) * spacing, 0.f, (float(j) - 1.f) * spacing};
+      const float side = spacing - road;
+      part(e, corner, "Block", engine::Shape::box, c + glm::vec3(0.f, 0.05f, 0.f), {side, 0.1f, side}, {0.55f, 0.56f, 0.58f, 1.f});
+      // Two towers a block, their heights varied the same way in every run.
+      const int seed = (i * 7 + j * 13 + mode * 5) % 9;
+      const float h1 = 2.f + float(seed) * 0.7f, h2 = 1.5f + float((seed * 5) % 7) * 0.6f;
+      const glm::vec4 walls[] = {{0.78f, 0.72f, 0.62f, 1.f}, {0.55f, 0.62f, 0.72f, 1.f}, {0.7f, 0.5f, 0.45f, 1.f}};
+      part(e, corner, "Tower", engine::Shape::box, c + glm::vec3(-side * 0.22f, h1 / 2, -side * 0.2f),
+           {side * 0.45f, h1, side * 0.5f}, walls[seed % 3]);
+      part(e, corner, "Tower", engine::Shape::box, c + glm::vec3(side * 0.25f, h2 / 2, side * 0.22f),
+           {side * 0.4f, h2, side * 0.42f}, walls[(seed + 1) % 3]);
+    }
+  const float street = spacing * 0.5f;  // the road between the middle blocks and the next
+  auto car = [&](const std::string& name, const CarLook& look, glm::vec3 pos, float yaw) {
+    Object& c = car_model(e, corner, name, look);
+    c.transform.set_local_position(pos);
+    c.transform.set_local_euler_angles({0.f, yaw, 0.f});
+    c.transform.set_local_scale(glm::vec3(0.45f));
+  };
+  if (mode == 1) {
+    // Career: a chase down the street.
+    car("Chased", criminal_look(1), {0.6f, 0.f, -street}, 90.f);
+    car("Chaser", police_look(2), {-1.8f, 0.f, -street}, 90.f);
+  } else if (mode == 2) {
+    // Free roam: gift boxes along the streets, a patrol car among them.
+    const glm::vec3 gifts[] = {{-street, 0.3f, -1.f}, {street, 0.3f, 1.5f}, {0.5f, 0.3f, street}, {-1.5f, 0.3f, -street}};
+    for (const glm::vec3& g : gifts) {
+      part(e, corner, "Gift", engine::Shape::box, g, glm::vec3(0.5f), {0.85f, 0.15f, 0.2f, 1.f});
+      part(e, corner, "Gift Ribbon", engine::Shape::box, g, {0.52f, 0.52f, 0.12f}, {0.99f, 0.64f, 0.07f, 1.f});
+    }
+    car("Patrol", police_look(2), {street, 0.f, -1.f}, 0.f);
+  } else {
+    // Open world: a call's checkpoint ring across the road and a patrol car heading for it.
+    Object& ring = part(e, corner, "Checkpoint", engine::Shape::torus, {street, 1.1f, 1.2f}, {2.2f, 2.2f, 2.2f}, {0.2f, 0.9f, 1.f, 1.f});
+    ring.transform.set_local_euler_angles({90.f, 0.f, 0.f});
+    ring.get<engine::MeshRenderer>()->material() = glowing({0.2f, 1.1f, 1.4f});
+    car("Patrol", police_look(3), {street, 0.f, -1.8f}, 0.f);
   }
-  Object& lamp = e.create("MenuLamp", &stage);
-  lamp.transform.set_local_position({0.f, 5.f, -2.f});
-  auto& pl = lamp.add<engine::Light>();
-  pl.range = 18.f;
-  pl.intensity = 1.2f;
+}
+
+// The cameras and subjects of the mode and level pictures; the images name the textures.
+void build_picture_studio(engine::Engine& e, Object& modes_panel, Object& levels_panel) {
+  Object& studio = e.create("MenuPictureStudio");
+  auto& shots = studio.add<ThumbnailCameras>();
+  ThumbnailCameras::Shot modes{&modes_panel, {}, 0};
+  for (int m = 1; m <= 3; ++m) {
+    const glm::vec3 at = studio_origin + glm::vec3(float(m - 1) * studio_spacing, 0.f, 0.f);
+    city_corner(e, studio, m, at);
+    modes.cameras.push_back(
+        picture_camera(e, studio, "mode_picture_" + std::to_string(m), at + glm::vec3(5.5f, 7.5f, -6.5f), at + glm::vec3(0.f, 0.f, 2.f), 256, 276.f / 124.f).get<engine::Camera>());
+  }
+  ThumbnailCameras::Shot levels{&levels_panel, {}, 0};
+  for (int l = 1; l <= 10; ++l) {
+    const glm::vec3 at = studio_origin + glm::vec3(float(l - 1) * studio_spacing, 0.f, studio_spacing);
+    Object& stand = part(e, studio, "Level Picture Stand " + std::to_string(l), engine::Shape::cylinder, at + glm::vec3(0.f, -0.05f, 0.f),
+                         {7.f, 0.1f, 7.f}, {0.3f, 0.32f, 0.38f, 1.f});
+    stand.get<engine::MeshRenderer>()->material() = glossy({0.3f, 0.32f, 0.38f, 1.f}, 0.4f);
+    Object& car = car_model(e, studio, "Level Picture Car " + std::to_string(l), criminal_look(l));
+    car.transform.set_local_position(at);
+    levels.cameras.push_back(picture_camera(e, studio, "level_picture_" + std::to_string(l), at + glm::vec3(3.3f, 1.7f, -3.7f),
+                                            at + glm::vec3(0.f, 0.6f, 0.f), 128, 140.f / 78.f)
+                                 .get<engine::Camera>());
+  }
+  shots.shots.push_back(std::move(modes));
+  shots.shots.push_back(std::move(levels));
 }
 
 }  // namespace
@@ -191,12 +347,15 @@ void build_main_menu(engine::Engine& e) {
   hooks.nodes["TruckUpgradePanel"] = add_trucks;
   hooks.nodes["PCDailyRewardPannel"] = add_calendar;
   auto screen = kit::load_screen(e, "main_menu", std::move(hooks));
+  // Only a settings panel that was built can open it.
+  ControlsPanel* controls = screen.ok() ? &build_controls_page(e) : nullptr;
   if (!shop) add_shop(screen.object("PCGeragePannel"));
   if (shop->items.empty()) add_models(screen.object("GarageModels"));
   if (!trucks) add_trucks(screen.object("TruckUpgradePanel"));
   if (!calendar) add_calendar(screen.object("PCDailyRewardPannel"));
   calendar->set_look(kit::look(screen));
-  screen.bind({{"menu", &menu}, {"modes", &modes}, {"levels", &levels}, {"cash", &cash}, {"shop", shop}, {"trucks", trucks}});
+  screen.bind({{"menu", &menu}, {"modes", &modes}, {"levels", &levels}, {"cash", &cash}, {"shop", shop}, {"trucks", trucks},
+               {"controls", controls}});
   engine::Ref<PCMainUI> menu_ref(menu);
 
   // Main-menu panel. Opening the calendar plays its gift sound, then covers the screen while it
@@ -259,6 +418,15 @@ void build_main_menu(engine::Engine& e) {
     if (Object* o = broke_ref.get()) o->set_active(false);
   });
 
+  // The chosen car on the showroom's stage behind the menu, while the garage is closed.
+  auto& showcase = e.create("MenuShowcase").add<MenuShowcase>();
+  showcase.garage = &garage;
+  for (std::size_t i = 0; i < vehicles.size(); ++i) {
+    Object& car = car_model(e, showcase.object(), "MenuShowcase[" + std::to_string(i) + "]", police_look(int(i)));
+    car.set_active(false);
+    showcase.cars.push_back(&car);
+  }
+
   // Mode selection.
   Object& mode_panel = screen.object("PCModeSelectionPannel");
   menu.PCModeSelectionPannel = &mode_panel;
@@ -276,6 +444,8 @@ void build_main_menu(engine::Engine& e) {
     levels.level_btn.push_back(&screen.object("level_btn[" + std::to_string(k) + "]"));
     levels.lock_btns.push_back(&screen.object("lock_btns[" + std::to_string(k) + "]"));
   }
+
+  build_picture_studio(e, mode_panel, level_panel);
 
   // Store (the coins come from videos and rewards; nothing is sold for money).
   menu.store_pannel = &screen.object("store_pannel");

@@ -145,6 +145,7 @@ RoadGraph::RoadGraph() {
   for (std::size_t k = 0; k < ring_.size(); ++k) join(ring_[k], ring_[(k + 1) % ring_.size()], true);
   junctions_ = {{{grid(lines - 1, 5), e}, {grid(5, lines - 1), n}, {grid(0, 4), w}, {grid(4, 0), s}}};
   for (auto& jn : junctions_) join(jn[0], jn[1], true);
+  index_edges();
 }
 
 int RoadGraph::nearest(glm::vec3 p) const {
@@ -263,6 +264,38 @@ float RoadGraph::distance_to_road(glm::vec3 p) const {
   float best = std::numeric_limits<float>::max();
   for (const Edge& e : edges_)
     best = std::min(best, segment_distance(p, nodes_[std::size_t(e.a)].position, nodes_[std::size_t(e.b)].position));
+  return best;
+}
+
+void RoadGraph::index_edges() {
+  for (std::size_t k = 0; k < edges_.size(); ++k) {
+    const glm::vec3 a = nodes_[std::size_t(edges_[k].a)].position, b = nodes_[std::size_t(edges_[k].b)].position;
+    const int x0 = int(std::floor((std::min(a.x, b.x) - indexed_reach_) / cell_));
+    const int x1 = int(std::floor((std::max(a.x, b.x) + indexed_reach_) / cell_));
+    const int z0 = int(std::floor((std::min(a.z, b.z) - indexed_reach_) / cell_));
+    const int z1 = int(std::floor((std::max(a.z, b.z) + indexed_reach_) / cell_));
+    for (int x = x0; x <= x1; ++x)
+      for (int z = z0; z <= z1; ++z) cells_[cell_key(x, z)].push_back(int(k));
+  }
+}
+
+std::optional<RoadGraph::NearRoad> RoadGraph::nearest_edge_within(glm::vec3 p, float reach) const {
+  auto consider = [&](std::optional<NearRoad>& best, int k) {
+    const Edge& e = edges_[std::size_t(k)];
+    const float d = segment_distance(p, nodes_[std::size_t(e.a)].position, nodes_[std::size_t(e.b)].position);
+    if (d <= reach && (!best || d < best->distance)) best = NearRoad{k, d};
+  };
+  std::optional<NearRoad> best;
+  if (!(reach <= indexed_reach_) || !std::isfinite(p.x) || !std::isfinite(p.z)) {
+    for (std::size_t k = 0; k < edges_.size(); ++k) consider(best, int(k));
+    return best;
+  }
+  // Every road within indexed_reach_ of p is listed in p's own cell.
+  const float cx = std::floor(p.x / cell_), cz = std::floor(p.z / cell_);
+  if (std::fabs(cx) > 1e6f || std::fabs(cz) > 1e6f) return best;  // far beyond every road
+  auto it = cells_.find(cell_key(int(cx), int(cz)));
+  if (it == cells_.end()) return best;
+  for (int k : it->second) consider(best, k);
   return best;
 }
 

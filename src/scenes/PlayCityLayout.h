@@ -3,6 +3,9 @@
 // graph that drivers route over, and the loops and routes of traffic, criminals and missions.
 // Plain data and geometry, no objects: the scene builder, the autopilot and the tests share it.
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -71,6 +74,13 @@ class RoadGraph {
   float distance_to_road(glm::vec3 p) const;
   // The road (edge index) whose centre line lies nearest to p.
   int nearest_edge(glm::vec3 p) const;
+  // The nearest road whose centre line lies within `reach` of p (flat), found among the few
+  // roads near p: cheap enough to ask every frame.
+  struct NearRoad {
+    int edge;
+    float distance;
+  };
+  std::optional<NearRoad> nearest_edge_within(glm::vec3 p, float reach) const;
   // Length of a node route.
   float length(const std::vector<int>& route) const;
 
@@ -78,12 +88,18 @@ class RoadGraph {
   RoadGraph();
   int add(glm::vec3 p);
   void join(int a, int b, bool highway = false);
+  void index_edges();
+  std::int64_t cell_key(int x, int z) const { return (std::int64_t(x) << 32) ^ std::uint32_t(z); }
 
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<std::vector<int>> adjacency_;
   std::vector<int> ring_;
   std::array<std::array<int, 2>, 4> junctions_{};
+  // Each road listed in every cell its centre line passes within `indexed_reach_` of.
+  static constexpr float cell_ = 32.f;
+  static constexpr float indexed_reach_ = 16.f;
+  std::unordered_map<std::int64_t, std::vector<int>> cells_;
 };
 
 // Driving points of a node route in the right-hand lane, `offset` metres right of each road's

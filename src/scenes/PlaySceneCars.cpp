@@ -1,4 +1,5 @@
 // The ten police cars in garage order, and the walking policeman with his camera rig.
+#include <algorithm>
 #include <string>
 
 #include "audio/CarSound.h"
@@ -83,11 +84,12 @@ engine::EngineBody engine_voice(int i) {
 bool on_road(glm::vec3 p) {
   namespace c = scenes::city;
   const auto& g = c::RoadGraph::get();
-  const auto& edges = g.edges();
-  const int k = g.nearest_edge(p);
-  if (k < 0 || std::size_t(k) >= edges.size()) return true;
-  const float half = (edges[std::size_t(k)].highway ? c::highway_width : c::road_width) * 0.5f + 1.f;
-  return g.distance_to_road(p) < half;
+  // Off every road's reach is off the road, whichever road is nearest.
+  constexpr float kerb = 1.f;
+  const auto near = g.nearest_edge_within(p, std::max(c::highway_width, c::road_width) * 0.5f + kerb);
+  if (!near) return false;
+  const float half = (g.edges()[std::size_t(near->edge)].highway ? c::highway_width : c::road_width) * 0.5f + kerb;
+  return near->distance < half;
 }
 
 Object& police_car(Build& b, Object& parent, int i) {

@@ -1,10 +1,15 @@
 // The play scene's screens (data/ui/play_hud.json): the HUD (clock, coins, minimap, pause), the
 // on-foot and driving controls, the instruction panel with OK, the call bar with its analysis
 // animation, the briefing, the loading panel, the mission result panels, the pause panel and the
-// fade. Here they are wired to the controllers.
+// fade, and beside them the objective marker, the gauges, the ram icons and the controls' icons.
+// Here they are wired to the controllers.
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "gameplay/HudCarGauges.h"
+#include "gameplay/HudHitCounter.h"
+#include "gameplay/HudPressAnimation.h"
+#include "gameplay/HudTargetMarker.h"
 #include "gameplay/OpenWorldPopUp.h"
 #include "gameplay/PCPlayUI.h"
 #include "gameplay/SystemSetting.h"
@@ -13,6 +18,7 @@
 #include "platform/minimap/minimap.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "scenes/HudIcons.h"
 #include "scenes/PlayScene.h"
 #include "gameplay/PlaySceneHoldButton.h"
 #include "scenes/UiKit.h"
@@ -21,10 +27,61 @@ namespace scenes::play {
 
 using engine::Object;
 
+namespace {
+
+// What the driver reads beside the game's own HUD: the objective's marker and arrow, the speed
+// and damage gauges, the rams as icons, and the controls' answer to a press. They only read the
+// scene.
+void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, GameManager& gm) {
+  auto obj = [](Object& o) { return engine::Ref<Object>(o); };
+  // On an object of their own: they hide and show the widgets they look after.
+  Object& helpers = e.create("HUD Helpers");
+  auto& marker = helpers.add<HudTargetMarker>();
+  marker.marker = obj(screen.object("Target Marker"));
+  marker.marker_distance = &screen.text("Target Distance");
+  marker.arrow = obj(screen.object("Target Arrow"));
+  marker.arrow_image = &screen.image("Target Arrow Picture");
+  marker.arrow_distance = &screen.text("Target Arrow Distance");
+  for (const auto& view : {gm.PCPolicemanCamera, gm.PCPoliceCarCamera})
+    if (auto* cam = view ? view->get<engine::Camera>() : nullptr) marker.cameras.emplace_back(*cam);
+  for (const char* card : {"PCInstructionPannel", "PCOpenWorldMissionBar", "LoadingPopUp", "Mission Complete Panel",
+                           "Mission Failed Panel"})
+    marker.cards.push_back(obj(screen.object(card)));
+
+  auto& gauges = helpers.add<HudCarGauges>();
+  gauges.gauges = obj(screen.object("Car Gauges"));
+  if (!gm.vehicleButton.empty()) gauges.driving = gm.vehicleButton[0];
+  gauges.speed_dial = &screen.image("Speed Dial");
+  gauges.speed_text = &screen.text("Speed Figure");
+  gauges.damage_bar = &screen.image("Damage Bar");
+  gauges.damage_text = &screen.text("Damage Figure");
+
+  auto& hits = helpers.add<HudHitCounter>();
+  hits.bar = obj(screen.object("Hit Counter"));
+  for (int k = 0; k < 4; ++k) hits.icons.emplace_back(screen.image("Hit Icon[" + std::to_string(k) + "]"));
+
+  // Each control, by its node, and the prefix of its icon and glow.
+  const std::pair<const char*, const char*> controls[] = {
+      {"vehicleButton[0]", "Gas"},     {"vehicleButton[1]", "Brake"},  {"vehicleButton[2]", "Steer Left"},
+      {"vehicleButton[3]", "Steer Right"}, {"vehicleButton[4]", "Handbrake"}, {"vehicleButton[5]", "Repair"},
+      {"vehicleButton[6]", "Reload"},  {"vehicleButton[7]", "Horn"},   {"PCSirenBtn", "Siren"},
+      {"personButton[1]", "Walk"},     {"personButton[2]", "Back"},    {"personButton[3]", "Right"},
+      {"personButton[4]", "Left"},     {"Pause Button", "Pause"}};
+  for (const auto& [node, name] : controls) {
+    auto& press = screen.object(node).add<HudPressAnimation>();
+    const std::string icon = std::string(name) + " Icon";
+    if (screen.has(icon)) press.icon = obj(screen.object(icon));
+    press.glow = obj(screen.object(std::string(name) + " Glow"));
+  }
+}
+
+}  // namespace
+
 void build_hud(Build& b) {
   engine::Engine& e = b.e;
   GameManager& gm = b.gm;
   auto obj = [](Object& o) { return engine::Ref<Object>(o); };
+  make_hud_icons();
 
   // The driving panel: its horn, held to sound, and its assist switches with their repair. The
   // cars are built with every assist on.
@@ -122,6 +179,8 @@ void build_hud(Build& b) {
   gm.PCFadeImage = obj(screen.object("PCFadeImage"));
   b.ui.pause_panel = obj(screen.object("pause_panel"));
   b.ui.t_level = &screen.text("t_level");
+
+  build_hud_helpers(e, screen, gm);
 }
 
 }  // namespace scenes::play

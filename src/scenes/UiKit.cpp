@@ -25,7 +25,7 @@ engine::ui::LayoutLoader theme() {
 engine::ui::Look look(const engine::ui::LayoutLoader& theme) {
   engine::ui::Look l;
   l.title = game_title;
-  if (auto c = theme.style_color("night")) l.panel = *c;
+  if (auto c = theme.style_color("deep")) l.panel = *c;
   if (auto c = theme.style_color("blue")) l.accent = *c;
   if (auto c = theme.style_color("gold")) l.highlight = *c;
   if (auto c = theme.style_color("white")) l.text = *c;

@@ -22,6 +22,20 @@ json dump(json widgets, json ads = json::array()) {
   return {{"canvas", {1280, 720}}, {"widgets", std::move(widgets)}, {"ads", std::move(ads)}, {"full_screen_ad", false}};
 }
 
+// The keys a widget's layering adds: its drawn parent, how opaque its picture is, where its text
+// is drawn and whether a pop-up's backdrop takes its presses.
+json layered(json w, long parent, float opacity, bool covered = false) {
+  w["parent"] = parent;
+  w["opacity"] = opacity;
+  w["covered"] = covered;
+  return w;
+}
+
+json with_text_rect(json w, std::array<float, 4> r) {
+  w["text_rect"] = r;
+  return w;
+}
+
 const json top_left_banner = {{"kind", "banner"}, {"rect", {0, 0, 320, 50}}};
 
 bool mentions(const std::vector<std::string>& lines, const std::string& what) {
@@ -85,12 +99,105 @@ TEST(UiRules, WhatTheRulesLeaveAlone) {
   EXPECT_TRUE(UiRules::check(d).empty());
 }
 
+TEST(UiRules, TextMustFitItsRect) {
+  struct Case {
+    const char* what;
+    std::array<float, 4> text_rect;
+    bool fits;
+  } cases[] = {
+      {"inside", {110, 105, 290, 135}, true},
+      {"a hair over, by rounding", {99.8f, 100, 300.2f, 140}, true},
+      {"wider than its rect", {80, 105, 320, 135}, false},
+      {"broken into lines taller than its rect", {100, 90, 300, 150}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const json d = dump(json::array({with_text_rect(widget("Speed", {100, 100, 300, 140}, false, "Top speed 165 km/h"), c.text_rect)}));
+    const auto broken = UiRules::check(d);
+    if (c.fits) {
+      EXPECT_TRUE(broken.empty()) << broken[0];
+    } else {
+      ASSERT_EQ(broken.size(), 1u);
+      EXPECT_TRUE(mentions(broken, "Speed \"Top speed 165 km/h\" needs")) << broken[0];
+      EXPECT_TRUE(mentions(broken, "more than its rect [100, 100, 300, 140]")) << broken[0];
+    }
+  }
+}
+
+TEST(UiRules, PopUpsHideWhatIsUnderThem) {
+  // A calendar's day text and claim button, then a pop-up: a backdrop over the whole screen that
+  // takes every press (so what is behind it is covered), its box, and the box's OK button.
+  auto screen = [](float backdrop, float box, bool covered) {
+    return dump(json::array({
+        layered(with_text_rect(widget("Day 2", {260, 230, 360, 270}, false, "Day 2"), {270, 237, 350, 263}), -1, 0, covered),
+        layered(widget("Claim", {490, 570, 790, 650}, true), -1, 1, covered),
+        layered(widget("Popup", {0, 0, 1280, 720}, false), -1, backdrop),
+        layered(widget("PopupBox", {290, 180, 990, 540}, false), 2, box),
+        layered(widget("PopupOk", {520, 430, 760, 510}, true), 3, 1),
+    }));
+  };
+  struct Case {
+    const char* what;
+    json dump;
+    const char* expected;  // null: the screen keeps the rule
+  } cases[] = {
+      {"an opaque box over a dimmed screen", screen(0.55f, 1, true), nullptr},
+      {"a box nearly opaque over a dim enough screen", screen(0.55f, 0.8f, true), nullptr},
+      {"a see-through box", screen(0.f, 0.6f, true), "Day 2 \"Day 2\" [270, 237, 350, 263] shows through PopupBox [290, 180, 990, 540]: 0.60 opaque"},
+      {"an opaque box with no backdrop, over what can still be pressed", screen(0.f, 1, false),
+       "Day 2 \"Day 2\" [270, 237, 350, 263] is drawn over by PopupBox"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto broken = UiRules::check(c.dump);
+    if (!c.expected) {
+      EXPECT_TRUE(broken.empty()) << broken[0];
+    } else {
+      ASSERT_EQ(broken.size(), 1u) << broken[0];
+      EXPECT_TRUE(mentions(broken, c.expected)) << broken[0];
+    }
+  }
+}
+
+TEST(UiRules, WhatIsDrawnOverAnotherPanelsText) {
+  // The garage's speed line, with the "<" arrow beside or over it; a button's own icon over it,
+  // and a lock badge on a level button below its number, are no other panel over a text.
+  auto garage = [](std::array<float, 4> arrow, float opacity) {
+    return dump(json::array({layered(widget("SpecPanel", {30, 200, 350, 520}, false), -1, 0.9f),
+                             layered(with_text_rect(widget("Speed", {40, 320, 340, 360}, false, "Top speed 165 km/h"),
+                                                    {56, 324, 324, 356}),
+                                     0, 0),
+                             layered(widget("back_btn", arrow, true), -1, opacity)}));
+  };
+  const json own = dump(json::array({
+      layered(widget("Pause", {20, 600, 100, 680}, true), -1, 1),
+      layered(widget("PauseIcon", {30, 610, 90, 670}, false), 0, 1),
+      layered(widget("Level2", {365, 235, 515, 365}, false), -1, 0.4f),
+      layered(with_text_rect(widget("Level2Label", {365, 235, 515, 365}, false, "2"), {430, 284, 450, 316}), 2, 0),
+      layered(widget("Lock", {365, 321, 515, 365}, false), -1, 1),
+  }));
+  for (const std::string& l : UiRules::check(own)) ADD_FAILURE() << l;
+  for (const std::string& l : UiRules::check(garage({355, 335, 445, 425}, 1))) ADD_FAILURE() << l;
+  const auto over = UiRules::check(garage({315, 335, 405, 425}, 1));
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_TRUE(mentions(over, "Speed \"Top speed 165 km/h\" [56, 324, 324, 356] is drawn over by back_btn [315, 335, 405, 425]"));
+  // Greyed out, the arrow lets the text show through instead; a lock badge over the number hides it.
+  const auto through = UiRules::check(garage({315, 335, 405, 425}, 0.4f));
+  ASSERT_EQ(through.size(), 1u);
+  EXPECT_TRUE(mentions(through, "shows through back_btn"));
+  json high_lock = own;
+  high_lock["widgets"][4]["rect"] = {365, 300, 515, 344};
+  EXPECT_TRUE(mentions(UiRules::check(high_lock), "Level2Label \"2\" [430, 284, 450, 316] is drawn over by Lock"));
+}
+
 TEST(UiRules, AMalformedDumpIsOneLine) {
   json nameless = dump(json::array());
   nameless["widgets"].push_back(json{{"name", "x"}});
   json short_rect = dump(json::array({widget("Bad", {0, 0, 1, 1}, true)}));
   short_rect["widgets"][0]["rect"] = json::array({0, 0, 1});
-  const json cases[] = {json::object(), json::array(), nameless, short_rect};
+  json parent_after = dump(json::array({widget("A", {0, 0, 100, 100}, false), widget("B", {0, 0, 100, 100}, false)}));
+  parent_after["widgets"][0]["parent"] = 1;
+  const json cases[] = {json::object(), json::array(), nameless, short_rect, parent_after};
   for (const json& d : cases) {
     SCOPED_TRACE(d.dump());
     const auto broken = UiRules::check(d);

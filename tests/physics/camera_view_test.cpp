@@ -1,7 +1,9 @@
 // The view-line check of `expect camera-clear`, and the casts that see only the scenery.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "platform/core/camera.h"
@@ -31,6 +33,57 @@ TEST(StaticOnlyCast, SeesTheScenerySkipsBodiesAndTriggers) {
     ASSERT_TRUE(any);
     EXPECT_EQ(any->object->name, "crate") << "without the option the nearest body is hit";
   }
+}
+
+// Casts that see only scenery search the fixed colliders near their path; with nothing but
+// scenery in the world they must find what Bullet's whole broadphase finds, as the city changes.
+TEST(StaticOnlyCast, FindsWhatTheWholeWorldsCastFindsAsTheSceneryChanges) {
+  PhysicsScene s;
+  s.ground();
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> place(-150.f, 150.f), size(0.5f, 30.f), unit(-1.f, 1.f);
+  std::vector<Object*> boxes;
+  for (int i = 0; i < 300; ++i) {
+    boxes.push_back(&s.fixed_box("block " + std::to_string(i), {place(rng), size(rng) * 0.3f, place(rng)},
+                                 {size(rng), size(rng), size(rng)}));
+    if (i % 4 == 0) boxes.back()->transform.set_local_euler_angles({unit(rng) * 30.f, unit(rng) * 180.f, 0.f});
+  }
+  // A tilted ramp of a plane below the ground, met only by casts that dive.
+  s.e.create("under").add<engine::PlaneCollider>();
+  s.e.find("under")->transform.set_local_position({0.f, -3.f, 0.f});
+  s.e.find("under")->transform.set_local_euler_angles({10.f, 0.f, 0.f});
+  boxes.push_back(&s.fixed_box("slab", {0.f, -0.5f, 0.f}, {5000.f, 1.f, 5000.f}));  // over thousands of cells
+  engine::CastOptions scenery;
+  scenery.static_only = true;
+  auto compare = [&](const char* stage) {
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+      const glm::vec3 from{place(rng), 1.f + std::abs(unit(rng)) * 20.f, place(rng)};
+      glm::vec3 dir{unit(rng), unit(rng) * 0.5f, unit(rng)};
+      if (glm::length(dir) < 0.1f) dir = {1.f, 0.f, 0.f};
+      const float length = i % 10 == 0 ? 600.f : 5.f + std::abs(unit(rng)) * 40.f;  // a few reach across town
+      for (bool sphere : {false, true}) {
+        auto a = sphere ? s.world.sphere_cast(from, 0.35f, dir, length, scenery) : s.world.raycast(from, dir, length, scenery);
+        auto b = sphere ? s.world.sphere_cast(from, 0.35f, dir, length) : s.world.raycast(from, dir, length);
+        ASSERT_EQ(bool(a), bool(b)) << stage << " cast " << i << (sphere ? " sphere" : " ray");
+        if (!a) continue;
+        ++hits;
+        EXPECT_NEAR(a->distance, b->distance, 1e-3f) << stage << " cast " << i;
+        EXPECT_EQ(a->object, b->object) << stage << " cast " << i;
+      }
+    }
+    EXPECT_GT(hits, 200) << stage << ": the casts should meet the city";
+  };
+  s.steps(1);
+  compare("built");
+  for (int i = 0; i < 300; i += 3) boxes[i]->transform.set_local_position({place(rng), 2.f, place(rng)});
+  for (int i = 1; i < 300; i += 7) boxes[i]->set_active(false);
+  s.steps(1);
+  compare("moved and hidden");
+  for (int i = 1; i < 300; i += 7) boxes[i]->set_active(true);
+  boxes.back()->set_active(false);
+  s.steps(1);
+  compare("shown again, slab gone");
 }
 
 struct ViewCase {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "scenes/PlayCityLayout.h"
 
@@ -21,6 +22,28 @@ TEST(CityLayout, GridAndHighwayFormOneConnectedRoadNetwork) {
   // The top-speed straight is longer than 2 km and is a road.
   EXPECT_GE(glm::length(c::straight_end() - c::straight_start()), 2000.f);
   EXPECT_NEAR(g.distance_to_road(c::straight_start()), c::lane_offset, 0.01f);
+}
+
+// The indexed lookup must name the road the full scan names, wherever the point lies.
+TEST(CityLayout, NearestRoadWithinReachMatchesTheFullScan) {
+  const auto& g = c::RoadGraph::get();
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> coord(-900.f, 900.f);
+  int near = 0, far = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const glm::vec3 p{coord(rng), 0.f, coord(rng)};
+    const float full = g.distance_to_road(p);
+    for (float reach : {4.f, 11.f, 16.f, 40.f}) {
+      const auto got = g.nearest_edge_within(p, reach);
+      ASSERT_EQ(bool(got), full <= reach) << p.x << ", " << p.z << " reach " << reach;
+      if (!got) continue;
+      EXPECT_NEAR(got->distance, full, 1e-3f);
+      EXPECT_EQ(got->edge, g.nearest_edge(p)) << p.x << ", " << p.z;
+    }
+    (full <= 11.f ? near : far)++;
+  }
+  EXPECT_GT(near, 500);
+  EXPECT_GT(far, 500);
 }
 
 TEST(CityLayout, ShortestPathFollowsRoads) {

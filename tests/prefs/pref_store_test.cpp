@@ -123,6 +123,42 @@ TEST_F(PrefStoreTest, IntAndFloatKeysAreSeparateAndOneKeyHoldsOneType) {
   EXPECT_TRUE(errors().empty());
 }
 
+TEST_F(PrefStoreTest, TextsAreAThirdTypeThatPersistsAndOldFilesHaveNone) {
+  {
+    PrefStore s(dir);
+    s.set_text("Controls.horn", "J, PadX");
+    s.set_text("Empty", "");
+    s.set_int("Both", 4);
+    s.set_text("Both", "four");  // the other type replaces it
+    EXPECT_EQ(s.get_text("Controls.horn"), "J, PadX");
+    EXPECT_EQ(s.get_int("Both", -1), -1);
+    EXPECT_EQ(s.get_text("Missing", "dflt"), "dflt");
+    EXPECT_TRUE(s.has("Empty"));
+    EXPECT_FALSE(s.has("Missing"));
+    s.set_text("Bad", std::string("x\xff", 2));
+    EXPECT_FALSE(s.has("Bad")) << "a text JSON cannot hold is refused";
+    ASSERT_TRUE(s.flush());
+    s.set_text("Controls.horn", "J, PadX");
+    EXPECT_FALSE(s.dirty()) << "the same text is not a change";
+  }
+  PrefStore again(dir);
+  EXPECT_EQ(again.get_text("Controls.horn"), "J, PadX");
+  EXPECT_EQ(again.get_text("Both"), "four");
+  EXPECT_EQ(again.get_text("Empty", "dflt"), "");
+  EXPECT_EQ(again.get_int("Controls.horn", -1), -1);
+  EXPECT_EQ(errors().size(), 1u) << "only the refused text";
+
+  // A file of the format before texts; and a text entry that is not a string is skipped.
+  write(R"({"version":1,"ints":{"TotalCash":5},"floats":{}})");
+  EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 5);
+  mark = Log::mark();
+  write(R"({"version":1,"ints":{},"floats":{},"texts":{"A":"ok","B":3}})");
+  PrefStore mixed(dir);
+  EXPECT_EQ(mixed.get_text("A"), "ok");
+  EXPECT_FALSE(mixed.has("B"));
+  EXPECT_EQ(errors().size(), 1u);
+}
+
 TEST_F(PrefStoreTest, ValuesPersistAcrossStoresOnOneFolder) {
   const std::vector<std::string> keys = {"TotalCash", "BuyItem3", "", "with \"quotes\" and \\",
                                          "ключ", "🚓 siren", "line\nbreak"};

@@ -383,3 +383,78 @@ TEST(UiLayer, AKeptUiDrawsTheSamePictureUnderXvfb) {
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
+
+namespace {
+
+// The pixel at canvas point `p` of a 640x360 picture of the 1280x720 canvas: its red.
+int red_at(const std::vector<unsigned char>& rgba, glm::vec2 p) {
+  const int x = int(p.x * 0.5f), y = int(p.y * 0.5f);
+  return rgba[std::size_t((y * 640 + x) * 4)];
+}
+
+}  // namespace
+
+// The child half: a tall white bar turned a quarter clockwise lies across, and turning it again
+// draws it anew (the kept UI picture counts the turn).
+TEST(UiTurnChild, ATurnedImageIsDrawnTurnedAboutItsCentre) {
+  if (!std::getenv("SIREN_UI_TURN_CHILD")) GTEST_SKIP() << "runs inside UiTurn, under Xvfb";
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::ui::Image* bar = nullptr;
+  e.register_scene("UiTurn", [&bar](engine::Engine& eng) {
+    engine::Object& canvas = eng.create("Canvas");
+    canvas.add<engine::ui::Canvas>();
+    engine::Object& o = eng.create("Bar", &canvas);
+    o.add<engine::ui::Rect>(glm::vec2(0.5f), glm::vec2(0.f), glm::vec2(40.f, 400.f));
+    bar = &o.add<engine::ui::Image>(glm::vec4(1.f));
+  });
+  engine::render::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  e.load_scene("UiTurn");
+  session.frames(2);
+  ASSERT_TRUE(bar);
+  auto shot = [&] {
+    std::vector<unsigned char> last;
+    for (int i = 0; i < 4; ++i) {  // long enough for a still UI to be kept
+      win->pump(e);
+      session.frame();
+      win->draw(e);
+      int w = 0, h = 0;
+      last = win->window().read_pixels(w, h);
+      win->present();
+    }
+    return last;
+  };
+  const glm::vec2 up{640.f, 220.f}, right{780.f, 360.f};  // 140 units from the centre
+  const auto upright = shot();
+  EXPECT_GT(red_at(upright, up), 200);
+  EXPECT_LT(red_at(upright, right), 60);
+  bar->rotation = 90.f;
+  const auto turned = shot();
+  EXPECT_LT(red_at(turned, up), 60);
+  EXPECT_GT(red_at(turned, right), 200);
+  EXPECT_GT(red_at(turned, {640.f, 360.f}), 200);  // about its centre
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(UiTurn, ATurnedImageIsDrawnTurnedUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = out_dir();
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_UI_TURN_CHILD=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          fs::read_symlink("/proc/self/exe").string() +
+                          " --gtest_filter=UiTurnChild.* > '" + (dir / "turn.log").string() + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream log(dir / "turn.log");
+  const std::string all((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(rc, 0) << all;
+  EXPECT_NE(all.find("[  PASSED  ] 1 test"), std::string::npos) << all;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}

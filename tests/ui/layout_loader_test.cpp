@@ -120,8 +120,13 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(img->corner_radius, 20.f);
          EXPECT_TRUE(img->blocks_pointer);
        }},
-      {"screen", {{"kind", "screen"}, {"id", "s"}, {"color", {0, 0, 0}}},
+      {"panel that slides in", {{"kind", "panel"}, {"id", "p"}, {"appear", "slide"}},
+       [](LayoutLoader&, Object& o) { EXPECT_EQ(o.get<Rect>()->appear, Appear::slide); }},
+      {"counting label", {{"kind", "label"}, {"id", "l"}, {"text", "0"}, {"count_up", true}},
+       [](LayoutLoader&, Object& o) { EXPECT_TRUE(o.get<Text>()->count_up); }},
+      {"screen", {{"kind", "screen"}, {"id", "s"}, {"color", {0, 0, 0}}, {"appear", "fade"}},
        [](LayoutLoader&, Object& o) {
+         EXPECT_EQ(o.get<Rect>()->appear, Appear::fade);
          EXPECT_TRUE(o.get<Rect>()->stretch);
          EXPECT_EQ(o.get<Image>()->color, glm::vec4(0.f, 0.f, 0.f, 1.f));  // no alpha: opaque
          EXPECT_TRUE(o.get<Image>()->blocks_pointer);
@@ -159,6 +164,10 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_EQ(caption.get<Text>()->text, "Go");
          EXPECT_FLOAT_EQ(caption.get<Text>()->font_size, 24.f);
          EXPECT_TRUE(caption.get<Text>()->bold);
+       }},
+      {"button with a picture", {{"kind", "button"}, {"id", "p"}, {"text", "2"}, {"caption_margins", {0, 84, 0, 0}}},
+       [](LayoutLoader& l, Object&) {
+         EXPECT_EQ(l.object("p Label").get<Rect>()->margins, glm::vec4(0.f, 84.f, 0.f, 0.f));
        }},
       {"touch button", {{"kind", "button"}, {"id", "t"}, {"touch", {{"axis", "Steer"}, {"value", -1}}}},
        [](LayoutLoader&, Object& o) {
@@ -341,6 +350,22 @@ TEST_F(LayoutFixture, ButtonsBindByOperationName) {
   EXPECT_EQ(b.taps, 1);
 }
 
+// One control for two operations of the same effect: it runs its own, and answers to the other's
+// label too, so the runner presses it by either.
+TEST_F(LayoutFixture, AButtonAnswersToItsOperationAliases) {
+  LayoutLoader l = built(json::parse(R"js([
+    {"kind": "button", "id": "fix", "target": "a", "op": "Tap", "op_aliases": ["Mend", "Pick(2)"]},
+    {"kind": "image", "id": "arrow", "rotation": -135}])js"));
+  Counter& a = e.create("A").add<Counter>();
+  l.bind({{"a", &a}});
+  EXPECT_TRUE(errors().empty());
+  const engine::ui::Button& fix = l.button("fix");
+  EXPECT_EQ(fix.label(), "Tap");
+  for (const char* label : {"Tap", "Mend", "Pick(2)"}) EXPECT_TRUE(fix.answers_to(label)) << label;
+  for (const char* label : {"Pick", "mend", ""}) EXPECT_FALSE(fix.answers_to(label)) << label;
+  EXPECT_FLOAT_EQ(l.image("arrow").rotation, -135.f);
+}
+
 TEST_F(LayoutFixture, BindingMistakesLeaveTheButtonUnbound) {
   struct Case {
     const char* name;
@@ -403,10 +428,16 @@ TEST_F(LayoutFixture, MistakesNameTheFileAndThePath) {
        "layout test.json: /nodes/0/children/0/text: true is not a text, ignored", true},
       {"unknown fill", {{"kind", "image"}, {"id", "x"}, {"fill", "round"}},
        "layout test.json: /nodes/0/children/0/fill: \"round\" is not none, horizontal, vertical or radial, ignored", true},
+      {"unknown entrance", {{"kind", "panel"}, {"id", "x"}, {"appear", "spin"}},
+       "layout test.json: /nodes/0/children/0/appear: \"spin\" is not none, fade or slide, ignored", true},
       {"unknown style", {{"kind", "group"}, {"id", "x"}, {"style", "shiny"}},
        "layout test.json: /nodes/0/children/0/style: no style \"shiny\", ignored", true},
       {"unknown behaviour", {{"kind", "group"}, {"id", "x"}, {"behaviours", {"Spin"}}},
        "layout test.json: /nodes/0/children/0/behaviours/0: no behaviour \"Spin\" to add, ignored", true},
+      {"op aliases not texts", {{"kind", "button"}, {"id", "x"}, {"op_aliases", {"Fix", 3}}},
+       "layout test.json: /nodes/0/children/0/op_aliases: [\"Fix\",3] is not a list of texts, ignored", true},
+      {"rotation not a number", {{"kind", "image"}, {"id", "x"}, {"rotation", "left"}},
+       "layout test.json: /nodes/0/children/0/rotation: \"left\" is not a number, ignored", true},
       {"touch without axis", {{"kind", "button"}, {"id", "x"}, {"touch", {{"value", 1}}}},
        "layout test.json: /nodes/0/children/0/touch/axis: a touch control needs the name of its axis, ignored", true},
       {"parts on a plain node", {{"kind", "group"}, {"id", "x"}, {"parts", json::object()}},

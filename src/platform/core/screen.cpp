@@ -13,6 +13,7 @@ constexpr glm::vec2 reference{Screen::reference_width, Screen::reference_height}
 // The canvas size is the engine's: two games in one process may have two windows.
 struct ScreenState {
   glm::vec2 canvas = reference;
+  glm::ivec2 pixels{int(Screen::reference_width), int(Screen::reference_height)};
 };
 
 }  // namespace
@@ -29,12 +30,20 @@ void Screen::set_pixels(glm::ivec2 drawable) {
     log_error("screen: a drawable size was set with no engine running: ignored");
     return;
   }
-  e->services().get<ScreenState>().canvas = fit(drawable);
+  ScreenState& s = e->services().get<ScreenState>();
+  s.canvas = fit(drawable);
+  s.pixels = drawable;
+}
+
+glm::ivec2 Screen::pixels() {
+  const Engine* e = Engine::current_or_null();
+  const ScreenState* s = e ? e->services().find<ScreenState>() : nullptr;
+  return s ? s->pixels : glm::ivec2(int(reference_width), int(reference_height));
 }
 
 void Screen::reset() {
   if (Engine* e = Engine::current_or_null())
-    if (ScreenState* s = e->services().find<ScreenState>()) s->canvas = reference;
+    if (ScreenState* s = e->services().find<ScreenState>()) *s = ScreenState{};
 }
 
 float Screen::pixels_per_unit(glm::ivec2 pixels) {

@@ -16,6 +16,8 @@ class Screen {
   static glm::vec2 canvas_size();
   // The window, at every resize: the drawable's size in pixels.
   static void set_pixels(glm::ivec2 drawable);
+  // The drawable's size last set (the reference size until then).
+  static glm::ivec2 pixels();
   static void reset();  // back to the reference size
 
   // Canvas units across a drawable of `pixels` (the reference size for an empty one, such as a

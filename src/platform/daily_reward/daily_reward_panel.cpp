@@ -64,7 +64,7 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
     tile.frame->corner_radius = 12.f;
     label(e, t, n + "_name", "Day " + std::to_string(i + 1), 28.f, {0.5f, 0.f}, {0.f, 30.f}, {tile_w, 40.f});
     tile.amount = &label(e, t, n + "_prize", amount_text(self.calendar.days[std::size_t(i)]), 22.f, {0.5f, 0.5f},
-                         {0.f, 10.f}, {tile_w - 10.f, 60.f});
+                         {0.f, 8.f}, {tile_w - 10.f, 84.f});  // room for three lines at 22
     tile.amount->color = look.highlight;
     Object& taken = widget(e, t, n + "_taken", {0.5f, 1.f}, {0.f, -30.f}, {tile_w - 20.f, 36.f});
     tile.taken_text = &taken.add<ui::Text>("Claimed", 22.f);
@@ -83,11 +83,15 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
   close.bind(self, "close_daily_reward");
   self.close_image_ = close.object().get<ui::Image>();
 
-  Object& popup = widget(e, panel, "daily_reward_popup", {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 360.f});
-  self.popup_image_ = &popup.add<ui::Image>(glm::vec4(glm::vec3(look.panel), 0.98f));  // opaque enough to read
+  // The pop-up dims the calendar and takes every press until its OK; its box hides the tiles.
+  Object& popup = e.create("daily_reward_popup", &panel);
+  popup.add<ui::Rect>().stretch = true;
+  popup.add<ui::Image>(glm::vec4(0.f, 0.f, 0.f, 0.55f));
+  Object& box = widget(e, popup, "daily_reward_popup_box", {0.5f, 0.5f}, {0.f, 0.f}, {700.f, 360.f});
+  self.popup_image_ = &box.add<ui::Image>(glm::vec4(glm::vec3(look.panel), 1.f));
   self.popup_image_->corner_radius = 20.f;
-  self.reward_text = &label(e, popup, "daily_reward_popup_text", "", 32.f, {0.5f, 0.35f}, {0.f, 0.f}, {660.f, 120.f});
-  auto& ok = button(e, popup, "daily_reward_popup_ok", "OK", {0.5f, 1.f}, {0.f, -70.f}, {240.f, 80.f}, look.accent);
+  self.reward_text = &label(e, box, "daily_reward_popup_text", "", 32.f, {0.5f, 0.35f}, {0.f, 0.f}, {660.f, 120.f});
+  auto& ok = button(e, box, "daily_reward_popup_ok", "OK", {0.5f, 1.f}, {0.f, -70.f}, {240.f, 80.f}, look.accent);
   ok.bind(self, "close_reward_popup");
   self.ok_image_ = ok.object().get<ui::Image>();
   popup.set_active(false);
@@ -103,7 +107,7 @@ void DailyRewardPanel::set_look(const ui::Look& look) {
   }
   if (ui::Image* i = claim_image_.get()) i->color = look.highlight;
   if (ui::Image* i = close_image_.get()) i->color = look.danger;
-  if (ui::Image* i = popup_image_.get()) i->color = glm::vec4(glm::vec3(look.panel), 0.98f);
+  if (ui::Image* i = popup_image_.get()) i->color = glm::vec4(glm::vec3(look.panel), 1.f);
   if (ui::Image* i = ok_image_.get()) i->color = look.accent;
   refresh();  // the day tiles
 }

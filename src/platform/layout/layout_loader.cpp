@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -44,12 +45,12 @@ const std::map<std::string, std::set<std::string, std::less<>>, std::less<>>& ki
       {"canvas", {"sort_order", "above_ads"}},
       {"group", with_rect({})},
       {"fill", {"margins"}},
-      {"panel", with_rect({"color", "corner_radius", "texture"})},
-      {"screen", {"color", "texture"}},
-      {"image", with_rect({"color", "texture", "fill", "fill_amount", "corner_radius", "blocks_pointer"})},
-      {"label", with_rect({"text", "font_size", "color", "bold", "align"})},
+      {"panel", with_rect({"color", "corner_radius", "texture", "appear"})},
+      {"screen", {"color", "texture", "appear"}},
+      {"image", with_rect({"color", "texture", "fill", "fill_amount", "corner_radius", "blocks_pointer", "rotation"})},
+      {"label", with_rect({"text", "font_size", "color", "bold", "align", "count_up"})},
       {"button", with_rect({"color", "corner_radius", "texture", "text", "font_size", "bold", "op", "arg",
-                            "min_height", "interactable", "touch", "look_pad"})},
+                            "op_aliases", "min_height", "interactable", "touch", "look_pad", "caption_margins"})},
       {"slider", with_rect({"color", "corner_radius", "min", "max", "whole_numbers", "value", "interactable"})},
       {"spinner", with_rect({"color", "turns_per_second", "thickness", "arc"})},
       {"repeat", {"columns", "step", "skip"}},
@@ -234,6 +235,22 @@ class Keys {
     }
     return out;
   }
+  // A list of texts.
+  std::optional<std::vector<std::string>> texts(std::string_view key) const {
+    const json* v = find(key);
+    if (!v) return std::nullopt;
+    std::vector<std::string> out;
+    bool fine = v->is_array();
+    for (std::size_t i = 0; fine && i < v->size(); ++i) {
+      fine = (*v)[i].is_string();
+      if (fine) out.push_back((*v)[i].get<std::string>());
+    }
+    if (!fine) {
+      bad(key, v->dump() + " is not a list of texts");
+      return std::nullopt;
+    }
+    return out;
+  }
   const json* object(std::string_view key) const {
     const json* v = find(key);
     if (!v) return nullptr;
@@ -297,12 +314,15 @@ Button* make_parts(Engine& e, Object& o, std::string_view kind, const Keys& k, c
     rect(false);
   } else if (kind == "fill") {
     rect(true);
-  } else if (kind == "panel") {
-    rect(false);
+  } else if (kind == "panel" || kind == "screen") {
+    Rect& r = rect(kind == "screen");
     image(true);
-  } else if (kind == "screen") {
-    rect(true);
-    image(true);
+    if (auto a = k.text("appear")) {
+      if (*a == "none") r.appear = Appear::none;
+      else if (*a == "fade") r.appear = Appear::fade;
+      else if (*a == "slide") r.appear = Appear::slide;
+      else k.bad("appear", fmt::format("\"{}\" is not none, fade or slide", *a));
+    }
   } else if (kind == "image") {
     rect(false);
     Image& img = image(false);
@@ -315,10 +335,12 @@ Button* make_parts(Engine& e, Object& o, std::string_view kind, const Keys& k, c
     }
     if (auto a = k.number("fill_amount", 0.f, 1.f)) img.fill_amount = *a;
     if (auto bp = k.boolean("blocks_pointer")) img.blocks_pointer = *bp;
+    if (auto r = k.number("rotation")) img.rotation = *r;
   } else if (kind == "label") {
     rect(false);
     Text& t = text(o, k.text("text").value_or(""));
     if (auto c = k.colour("color")) t.color = *c;
+    if (auto n = k.boolean("count_up")) t.count_up = *n;
     if (auto a = k.text("align")) {
       if (*a == "left") t.align = Align::left;
       else if (*a == "center") t.align = Align::center;
@@ -332,6 +354,7 @@ Button* make_parts(Engine& e, Object& o, std::string_view kind, const Keys& k, c
     Button& button = o.add<Button>();
     pressed = &button;
     if (auto i = k.boolean("interactable")) button.interactable = *i;
+    if (auto al = k.texts("op_aliases")) button.label_aliases = *al;
     if (const json* touch = k.object("touch")) {
       const Keys t(*touch, complain, pointer(where, "touch"));
       for (const auto& [key, v] : touch->items())
@@ -348,7 +371,10 @@ Button* make_parts(Engine& e, Object& o, std::string_view kind, const Keys& k, c
     }
     if (const std::string caption = k.text("text").value_or(""); !caption.empty()) {
       Object& l = e.create(o.name + " Label", &o);
-      l.add<Rect>().stretch = true;
+      Rect& r = l.add<Rect>();
+      r.stretch = true;
+      // A caption beside a picture on the button keeps clear of it.
+      if (auto m = k.vec<4>("caption_margins")) r.margins = *m;
       text(l, caption);
     }
   } else if (kind == "slider") {

@@ -11,10 +11,14 @@
 //   object   a bare object          canvas   a screen canvas ("sort_order", "above_ads")
 //   group    a rect, nothing drawn  fill     a rect over its parent ("margins")
 //   panel    a rounded image        screen   an image over its parent that takes every press
-//   image    a picture that lets the pointer through ("texture", "fill", "fill_amount")
-//   label    a text ("text", "font_size", "bold", "align")
+//            (both: "appear": none, fade or slide, how the window brings them on)
+//   image    a picture that lets the pointer through ("texture", "fill", "fill_amount",
+//            "rotation" in degrees clockwise)
+//   label    a text ("text", "font_size", "bold", "align", "count_up" for a number that counts)
 //   button   an image that presses, its caption in a child "ID Label" ("op", "arg", "target",
-//            "min_height", "interactable", "touch": {"axis", "value"}, "look_pad": {"sensitivity"})
+//            "op_aliases": other labels the runner may press it by, "min_height", "interactable",
+//            "caption_margins" (left, top, right, bottom, the caption's room inside the button),
+//            "touch": {"axis", "value"}, "look_pad": {"sensitivity"})
 //   slider   an image with a slider ("min", "max", "whole_numbers", "value")
 //   spinner  a turning arc ("turns_per_second", "thickness", "arc")
 //   repeat   no object: its "nodes" once for each item of a list the scene's code gives by the

@@ -13,6 +13,7 @@
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/static_index.h"
 
 namespace engine {
 
@@ -104,6 +105,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<physics_detail::BodyRec*> live;
   std::vector<physics_detail::BodyRec*> movers;  // the live bodies that are not fixed
+  physics_detail::StaticIndex statics;            // the live bodies that are fixed
   std::vector<physics_detail::BodyRec*> to_read;  // whose poses the next step reads
   std::vector<physics_detail::BodyRec*> syncing;  // those being read now
   void queue_pose(physics_detail::BodyRec& r);

@@ -331,6 +331,7 @@ void PhysicsWorld::Impl::insert(BodyRec& r) {
   list_for_rest(r);
   live.push_back(&r);
   if (r.kind != Kind::fixed) movers.push_back(&r);
+  else statics.add(r);
   r.object->transform.watch(r);
   queue_pose(r);
 }
@@ -354,6 +355,7 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   unlist_for_rest(r);
   live.erase(std::remove(live.begin(), live.end(), &r), live.end());
   movers.erase(std::remove(movers.begin(), movers.end(), &r), movers.end());
+  statics.remove(r);
   r.object->transform.unwatch(r);
   if (r.drawn) r.object->transform.clear_draw_pose();
   r.drawn = false;
@@ -611,6 +613,7 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
       case Kind::fixed:
         body.setInterpolationWorldTransform(body.getWorldTransform());
         world.updateSingleAabb(&body);
+        statics.moved(*r);
         break;
       default:
         // Kinematic: Bullet derives its velocity from the move, which is what pushes what it
@@ -853,8 +856,18 @@ std::optional<CastHit> PhysicsWorld::sphere_cast(glm::vec3 origin, float radius,
   const btVector3 a = bt(origin), b = bt(origin + dir * max_distance);
   btSphereShape sphere(radius);
   CastCallback cb(a, b, options, bt(dir));
-  impl_->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), a),
-                               btTransform(btQuaternion::getIdentity(), b), cb);
+  const btTransform from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), b);
+  if (options.static_only) {
+    // As Bullet's sweep does it per collider, over only the scenery near the path.
+    impl_->statics.each_near(a, b, radius, [&](BodyRec& r) {
+      btRigidBody* body = r.body.get();
+      if (cb.m_closestHitFraction == 0.f || !cb.needsCollision(body->getBroadphaseHandle())) return;
+      btCollisionWorld::objectQuerySingle(&sphere, from, to, body, body->getCollisionShape(), body->getWorldTransform(),
+                                          cb, 0.f);
+    });
+  } else {
+    impl_->world.convexSweepTest(&sphere, from, to, cb);
+  }
   if (!cb.hasHit()) return std::nullopt;
   CastHit h;
   h.object = static_cast<BodyRec*>(cb.m_hitCollisionObject->getUserPointer())->object;
@@ -873,7 +886,16 @@ std::optional<CastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directi
   const btVector3 a = bt(origin), b = bt(origin + dir * max_distance);
   RayCallback cb(a, b, options);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // precise on big boxes
-  impl_->world.rayTest(a, b, cb);
+  if (options.static_only) {
+    const btTransform from(btQuaternion::getIdentity(), a), to(btQuaternion::getIdentity(), b);
+    impl_->statics.each_near(a, b, 0.f, [&](BodyRec& r) {
+      btRigidBody* body = r.body.get();
+      if (cb.m_closestHitFraction == 0.f || !cb.needsCollision(body->getBroadphaseHandle())) return;
+      btCollisionWorld::rayTestSingle(from, to, body, body->getCollisionShape(), body->getWorldTransform(), cb);
+    });
+  } else {
+    impl_->world.rayTest(a, b, cb);
+  }
   if (!cb.hasHit()) return std::nullopt;
   CastHit h;
   h.object = static_cast<BodyRec*>(cb.m_collisionObject->getUserPointer())->object;

@@ -247,6 +247,8 @@ void PrefStore::load() {
       reason = "no \"ints\" object";
     else if (!doc.contains("floats") || !doc.at("floats").is_object())
       reason = "no \"floats\" object";
+    else if (doc.contains("texts") && !doc.at("texts").is_object())
+      reason = "\"texts\" is not an object";
   }
   if (!reason.empty()) {
     std::string err;
@@ -274,6 +276,14 @@ void PrefStore::load() {
     else
       skipped.push_back(key);
   }
+  // Files from before texts were kept have none.
+  if (doc.contains("texts"))
+    for (const auto& [key, v] : doc.at("texts").items()) {
+      if (v.is_string() && !values_.contains(key))
+        values_.emplace(key, v.get<std::string>());
+      else
+        skipped.push_back(key);
+    }
   if (skipped.empty()) return;
 
   std::string keys;
@@ -303,8 +313,37 @@ float PrefStore::get_float(std::string_view key, float def) const {
   return f ? *f : def;
 }
 
+std::string PrefStore::get_text(std::string_view key, std::string_view def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(def);
+  const std::string* t = std::get_if<std::string>(&it->second);
+  return t ? *t : std::string(def);
+}
+
+bool PrefStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool PrefStore::holds_text(std::string_view key) const {
+  auto it = values_.find(key);
+  return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
+void PrefStore::remove(std::string_view key) {
+  if (auto it = values_.find(key); it != values_.end()) {
+    values_.erase(it);
+    dirty_ = true;
+  }
+}
+
 void PrefStore::set_int(std::string_view key, int value) { set(key, value); }
 void PrefStore::set_float(std::string_view key, float value) { set(key, value); }
+void PrefStore::set_text(std::string_view key, std::string value) {
+  // The file is JSON: a text that cannot be written there is refused here, not at the flush.
+  if (!valid_utf8(value)) {
+    report("prefs: refused text for " + quote_key(key) + ": not valid UTF-8");
+    return;
+  }
+  set(key, std::move(value));
+}
 
 void PrefStore::set(std::string_view key, Value value) {
   auto it = values_.find(key);
@@ -322,7 +361,13 @@ void PrefStore::set(std::string_view key, Value value) {
     return std::holds_alternative<int>(v) ? std::uint32_t(std::get<int>(v))
                                           : std::bit_cast<std::uint32_t>(std::get<float>(v));
   };
-  if (it->second.index() == value.index() && bits(it->second) == bits(value)) return;
+  if (it->second.index() == value.index()) {
+    if (const std::string* t = std::get_if<std::string>(&value)) {
+      if (*t == std::get<std::string>(it->second)) return;
+    } else if (bits(it->second) == bits(value)) {
+      return;
+    }
+  }
   it->second = value;
   dirty_ = true;
 }
@@ -346,8 +391,10 @@ bool PrefStore::flush() noexcept {
     for (const auto& [key, v] : values_) {
       if (const int* i = std::get_if<int>(&v))
         doc["ints"][key] = int_to_json(*i);
+      else if (const float* f = std::get_if<float>(&v))
+        doc["floats"][key] = float_to_json(*f);
       else
-        doc["floats"][key] = float_to_json(std::get<float>(v));
+        doc["texts"][key] = std::get<std::string>(v);
     }
     std::string text = doc.dump(1) + "\n";
     if (write_file(text, reason, error)) {

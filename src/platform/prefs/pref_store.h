@@ -1,5 +1,5 @@
 #pragma once
-// The saved preferences: int and float values by key, kept in one JSON file that is only ever
+// The saved preferences: int, float and text values by key, kept in one JSON file that is only ever
 // replaced whole (temp file, fsync, rename, fsync of the folder), so a crash never tears it.
 // Main thread only. Nothing is written until flush(); the engine flushes at the end of every
 // frame that changed the store and at exit, and destroying a store does not flush it.
@@ -24,10 +24,16 @@ class PrefStore {
   // A key holds one type: reading it as the other type gives the default.
   int get_int(std::string_view key, int def = 0) const;
   float get_float(std::string_view key, float def = 0.f) const;
+  std::string get_text(std::string_view key, std::string_view def = {}) const;
+  // Whether `key` holds a value at all, of any type.
+  bool has(std::string_view key) const;
+  bool holds_text(std::string_view key) const;
+  void remove(std::string_view key);  // a key not there is no change
   // Writing a key as the other type replaces it. A key that is not valid UTF-8 cannot be saved
   // and is refused with an error line.
   void set_int(std::string_view key, int value);
   void set_float(std::string_view key, float value);
+  void set_text(std::string_view key, std::string value);  // also refused when not valid UTF-8
 
   bool dirty() const;     // changed since the last successful flush
   // False on failure, and the store stays dirty so a later flush retries. The first failure
@@ -41,7 +47,7 @@ class PrefStore {
   std::size_t size() const;
 
  private:
-  using Value = std::variant<int, float>;
+  using Value = std::variant<int, float, std::string>;
   void set(std::string_view key, Value value);
   void load();
   bool write_file(const std::string& text, std::string& reason, int& error);

@@ -1,5 +1,7 @@
 #include "platform/render/game_window.h"
 
+#include "platform/controls/rumble.h"
+
 #include <SDL.h>
 #include <stb_image_write.h>
 
@@ -32,7 +34,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
   w->renderer_ = std::make_unique<Renderer>();
   w->software_ = default_world_scale(w->window_->gl_renderer()) < 0.999f;
   w->set_quality(default_quality(w->window_->gl_renderer()));
-  w->input_ = std::make_unique<SdlInput>();
+  w->input_ = std::make_shared<SdlInput>();
   return w;
 }
 
@@ -62,6 +64,12 @@ GameWindow::~GameWindow() {
 }
 
 bool GameWindow::pump(Engine& e) {
+  if (rumble_engine_ != &e) {
+    rumble_engine_ = &e;
+    Rumble::set_output(e, [in = std::weak_ptr<SdlInput>(input_)](const Rumble::Request& r) {
+      if (auto i = in.lock()) i->rumble(r.strength, r.seconds);
+    });
+  }
   SdlInput::Actions a;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) input_->handle(ev, *window_, a);

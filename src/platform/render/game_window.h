@@ -61,7 +61,8 @@ class GameWindow {
   GameWindow() = default;
   std::unique_ptr<GlWindow> window_;
   std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<SdlInput> input_;
+  std::shared_ptr<SdlInput> input_;  // shared: the engine's rumble output holds it weakly
+  const Engine* rumble_engine_ = nullptr;
   float world_scale_ = 1.f;  // the 3D pass's scale in play
   bool software_ = false;
   bool menu_ = false;

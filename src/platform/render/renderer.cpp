@@ -429,7 +429,9 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(cam->clear_color.r, cam->clear_color.g, cam->clear_color.b, cam->clear_color.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    View v = WorldRenderer::view_of(*cam, 1.f, size);
+    // Drawn squeezed into the square, so a picture of another shape shows it unstretched.
+    const float aspect = std::isfinite(cam->texture_aspect) ? std::clamp(cam->texture_aspect, 0.1f, 10.f) : 1.f;
+    View v = WorldRenderer::view_of(*cam, aspect, size);
     v.point_lights = false;
     v.map = true;
     world_->draw_opaque(v);

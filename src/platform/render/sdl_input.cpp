@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/controls/control.h"
 #include "platform/input/input.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/gl_window.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr float mouse_axis_per_pixel = 0.1f;
 constexpr float wheel_per_notch = 0.1f;
 constexpr float stick_dead_zone = 0.15f;
-constexpr float look_per_frame = 1.0f;
 
 float stick(SDL_GameController* c, SDL_GameControllerAxis a) {
   float v = float(SDL_GameControllerGetAxis(c, a)) / 32767.f;
@@ -26,10 +26,20 @@ float stick(SDL_GameController* c, SDL_GameControllerAxis a) {
 
 const char* button_key(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_START: return "Escape";
-    case SDL_CONTROLLER_BUTTON_B: return "Space";
-    case SDL_CONTROLLER_BUTTON_X: return "H";
-    case SDL_CONTROLLER_BUTTON_Y: return "R";
+    case SDL_CONTROLLER_BUTTON_A: return "PadA";
+    case SDL_CONTROLLER_BUTTON_B: return "PadB";
+    case SDL_CONTROLLER_BUTTON_X: return "PadX";
+    case SDL_CONTROLLER_BUTTON_Y: return "PadY";
+    case SDL_CONTROLLER_BUTTON_BACK: return "PadBack";
+    case SDL_CONTROLLER_BUTTON_START: return "PadStart";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "PadLeftStick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "PadRightStick";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "PadLeftShoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "PadRightShoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "PadUp";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "PadDown";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "PadLeft";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "PadRight";
     default: return nullptr;
   }
 }
@@ -139,9 +149,7 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
       if (down && ev.key.keysym.scancode == SDL_SCANCODE_F11) out.toggle_fullscreen = true;
       const std::string name = key_name(ev.key.keysym.scancode);
       if (name.empty()) break;
-      if (down) held_.insert(name);
-      else held_.erase(name);
-      if (down || !pad_held_.count(name)) Input::set_key(name, down);
+      Input::set_key(name, down);
       break;
     }
     case SDL_MOUSEMOTION:
@@ -187,11 +195,8 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
-      if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-        if (down) out.confirm = true;
-      } else if (const char* k = button_key(ev.cbutton.button)) {
-        pad_key(k, down);
-      }
+      if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A && down) out.confirm = true;
+      if (const char* k = button_key(ev.cbutton.button)) pad_button(k, down);
       break;
     }
     default: break;
@@ -199,7 +204,7 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
 }
 
 SdlInput::StickKeys SdlInput::stick_keys(float x, float y, float lt, float rt) {
-  constexpr float press = 0.4f;
+  constexpr float press = Control::press;
   StickKeys k;
   k.w = y > press || rt > press;
   k.s = y < -press || lt > press;
@@ -208,41 +213,39 @@ SdlInput::StickKeys SdlInput::stick_keys(float x, float y, float lt, float rt) {
   return k;
 }
 
-void SdlInput::pad_key(const char* name, bool down) {
-  const bool had = pad_held_.count(name) > 0;
-  if (down == had) return;
-  if (down) pad_held_.insert(name);
-  else pad_held_.erase(name);
-  // The keyboard may hold the same key: it keeps it held.
-  if (down || !held_.count(name)) Input::set_key(name, down);
+void SdlInput::pad_button(const char* name, bool down) {
+  int& n = pad_presses_[name];
+  const bool was = n > 0;
+  n = std::max(0, n + (down ? 1 : -1));
+  if (was != (n > 0)) Input::set_key(name, n > 0);
 }
 
 void SdlInput::end_events() {
-  StickKeys k;
-  float lx = 0.f, ly = 0.f;
+  // Several pads add up; the action map reads these as the pad's axes.
+  float lx = 0.f, ly = 0.f, rx = 0.f, ry = 0.f, lt = 0.f, rt = 0.f;
   for (auto& [id, p] : controllers_) {
     auto* c = static_cast<SDL_GameController*>(p);
-    const StickKeys one = stick_keys(stick(c, SDL_CONTROLLER_AXIS_LEFTX), -stick(c, SDL_CONTROLLER_AXIS_LEFTY),
-                                     std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)),
-                                     std::max(0.f, stick(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-    k.w |= one.w;
-    k.a |= one.a;
-    k.s |= one.s;
-    k.d |= one.d;
-    lx += stick(c, SDL_CONTROLLER_AXIS_RIGHTX);
-    ly += -stick(c, SDL_CONTROLLER_AXIS_RIGHTY);
+    lx += stick(c, SDL_CONTROLLER_AXIS_LEFTX);
+    ly += -stick(c, SDL_CONTROLLER_AXIS_LEFTY);
+    rx += stick(c, SDL_CONTROLLER_AXIS_RIGHTX);
+    ry += -stick(c, SDL_CONTROLLER_AXIS_RIGHTY);
+    lt = std::max(lt, stick(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    rt = std::max(rt, stick(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
   }
-  pad_key("W", k.w);
-  pad_key("A", k.a);
-  pad_key("S", k.s);
-  pad_key("D", k.d);
-  if (lx != 0.f) Input::add_axis_delta("Mouse X", lx * look_per_frame);
-  if (ly != 0.f) Input::add_axis_delta("Mouse Y", ly * look_per_frame);
+  const std::pair<const char*, float> axes[] = {{"PadLeftX", lx},  {"PadLeftY", ly},       {"PadRightX", rx},
+                                                {"PadRightY", ry}, {"PadLeftTrigger", lt}, {"PadRightTrigger", rt}};
+  for (auto [name, v] : axes) Input::set_axis(name, std::clamp(v, -1.f, 1.f), "pad");
+}
+
+void SdlInput::rumble(float strength, float seconds) {
+  const auto level = Uint16(std::clamp(strength, 0.f, 1.f) * 65535.f);
+  const auto ms = Uint32(std::clamp(seconds, 0.f, 5.f) * 1000.f);
+  // Pads without motors answer -1: nothing to do for them.
+  for (auto& [id, p] : controllers_) SDL_GameControllerRumble(static_cast<SDL_GameController*>(p), level, level, ms);
 }
 
 void SdlInput::release_all() {
-  held_.clear();
-  pad_held_.clear();
+  pad_presses_.clear();
   fingers_.clear();
   ad_finger_down_ = false;
   ad_press_ = false;

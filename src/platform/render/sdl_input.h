@@ -7,10 +7,10 @@
 // (mouse events SDL makes up from fingers are dropped, so no finger counts twice); moving the mouse with the right button held gives "Mouse X" and
 // "Mouse Y" (free movement must not turn the camera while the player reaches for a button); the
 // wheel gives "Mouse ScrollWheel".
-// Game controllers act through the same keys, so they drive and walk wherever the keyboard does:
-// the left stick and the triggers hold W, A, S, D (throttle on the right trigger, brake and
-// reverse on the left), the right stick looks, A confirms, Start is "Escape", B is "Space" (the
-// handbrake), X is "H" (the horn), Y is "R" (back on the wheels).
+// Game controllers give their buttons as keys of their own ("PadA", "PadStart", ...) and their
+// sticks and triggers as the axes "PadLeftX", "PadLeftY" (up +), "PadRightX", "PadRightY",
+// "PadLeftTrigger", "PadRightTrigger" (source "pad"), which the action map binds
+// (engine::Controls); A also confirms. Rumble goes to every pad that has it.
 // While a full-screen test ad shows, pointer presses go to its overlay instead of the game.
 #include <functional>
 #include <map>
@@ -51,19 +51,21 @@ class SdlInput {
 
   static std::string key_name(int scancode);  // "" for keys the game has no name for
 
-  // The keys a controller's left stick (x right, y up, -1..1) and triggers (0..1) hold.
+  // The driving directions the default bindings take from a controller's left stick (x right,
+  // y up, -1..1) and triggers (0..1): the action map's press point over the same layout.
   struct StickKeys {
     bool w = false, a = false, s = false, d = false;
   };
   static StickKeys stick_keys(float x, float y, float left_trigger, float right_trigger);
 
+  // Shakes every pad that can, at `strength` (0..1).
+  void rumble(float strength, float seconds);
+
  private:
   void pointer_button(int button, bool down, glm::vec2 canvas);
+  void pad_button(const char* name, bool down);
 
-  void pad_key(const char* name, bool down);
-
-  std::set<std::string> held_;      // by the keyboard
-  std::set<std::string> pad_held_;  // by a controller
+  std::map<std::string, int> pad_presses_;  // pads holding each pad button (several may)
   std::map<int, void*> controllers_;  // by joystick instance id
   using FingerKey = std::pair<long long, long long>;  // SDL's touch device and finger id
   std::map<FingerKey, int> fingers_;                  // to touch ids

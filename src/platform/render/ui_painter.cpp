@@ -1,6 +1,7 @@
 #include "platform/render/ui_painter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -15,6 +16,7 @@ uniform mat4 u_to_clip;
 uniform vec4 u_clip;   // x y w h, canvas units
 uniform vec4 u_shape;
 uniform vec4 u_uv;
+uniform vec2 u_turn;  // cos, sin: the quad turned about the shape's centre (y down: clockwise)
 out vec2 v_pos;
 out vec2 v_uv;
 void main() {
@@ -22,6 +24,9 @@ void main() {
   v_pos = p - u_shape.xy;
   vec2 t = (p - u_shape.xy) / max(u_shape.zw, vec2(1e-4));
   v_uv = mix(u_uv.xy, u_uv.zw, t);
+  vec2 c = u_shape.xy + u_shape.zw * 0.5;
+  vec2 d = p - c;
+  p = c + vec2(d.x * u_turn.x - d.y * u_turn.y, d.x * u_turn.y + d.y * u_turn.x);
   gl_Position = u_to_clip * vec4(p, 0.0, 1.0);
 }
 )";
@@ -123,6 +128,8 @@ void UiPainter::draw(const ui::Box& shape, const ui::Box& clip, const Paint& p) 
   glUniform4f(s.uniform("u_shape"), shape.min.x, shape.min.y, ss.x, ss.y);
   glUniform4f(s.uniform("u_clip"), clip.min.x, clip.min.y, cs.x, cs.y);
   glUniform4fv(s.uniform("u_color"), 1, glm::value_ptr(p.color));
+  const float turn = glm::radians(p.rotation);
+  glUniform2f(s.uniform("u_turn"), std::cos(turn), std::sin(turn));
   if (p.texture) {
     glUniform4fv(s.uniform("u_uv"), 1, glm::value_ptr(p.uv));
     glBindTexture(GL_TEXTURE_2D, p.texture);

@@ -22,6 +22,7 @@ struct Paint {
   float radial_amount = 1.f;  // clockwise from 12 o'clock
   float radial_start = 0.f;   // turns
   float ring_inner = 0.f;     // 0..1 of the radius left hollow (spinner arcs)
+  float rotation = 0.f;       // degrees clockwise on the screen, about the shape's centre
 };
 
 class UiPainter {

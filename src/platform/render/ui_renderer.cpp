@@ -1,6 +1,7 @@
 #include "platform/render/ui_renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,6 +21,22 @@ namespace engine::render {
 namespace {
 
 const glm::vec4 accent{0x1F / 255.f, 0x6F / 255.f, 0xEB / 255.f, 1.f};
+constexpr double appear_seconds = 0.22, count_seconds = 0.8;
+constexpr float slide_units = 28.f;
+
+float ease_out(double t) {
+  const float x = float(std::clamp(t, 0.0, 1.0));
+  return 1.f - (1.f - x) * (1.f - x) * (1.f - x);
+}
+
+// A whole number, as a counting text holds: digits with at most a leading minus.
+bool whole_number(const std::string& s, double& value) {
+  if (s.empty() || s.size() > 15) return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (!(std::isdigit(static_cast<unsigned char>(s[i])) || (i == 0 && s[i] == '-' && s.size() > 1))) return false;
+  value = std::stod(s);
+  return true;
+}
 
 struct Tint {
   float dark = 1.f;   // rgb factor
@@ -80,6 +97,7 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
   for (const Object* o : order) {
     const ui::Rect* rect = o->get<ui::Rect>();
     if (!rect || !rect->enabled()) continue;
+    if (!settled(*o, c)) return false;
     const ui::Box box = rect->box();
     h.add(box.min);
     h.add(box.max);
@@ -93,6 +111,7 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
       h.add(img->corner_radius);
       h.add(img->fill);
       h.add(img->fill_amount);
+      h.add(img->rotation);
       if (!img->texture.empty()) {
         if (textures_.is_target(img->texture)) return false;
         h.add(textures_.find(img->texture));
@@ -127,7 +146,13 @@ void UiRenderer::cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::B
     const ui::Image* img = o->get<ui::Image>();
     const ui::Slider* sl = o->get<ui::Slider>();
     const ui::Spinner* sp = o->get<ui::Spinner>();
-    if ((img && img->enabled()) || (sl && sl->enabled()) || (sp && sp->enabled())) boxes.push_back(box);
+    if (img && img->enabled() && img->rotation != 0.f) {
+      // Turned, its corners reach out to half its diagonal from the centre.
+      const float r = glm::length(box.size()) * 0.5f;
+      boxes.push_back({box.center() - glm::vec2(r), box.center() + glm::vec2(r)});
+    } else if ((img && img->enabled()) || (sl && sl->enabled()) || (sp && sp->enabled())) {
+      boxes.push_back(box);
+    }
     if (const ui::Text* t = o->get<ui::Text>(); t && t->enabled() && !t->text.empty()) {
       // A line wider than its box spills over both sides (or wraps inside it).
       const int px = std::max(1, int(std::lround(t->font_size * px_per_unit)));
@@ -160,10 +185,69 @@ void UiRenderer::begin(const glm::mat4& to_clip, float px_per_unit) {
 
 void UiRenderer::draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time) {
   begin(to_clip, px_per_unit);
+  now_ = time;
   std::vector<Object*> order;
   ui::UiSystem::draw_order(c, order);
+  // What is drawn now was on screen since it was first drawn in an unbroken run of this
+  // canvas's draws; what this draw leaves out comes on afresh next time.
+  for (const Object* o : order) {
+    auto [it, fresh] = seen_.try_emplace(o);
+    if (fresh) {
+      it->second.canvas = &c;
+      it->second.since = time;
+    }
+    it->second.drawn = time;
+  }
+  for (auto it = seen_.begin(); it != seen_.end();)
+    it = it->second.canvas == &c && it->second.drawn != time ? seen_.erase(it) : std::next(it);
   for (const Object* o : order) draw_object(*o, c, time);
   painter_.end();
+}
+
+bool UiRenderer::settled(const Object& o, const ui::Canvas& c) const {
+  auto it = seen_.find(&o);
+  if (it == seen_.end()) return false;  // about to come on
+  if (now_ - it->second.rolled < count_seconds) return false;
+  for (const Object* p = &o; p; p = p->parent()) {
+    if (const ui::Rect* r = p->get<ui::Rect>(); r && r->appear != ui::Appear::none) {
+      auto at = seen_.find(p);
+      if (at == seen_.end() || now_ - at->second.since < appear_seconds) return false;
+    }
+    if (p == &c.object()) break;
+  }
+  return true;
+}
+
+UiRenderer::Entrance UiRenderer::entrance(const Object& o, const ui::Canvas& c, double time) const {
+  Entrance e;
+  for (const Object* p = &o; p; p = p->parent()) {
+    const ui::Rect* r = p->get<ui::Rect>();
+    if (r && r->appear != ui::Appear::none) {
+      auto it = seen_.find(p);
+      const float t = ease_out(it == seen_.end() ? 0.0 : (time - it->second.since) / appear_seconds);
+      e.alpha *= t;
+      if (r->appear == ui::Appear::slide) e.lift += (1.f - t) * slide_units;
+    }
+    if (p == &c.object()) break;
+  }
+  return e;
+}
+
+std::string UiRenderer::counted(const Object& o, const std::string& text, double time) {
+  double value = 0.0;
+  auto it = seen_.find(&o);
+  if (it == seen_.end() || !whole_number(text, value)) return text;
+  Seen& s = it->second;
+  if (value != s.to) {
+    // From where the roll is now (0 the first time), over the count's length.
+    const double was = s.rolled > -1e8 ? s.from + (s.to - s.from) * double(ease_out((time - s.rolled) / count_seconds)) : 0.0;
+    s.from = was;
+    s.to = value;
+    s.rolled = time;
+  }
+  if (time - s.rolled >= count_seconds) return text;
+  const double shown = s.from + (s.to - s.from) * double(ease_out((time - s.rolled) / count_seconds));
+  return std::to_string(std::llround(shown));
 }
 
 void UiRenderer::text(const std::string& s, const ui::Box& box, float size, glm::vec4 color, bool bold, int align) {
@@ -208,13 +292,19 @@ void UiRenderer::spinner(const ui::Box& box, glm::vec4 color, double time, float
 void UiRenderer::draw_object(const Object& o, const ui::Canvas& c, double time) {
   const ui::Rect* rect = o.get<ui::Rect>();
   if (!rect || !rect->enabled()) return;
-  const ui::Box box = rect->box();
-  const Tint tint = tint_of(o, c);
+  const Entrance in = entrance(o, c, time);
+  if (in.alpha <= 0.f) return;
+  ui::Box box = rect->box();
+  box.min.y += in.lift;
+  box.max.y += in.lift;
+  Tint tint = tint_of(o, c);
+  tint.alpha *= in.alpha;
 
   if (const ui::Image* img = o.get<ui::Image>(); img && img->enabled()) {
     Paint p;
     p.color = tint.apply(img->color);
     p.corner_radius = img->corner_radius;
+    p.rotation = img->rotation;
     if (!img->texture.empty()) {
       p.texture = textures_.find(img->texture);
       // Render targets are stored bottom row first.
@@ -266,7 +356,7 @@ void UiRenderer::draw_object(const Object& o, const ui::Canvas& c, double time) 
 
   if (const ui::Text* t = o.get<ui::Text>(); t && t->enabled()) {
     const int align = t->align == ui::Align::left ? 0 : t->align == ui::Align::center ? 1 : 2;
-    text(t->text, box, t->font_size, tint.apply(t->color), t->bold, align);
+    text(t->count_up ? counted(o, t->text, time) : t->text, box, t->font_size, tint.apply(t->color), t->bold, align);
   }
 }
 

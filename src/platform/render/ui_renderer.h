@@ -1,8 +1,11 @@
 #pragma once
 // The widget pass: one canvas's active objects in drawing order. Images (flat, rounded, textured,
 // filled), text, sliders, spinners; a button's subtree is drawn darker while pressed and greyed
-// at 40 % opacity while it cannot be pressed.
+// at 40 % opacity while it cannot be pressed. Panels marked to appear fade (and slide) in each
+// time they come on screen, and counting numbers roll to each new value.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -44,7 +47,26 @@ class UiRenderer {
   void spinner(const ui::Box& box, glm::vec4 color, double time, float turns, float thickness, float arc);
 
  private:
+  // What the pass remembers of an object drawn last time its canvas was: since when it has been
+  // on screen, and the number a counting text rolls from and to.
+  struct Seen {
+    const ui::Canvas* canvas = nullptr;
+    double since = 0.0;
+    double drawn = 0.0;
+    double from = 0.0, to = 0.0;
+    double rolled = -1e9;  // when the number last changed; long ago for one that never did
+  };
+  struct Entrance {
+    float alpha = 1.f;
+    float lift = 0.f;  // canvas units below its place
+  };
   void draw_object(const Object& o, const ui::Canvas& c, double time);
+  Entrance entrance(const Object& o, const ui::Canvas& c, double time) const;
+  std::string counted(const Object& o, const std::string& text, double time);
+  bool settled(const Object& o, const ui::Canvas& c) const;
+
+  std::unordered_map<const Object*, Seen> seen_;
+  double now_ = 0.0;
 
   TextureCache& textures_;
   TextCache& text_;

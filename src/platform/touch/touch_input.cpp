@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/controls.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/touch/look_pad.h"
@@ -68,6 +69,18 @@ std::optional<glm::vec2> press_point(int id) {
 }
 
 bool any_press_point() { return !Input::touches().empty() || Input::pointer_held(0); }
+
+// The actions that share an axis with the buttons get what the buttons give it, their way.
+void feed_actions(const TouchLayer& l) {
+  for (const ActionInfo& a : all_actions()) {
+    if (a.touch_axis.empty()) continue;
+    float v = 0.f;
+    if (l.any_held)
+      for (const Slot& s : l.values)
+        if (s.axis == a.touch_axis) v = std::max(0.f, s.value * a.touch_sign);
+    Controls::set_touch(a.action, v);
+  }
+}
 
 int slot_of(std::vector<Slot>& values, const std::string& axis) {
   for (std::size_t i = 0; i < values.size(); ++i)
@@ -185,11 +198,15 @@ void TouchInput::update(const Engine& e) {
   }
   l.now.push_back(look.x);
   l.now.push_back(look.y);
-  auto held = [](const char* a, const char* b) { return Input::key(a) || Input::key(b) ? 1.f : 0.f; };
-  l.now.push_back(held("W", "UpArrow"));
-  l.now.push_back(held("S", "DownArrow"));
-  l.now.push_back(held("D", "RightArrow"));
-  l.now.push_back(held("A", "LeftArrow"));
+  feed_actions(l);
+  auto held = [](Action a) { return Controls::held(a) ? 1.f : 0.f; };
+  l.now.push_back(held(Action::walk_forward));
+  l.now.push_back(held(Action::walk_back));
+  l.now.push_back(held(Action::walk_right));
+  l.now.push_back(held(Action::walk_left));
+  // The look actions turn as the pad's stick always did: their travel each frame.
+  l.now.push_back(Controls::value(Action::look_right) - Controls::value(Action::look_left));
+  l.now.push_back(Controls::value(Action::look_up) - Controls::value(Action::look_down));
   // Nothing touched the axes since the layer wrote these very values: they stand as they are.
   if (l.sent_version == Input::axes_version() && l.now.size() == l.sent.size() &&
       std::memcmp(l.now.data(), l.sent.data(), l.now.size() * sizeof(float)) == 0)
@@ -203,6 +220,8 @@ void TouchInput::update(const Engine& e) {
   Input::set_axis("Horizontal", l.now[i++], "keyboard");
   Input::set_axis("Fire1", l.now[i++], "keyboard");
   Input::set_axis("Fire2", l.now[i++], "keyboard");
+  Input::set_axis("Mouse X", l.now[i++], "keyboard");
+  Input::set_axis("Mouse Y", l.now[i++], "keyboard");
   std::swap(l.sent, l.now);
   l.sent_version = Input::axes_version();
 }

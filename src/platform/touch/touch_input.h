@@ -2,10 +2,11 @@
 // The on-screen touch-input layer: every frame, after the pointer and the fingers are read, it
 // turns the held TouchButtons and the dragged LookPad into axes of the "touch" source
 // ("Horizontal", "Vertical", "Fire1", "Fire2", "Mouse X", "Mouse Y" for the walking policeman;
-// "Gas", "Brake", "Steer", "Handbrake" for the car's pedals), and the keyboard's walking keys
-// into the same walking axes (source "keyboard": W/Up forward = "Vertical", S/Down back =
-// "Horizontal", D/Right = "Fire1", A/Left = "Fire2"). Several fingers hold several controls at
-// once. A frame in which nothing is pressed and nothing changed since the last costs next to nothing.
+// "Gas", "Brake", "Steer", "Handbrake" for the car's pedals), and feeds the actions that share
+// those axes (engine::Controls::set_touch). The walking actions' bound controls go into the same
+// walking axes (source "keyboard": walk_forward = "Vertical", walk_back = "Horizontal",
+// walk_right = "Fire1", walk_left = "Fire2"), the look actions into "Mouse X" and "Mouse Y".
+// Several fingers hold several controls at once. A frame in which nothing is pressed and nothing changed since the last costs next to nothing.
 // Each engine has its own layer; the controls join the one of their object's engine.
 #include <string_view>
 

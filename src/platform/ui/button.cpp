@@ -21,6 +21,13 @@ void Button::bind(std::string label, std::function<void()> action) {
   action_ = std::move(action);
 }
 
+bool Button::answers_to(std::string_view label) const {
+  if (label == label_) return true;
+  for (const std::string& a : label_aliases)
+    if (a == label) return true;
+  return false;
+}
+
 bool Button::reachable() const {
   if (!interactable || !active_and_enabled()) return false;
   for (const Object* o = &object(); o; o = o->parent())

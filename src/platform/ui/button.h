@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/behaviour.h"
 #include "platform/core/component.h"
@@ -22,6 +24,10 @@ class Button : public Component {
   std::optional<int> touch_started;
 
   const std::string& label() const { return label_; }
+  // Other labels it answers to: one control that stands for two operations of the same effect
+  // stays pressable by either name.
+  std::vector<std::string> label_aliases;
+  bool answers_to(std::string_view label) const;
   // Calls the published operation `op` of `target` (with `arg` when given).
   void bind(Behaviour& target, const std::string& op, std::optional<int> arg = std::nullopt);
   // Engine widgets without a behaviour (the reward calendar's own buttons).

@@ -19,6 +19,7 @@ class Image : public Component {
   float fill_amount = 1.f;    // 0..1 of the image shown, when it fills
   float corner_radius = 0.f;  // rounded panels and buttons
   bool blocks_pointer = true; // takes the pointer, so what lies under it does not
+  float rotation = 0.f;       // degrees clockwise on the screen, about the rect's centre (drawn only)
 };
 
 }  // namespace engine::ui

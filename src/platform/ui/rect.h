@@ -18,6 +18,10 @@ struct Box {
   glm::vec2 center() const { return (min + max) * 0.5f; }
 };
 
+// How a panel comes onto the screen in the window: faded in, or faded in while sliding up into
+// place. Only the drawing moves; where it lies, and where presses land, is where it ends.
+enum class Appear { none, fade, slide };
+
 class Rect : public Component {
  public:
   Rect() = default;
@@ -29,6 +33,7 @@ class Rect : public Component {
   glm::vec2 pivot{0.5f, 0.5f};
   bool stretch = false;
   glm::vec4 margins{0.f};  // left, top, right, bottom, when stretching
+  Appear appear = Appear::none;  // the subtree's entrance, each time it becomes visible
 
   // The rect in canvas coordinates, through every parent rect up to the canvas.
   Box box() const;

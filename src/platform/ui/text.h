@@ -18,6 +18,9 @@ class Text : public Component {
   glm::vec4 color{1.f};
   Align align = Align::center;
   bool bold = false;
+  // A whole number the window shows counting up (or down) to each new value, from 0 when it
+  // first shows; the text itself is always the value.
+  bool count_up = false;
 };
 
 }  // namespace engine::ui

@@ -7,7 +7,8 @@
 namespace engine {
 
 void BrakeLights::on_late_frame() {
-  const VehicleController* v = object().get<VehicleController>();
+  if (!vehicle_) vehicle_ = Ref<VehicleController>(object().get<VehicleController>());
+  const VehicleController* v = vehicle_.get();
   lit_ = v && v->braking() > threshold;
   MeshRenderer* m = lamps.get();
   if (!m) return;

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class VehicleController;
+
 class BrakeLights : public Behaviour {
  public:
   Ref<MeshRenderer> lamps;
@@ -24,6 +26,7 @@ class BrakeLights : public Behaviour {
 
  private:
   bool lit_ = false;
+  Ref<VehicleController> vehicle_;  // found once: a component search every frame adds up
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // What the driver asks of a car each step. Every car takes its direct input (the AI driver's);
-// the player's car adds the driving keys, the on-screen pedals while the mobile controller is
-// on, and the scenario runner's script, where a negative throttle brakes (and then reverses).
+// the player's car adds the driving actions (engine::Controls), the on-screen pedals' share of
+// them while the mobile controller is on, and the scenario runner's script, where a negative throttle brakes (and then reverses).
 namespace engine {
 
 class DriverInput {

@@ -1,0 +1,304 @@
+// The action map: today's keys by default, rebinding with swaps, saved bindings read back, and
+// the sticks' edges.
+#include "platform/controls/controls.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "platform/controls/control.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/vehicle/driver_input.h"
+
+namespace {
+
+using engine::Action;
+using engine::Controls;
+using engine::Input;
+namespace fs = std::filesystem;
+
+using Names = std::vector<std::string>;
+
+struct ActionMap : ::testing::Test {
+  engine::Engine e;  // whose map, keys and store these are
+  std::size_t mark = engine::Log::mark();
+
+  ActionMap() {
+    Input::reset();
+    e.add_hook(engine::Engine::Hook::input, [](float) { Input::begin_frame(); });
+    Controls::install(e);
+  }
+  void frame() { e.frame(engine::physics_step_ticks); }
+  void hold(std::initializer_list<const char*> keys) {
+    Input::reset();
+    for (const char* k : keys) Input::set_key(k, true);
+    frame();
+  }
+  std::vector<std::string> errors() const {
+    std::vector<std::string> out;
+    for (const auto& l : engine::Log::since(mark))
+      if (l.level == engine::LogLevel::error) out.push_back(l.text);
+    return out;
+  }
+};
+
+TEST_F(ActionMap, TheDefaultsAreTheKeysAndPadOfBefore) {
+  struct Case {
+    const char* control;
+    std::vector<Action> holds;  // of the actions checked below
+  } cases[] = {
+      {"W", {Action::accelerate, Action::walk_forward}},
+      {"UpArrow", {Action::accelerate, Action::walk_forward}},
+      {"S", {Action::brake, Action::walk_back}},
+      {"LeftArrow", {Action::steer_left, Action::walk_left}},
+      {"D", {Action::steer_right, Action::walk_right}},
+      {"Space", {Action::handbrake}},
+      {"H", {Action::horn}},
+      {"R", {Action::reload}},
+      {"Escape", {Action::pause}},
+      {"PadB", {Action::handbrake}},
+      {"PadX", {Action::horn}},
+      {"PadY", {Action::reload}},
+      {"PadStart", {Action::pause}},
+      {"Q", {}},
+  };
+  const Action checked[] = {Action::accelerate, Action::brake, Action::steer_left, Action::steer_right,
+                            Action::handbrake, Action::horn, Action::reload, Action::pause,
+                            Action::walk_forward, Action::walk_back, Action::walk_left, Action::walk_right};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    hold({c.control});
+    for (Action a : checked) {
+      const bool want = std::find(c.holds.begin(), c.holds.end(), a) != c.holds.end();
+      EXPECT_EQ(Controls::held(a), want) << engine::action_info(a).id;
+    }
+  }
+  // Sticks and triggers hold past the press point, with their travel as the value.
+  struct Axis {
+    const char* axis;
+    float v;
+    Action action;
+    bool held;
+  } axes[] = {
+      {"PadRightTrigger", 0.3f, Action::accelerate, false}, {"PadRightTrigger", 0.5f, Action::accelerate, true},
+      {"PadLeftY", 0.9f, Action::walk_forward, true},       {"PadLeftY", -0.9f, Action::brake, true},
+      {"PadLeftX", -0.5f, Action::steer_left, true},        {"PadLeftX", -0.5f, Action::steer_right, false},
+      {"PadRightX", 0.7f, Action::look_right, true},
+  };
+  for (const Axis& a : axes) {
+    SCOPED_TRACE(std::string(a.axis) + " " + std::to_string(a.v));
+    Input::reset();
+    Input::set_axis(a.axis, a.v, "pad");
+    EXPECT_EQ(Controls::held(a.action), a.held);
+    if (a.held) {
+      EXPECT_FLOAT_EQ(Controls::value(a.action), std::abs(a.v));
+    }
+  }
+  Input::reset();
+}
+
+TEST_F(ActionMap, RebindingReplacesItsKindSwapsWithinAContextAndSaves) {
+  struct Case {
+    const char* what;
+    Action action;
+    const char* control;
+    Names mine;
+    Action other;
+    Names theirs;
+  } cases[] = {
+      {"a free key", Action::horn, "J", {"J", "PadX"}, Action::reload, {"R", "PadY"}},
+      {"a key of another driving action swaps", Action::horn, "R", {"R", "PadX"}, Action::reload, {"H", "PadY"}},
+      {"one it has more of is only taken", Action::horn, "W", {"W", "PadX"}, Action::accelerate,
+       {"UpArrow", "PadRightTrigger", "PadLeftStickUp"}},
+      {"walking keeps what driving takes", Action::horn, "W", {"W", "PadX"}, Action::walk_forward,
+       {"W", "UpArrow", "PadLeftStickUp"}},
+      {"a pad button replaces only the pad's", Action::handbrake, "PadA", {"Space", "PadA"}, Action::horn,
+       {"H", "PadX"}},
+      {"a pad button of another swaps", Action::handbrake, "PadX", {"Space", "PadX"}, Action::horn, {"H", "PadB"}},
+      {"pause clashes with everything", Action::pause, "Space", {"Space", "PadStart"}, Action::handbrake,
+       {"Escape", "PadB"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Controls::reset();
+    ASSERT_TRUE(Controls::bind(c.action, c.control));
+    EXPECT_EQ(Controls::bindings(c.action), c.mine);
+    EXPECT_EQ(Controls::bindings(c.other), c.theirs);
+    EXPECT_EQ(engine::prefs().get_text(Controls::pref_key(c.action)), Controls::join(c.mine));
+    hold({c.control});
+    EXPECT_TRUE(Controls::held(c.action));
+  }
+  EXPECT_TRUE(errors().empty());
+
+  // A key already held holds the action it is bound to at once, and the one it left lets go.
+  Controls::reset();
+  hold({"K"});
+  EXPECT_FALSE(Controls::held(Action::accelerate));
+  Controls::bind(Action::accelerate, "K");
+  EXPECT_TRUE(Controls::held(Action::accelerate));
+  Controls::bind(Action::horn, "K");
+  EXPECT_TRUE(Controls::held(Action::horn));
+  EXPECT_FALSE(Controls::held(Action::accelerate)) << "K moved to the horn";
+
+  // What does not exist is refused and changes nothing.
+  Controls::reset();
+  EXPECT_FALSE(Controls::bind(Action::horn, "Hx"));
+  EXPECT_EQ(Controls::bindings(Action::horn), (Names{"H", "PadX"}));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(errors()[0], "controls: no control is called \"Hx\": horn keeps H, PadX");
+
+  // Back to the defaults: nothing of the player's is left saved.
+  Controls::bind(Action::accelerate, "K");
+  Controls::reset();
+  EXPECT_EQ(Controls::bindings(Action::accelerate), (Names{"W", "UpArrow", "PadRightTrigger", "PadLeftStickUp"}));
+  EXPECT_FALSE(engine::prefs().has(Controls::pref_key(Action::accelerate)));
+  EXPECT_FALSE(engine::prefs().has(Controls::pref_key(Action::horn)));
+  EXPECT_EQ(Controls::describe(Action::accelerate), "W, Up arrow, RT, LS up");
+}
+
+TEST_F(ActionMap, BadSavedBindingsFallBackToTheDefaultWithOneErrorLine) {
+  struct Case {
+    const char* what;
+    void (*save)();
+    Names want;
+    const char* error;  // "" for none
+  } cases[] = {
+      {"good", [] { engine::prefs().set_text("Controls.horn", " J ,PadA "); }, {"J", "PadA"}, ""},
+      {"an unknown name", [] { engine::prefs().set_text("Controls.horn", "J, Hx"); }, {"H", "PadX"},
+       "controls: saved Controls.horn names no control \"Hx\": using the default H, PadX"},
+      {"empty", [] { engine::prefs().set_text("Controls.horn", ""); }, {"H", "PadX"},
+       "controls: saved Controls.horn binds nothing: using the default H, PadX"},
+      {"a number", [] { engine::prefs().set_int("Controls.horn", 11); }, {"H", "PadX"},
+       "controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
+      {"a float", [] { engine::prefs().set_float("Controls.horn", 1.5f); }, {"H", "PadX"},
+       "controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::set_prefs(nullptr);
+    c.save();
+    mark = engine::Log::mark();
+    Controls::load();
+    EXPECT_EQ(Controls::bindings(Action::horn), c.want);
+    EXPECT_EQ(Controls::bindings(Action::reload), (Names{"R", "PadY"})) << "the others are untouched";
+    if (*c.error) {
+      ASSERT_EQ(errors().size(), 1u);
+      EXPECT_EQ(errors()[0], c.error);
+    } else {
+      EXPECT_TRUE(errors().empty());
+    }
+  }
+}
+
+TEST_F(ActionMap, EdgesOfKeysAndSticksAndTheNextPressForRebinding) {
+  frame();
+  EXPECT_EQ(Controls::pressed_now(), "");
+  Input::set_key("H", true);
+  frame();
+  EXPECT_TRUE(Controls::down(Action::horn));
+  EXPECT_EQ(Controls::pressed_now(), "H");
+  frame();
+  EXPECT_FALSE(Controls::down(Action::horn)) << "held, not pressed anew";
+  EXPECT_TRUE(Controls::held(Action::horn));
+  Input::set_key("H", false);
+  frame();
+  EXPECT_TRUE(Controls::up(Action::horn));
+
+  // A trigger is pressed once it crosses the press point, and let go when it comes back.
+  Controls::bind(Action::horn, "PadLeftTrigger");
+  Input::set_axis("PadLeftTrigger", 0.2f, "pad");
+  frame();
+  EXPECT_FALSE(Controls::down(Action::horn));
+  EXPECT_EQ(Controls::pressed_now(), "");
+  Input::set_axis("PadLeftTrigger", 0.8f, "pad");
+  frame();
+  EXPECT_TRUE(Controls::down(Action::horn));
+  EXPECT_EQ(Controls::pressed_now(), "PadLeftTrigger");
+  frame();
+  EXPECT_FALSE(Controls::down(Action::horn));
+  EXPECT_EQ(Controls::pressed_now(), "");
+  Input::set_axis("PadLeftTrigger", 0.f, "pad");
+  frame();
+  EXPECT_TRUE(Controls::up(Action::horn));
+  // A pad button pressed with a key (the window makes A's confirm a Return) is the pad's.
+  Input::set_key("Return", true);
+  Input::set_key("Return", false);
+  Input::set_key("PadA", true);
+  frame();
+  EXPECT_EQ(Controls::pressed_now(), "PadA");
+  Input::set_key("PadA", false);
+  // The mouse's side buttons count; its left button is the pointer's.
+  Input::set_pointer_button(1, true);
+  frame();
+  EXPECT_EQ(Controls::pressed_now(), "MouseRight");
+  Input::set_pointer_button(1, false);
+  Input::set_pointer_button(0, true);
+  frame();
+  EXPECT_EQ(Controls::pressed_now(), "");
+  Input::reset();
+}
+
+TEST(ControlNames, KindsAndLabels) {
+  struct Case {
+    const char* name;
+    engine::Control::Kind kind;
+    const char* label;
+  } cases[] = {
+      {"W", engine::Control::Kind::keyboard, "W"},
+      {"F11", engine::Control::Kind::keyboard, "F11"},
+      {"Alpha3", engine::Control::Kind::keyboard, "3"},
+      {"LeftControl", engine::Control::Kind::keyboard, "Left control"},
+      {"MouseRight", engine::Control::Kind::keyboard, "Mouse right"},
+      {"PadA", engine::Control::Kind::pad, "Pad A"},
+      {"PadLeftStickUp", engine::Control::Kind::pad, "LS up"},
+      {"PadRightTrigger", engine::Control::Kind::pad, "RT"},
+      {"PadZ", engine::Control::Kind::none, ""},
+      {"MouseLeft", engine::Control::Kind::none, ""},
+      {"", engine::Control::Kind::none, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine::Control::kind(c.name), c.kind) << c.name;
+    if (c.kind != engine::Control::Kind::none) {
+      EXPECT_EQ(engine::Control::label(c.name), c.label);
+    }
+  }
+}
+
+// Rebound, saved, and a fresh game on the same folder drives on the new key.
+TEST(ActionMapSaved, ARebindingSurvivesARestartAndTheCarReadsIt) {
+  std::random_device rd;
+  const fs::path dir = fs::temp_directory_path() / ("siren-controls-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  siren::SessionOptions so;
+  so.register_game = false;
+  so.data_dir = dir;
+  {
+    siren::Session s(so);
+    ASSERT_TRUE(Controls::bind(Action::accelerate, "K"));
+    s.frame();  // the frame's end saves
+  }
+  {
+    siren::Session s(so);
+    EXPECT_EQ(Controls::bindings(Action::accelerate), (Names{"K", "PadRightTrigger", "PadLeftStickUp"}));
+    engine::DriverInput car;
+    for (const char* key : {"K", "W"}) {
+      Input::reset();
+      Input::set_key(key, true);
+      s.frame();
+      EXPECT_EQ(car.read(true).throttle, key[0] == 'K' ? 1.f : 0.f) << key;
+    }
+    Input::reset();
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The driver's HUD in the built "PCGamePlay": the objective it points at on foot and driving,
+// the pin over it and the arrow at the edge when it is out of view (with its distance, clear of
+// the banners), the speed and damage gauges with the one repair control, the rams as icons, and
+// the controls' press answer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/HudObjective.h"
+#include "gameplay/HudPressAnimation.h"
+#include "gameplay/HudTargetMarker.h"
+#include "gameplay/PCPoliceCar.h"
+#include "platform/core/camera.h"
+#include "platform/core/camera_projection.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/vehicle.h"
+#include "scenes/CrossSceneManagers.h"
+#include "state/CrossSceneStatics.h"
+#include "state/SavedKeys.h"
+
+namespace {
+
+using engine::Object;
+
+TEST(HudArrow, SitsOnTheInsetFrameTowardItsDirection) {
+  struct Case {
+    glm::vec2 direction;
+    glm::vec2 at;
+    float bearing;
+  };
+  const glm::vec2 screen{1280.f, 720.f};
+  const Case cases[] = {
+      {{1.f, 0.f}, {1200.f, 360.f}, 90.f},   // right
+      {{-1.f, 0.f}, {80.f, 360.f}, -90.f},   // left
+      {{0.f, -1.f}, {640.f, 80.f}, 0.f},     // up
+      {{0.f, 1.f}, {640.f, 640.f}, 180.f},   // down
+      {{1.f, 1.f}, {920.f, 640.f}, 135.f},   // down right: the frame's bottom comes first
+      {{0.f, 0.f}, {640.f, 640.f}, 180.f},   // no direction at all: down
+  };
+  for (const Case& c : cases) {
+    const glm::vec2 p = HudTargetMarker::edge_point(screen, c.direction, 80.f);
+    EXPECT_NEAR(p.x, c.at.x, 0.01f) << c.direction.x << "," << c.direction.y;
+    EXPECT_NEAR(p.y, c.at.y, 0.01f) << c.direction.x << "," << c.direction.y;
+    if (c.direction != glm::vec2(0.f)) {
+      EXPECT_NEAR(HudTargetMarker::bearing(c.direction), c.bearing, 0.01f);
+    }
+  }
+}
+
+TEST(HudArrow, KeepsClearOfBannersTheShortestWayThatStaysOnTheScreen) {
+  const glm::vec2 screen{1280.f, 720.f};
+  const std::vector<engine::ui::Box> banners = {{{0.f, 0.f}, {320.f, 50.f}}, {{0.f, 470.f}, {300.f, 720.f}}};
+  struct Case {
+    const char* where;
+    glm::vec2 at, expected;
+  };
+  const Case cases[] = {
+      {"clear already", {640.f, 360.f}, {640.f, 360.f}},
+      {"under the top banner: pushed down below it", {200.f, 60.f}, {200.f, 110.f}},
+      {"in the rectangle's corner: pushed right, the shorter way", {260.f, 600.f}, {360.f, 600.f}},
+      {"on the rectangle's top: pushed up", {100.f, 480.f}, {100.f, 410.f}},
+  };
+  for (const Case& c : cases) {
+    const glm::vec2 p = HudTargetMarker::clear_of(c.at, {120.f, 120.f}, {0.5f, 0.5f}, banners, screen);
+    EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.where;
+    EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.where;
+  }
+}
+
+class Hud : public ::testing::Test {
+ protected:
+  siren::Session session;
+  engine::Engine& e = session.engine();
+  GameManager* gm = nullptr;
+
+  void SetUp() override {
+    state::reset_statics();
+    engine::prefs().set_int(keys::SelectMode, 1);
+    engine::prefs().set_int(keys::SelectLevel, 1);
+    engine::prefs().set_int(keys::SelectIem, 0);
+    scenes::build_cross_scene_managers(e);
+    session.frame();
+    e.load_scene("PCGamePlay");
+    session.frame();
+    gm = GameManager::Instance.get();
+    ASSERT_NE(gm, nullptr);
+  }
+  void TearDown() override { state::reset_statics(); }
+
+  void get_in() {
+    gm->start_sequence(gm->PCChangePersonToVehicleControl());
+    session.advance(6.0);
+    ASSERT_FALSE(HudObjective::on_foot(*gm));
+  }
+  Object& named(const char* name) {
+    Object* o = e.find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return *o;
+  }
+  bool shown(const char* name) { return named(name).active(); }
+  std::string text(const char* name) { return named(name).get<engine::ui::Text>()->text; }
+  engine::ui::Image& image(const std::string& name) { return *named(name.c_str()).get<engine::ui::Image>(); }
+  Object* criminal() {
+    for (Object* c : gm->PCGameLevel[0]->children())
+      if (c->get<engine::AiDriver>()) return c;
+    return nullptr;
+  }
+  static std::string metres(glm::vec3 a, glm::vec3 b) { return std::to_string(int(std::lround(glm::length(a - b)))) + " m"; }
+};
+
+TEST_F(Hud, PointsAtTheCarOnFootThenAtTheCriminalUntilTheLevelIsWon) {
+  HudObjective::Target t = HudObjective::find(*gm);
+  EXPECT_EQ(t.kind, HudObjective::Kind::police_car);
+  EXPECT_EQ(t.object, gm->car());
+  named("PCInstructionPannel").set_active(false);  // the briefing read: it hides a pin under it
+  session.frame();
+  // Pin or arrow, one of them, with the walk to the car.
+  EXPECT_NE(shown("Target Marker"), shown("Target Arrow"));
+  const std::string distance = metres(gm->car()->transform.position(), gm->PCPoliceman->transform.position());
+  EXPECT_EQ(shown("Target Marker") ? text("Target Distance") : text("Target Arrow Distance"), distance);
+
+  get_in();
+  t = HudObjective::find(*gm);
+  EXPECT_EQ(t.kind, HudObjective::Kind::criminal);
+  ASSERT_NE(t.object, nullptr);
+  EXPECT_EQ(t.object, criminal());
+  GameManager::ISPCLevelCompleted = true;
+  EXPECT_EQ(HudObjective::find(*gm).kind, HudObjective::Kind::none);
+  session.frame();
+  EXPECT_FALSE(shown("Target Marker"));
+  EXPECT_FALSE(shown("Target Arrow"));
+}
+
+TEST_F(Hud, APinOverTheCriminalInViewAndAnArrowTurnedTowardItOutOfView) {
+  get_in();
+  // Frozen, so that neither the camera rig nor the cars move while the test places them.
+  e.set_time_scale(0.f);
+  auto* marker = e.find("HUD Helpers")->get<HudTargetMarker>();
+  ASSERT_NE(marker, nullptr);
+  // A camera of the test's own above the driving one, where no rig moves it.
+  Object& eye = e.create("Test Eye");
+  eye.add<engine::Camera>().depth = 100.f;
+  e.flush();
+  ASSERT_EQ(engine::CameraProjection::main_camera(e), eye.get<engine::Camera>());
+  ASSERT_EQ(marker->cameras.size(), 2u);  // the scene's own: on foot and driving
+  marker->cameras.emplace_back(*eye.get<engine::Camera>());
+  eye.transform.set_position({0.f, 40.f, 0.f});
+  eye.transform.set_euler_angles({0.f, 0.f, 0.f});
+  Object* c = criminal();
+  ASSERT_NE(c, nullptr);
+
+  c->transform.set_position({0.f, 40.f - marker->lift, 30.f});  // dead ahead
+  // The briefing card still up in the middle: the pin does not lie under it.
+  Object& card = named("PCInstructionPannel");
+  ASSERT_TRUE(card.active());
+  session.frame();
+  EXPECT_FALSE(shown("Target Marker")) << "the pin lies on the briefing card";
+  card.set_active(false);  // read and gone
+  session.frame();
+  EXPECT_TRUE(shown("Target Marker"));
+  EXPECT_FALSE(shown("Target Arrow"));
+  const glm::vec2 pin = named("Target Marker").get<engine::ui::Rect>()->position;
+  EXPECT_NEAR(pin.x, 640.f, 0.5f);
+  EXPECT_NEAR(pin.y, 360.f, 0.5f);
+  EXPECT_EQ(text("Target Distance"), metres(c->transform.position(), gm->car()->transform.position()));
+
+  c->transform.set_position({20.f, 40.f, -30.f});  // behind, on the right
+  session.frame();
+  EXPECT_FALSE(shown("Target Marker"));
+  EXPECT_TRUE(shown("Target Arrow"));
+  const float turned = image("Target Arrow Picture").rotation;
+  EXPECT_GT(turned, 90.f);
+  EXPECT_LT(turned, 180.f);
+  const glm::vec2 arrow = named("Target Arrow").get<engine::ui::Rect>()->position;
+  EXPECT_GT(arrow.x, 640.f);
+  EXPECT_TRUE(std::abs(arrow.x - (1280.f - marker->margin)) < 0.5f || std::abs(arrow.y - (720.f - marker->margin)) < 0.5f);
+  EXPECT_EQ(text("Target Arrow Distance"), metres(c->transform.position(), gm->car()->transform.position()));
+}
+
+TEST_F(Hud, GaugesShowWhileDrivingAndTheOneRepairControlAnswersToBothNames) {
+  session.frame();
+  EXPECT_FALSE(shown("Car Gauges"));
+  get_in();
+  session.frame();
+  EXPECT_TRUE(shown("Car Gauges"));
+  engine::VehicleController* car = engine::ActiveVehicle::controller();
+  ASSERT_NE(car, nullptr);
+
+  // One button, found by either of the names the two controls had, and pressed by either label.
+  EXPECT_EQ(e.find("Repair Button"), e.find("Assists Repair"));
+  for (const char* label : {"PCRepairPoliceCar", "RepairCar"}) {
+    SCOPED_TRACE(label);
+    std::vector<engine::ui::Button*> found;
+    for (auto* b : e.components<engine::ui::Button>())
+      if (b->answers_to(label) && b->reachable()) found.push_back(b);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(&found[0]->object(), e.find("Repair Button"));
+
+    car->add_damage(car->max_damage * 0.5f);
+    session.frame();
+    EXPECT_NEAR(image("Damage Bar").fill_amount, car->damage() / car->max_damage, 1e-4f);
+    EXPECT_EQ(text("Damage Figure"), std::to_string(int(std::lround(car->damage() / car->max_damage * 100.f))) + "%");
+    ASSERT_TRUE(found[0]->click());
+    session.frame();
+    EXPECT_FLOAT_EQ(car->damage(), 0.f);
+    EXPECT_FLOAT_EQ(image("Damage Bar").fill_amount, 0.f);
+    EXPECT_EQ(text("Damage Figure"), "0%");
+  }
+  // The speed in figures and the dial's share of its sweep.
+  EXPECT_EQ(text("Speed Figure"), std::to_string(int(std::lround(car->speed_kmh()))));
+  EXPECT_NEAR(image("Speed Dial").fill_amount, car->speed_kmh() / 240.f * 0.75f, 1e-3f);
+}
+
+TEST_F(Hud, RamsLightTheirIconsAsTheyCount) {
+  get_in();
+  session.frame();
+  EXPECT_TRUE(shown("Hit Counter"));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(shown(("Hit Icon[" + std::to_string(k) + "]").c_str()), k < 2) << k;
+  // The bar fits its two icons, side by side about its centre.
+  EXPECT_FLOAT_EQ(named("Hit Counter").get<engine::ui::Rect>()->size.x, 2 * 48.f + 16.f);
+  EXPECT_FLOAT_EQ(named("Hit Icon[0]").get<engine::ui::Rect>()->position.x, -24.f);
+  EXPECT_FLOAT_EQ(named("Hit Icon[1]").get<engine::ui::Rect>()->position.x, 24.f);
+  const glm::vec4 dim = image("Hit Icon[0]").color;
+  Object* c = criminal();
+  ASSERT_NE(c, nullptr);
+  gm->car()->get<PCPoliceCar>()->on_collision(*c);
+  session.frame();
+  EXPECT_EQ(HudObjective::hits_made(*gm), 1);
+  EXPECT_NE(image("Hit Icon[0]").color, dim);
+  EXPECT_EQ(image("Hit Icon[1]").color, dim);
+  // The new one pops out and settles back to its size.
+  EXPECT_GT(named("Hit Icon[0]").get<engine::ui::Rect>()->size.x, 44.f);
+  session.advance(1.0);
+  EXPECT_FLOAT_EQ(named("Hit Icon[0]").get<engine::ui::Rect>()->size.x, 44.f);
+
+  // The open world's chase needs four; nothing to ram between missions.
+  gm->PCCurrentMode = mode::open_world;
+  EXPECT_EQ(HudObjective::hits_needed(*gm), 0);
+  gm->go = engine::Ref<Object>(e.create("A chase"));
+  gm->OpenWorldMissonNumer = 4;
+  GameManager::isLevelTimeStart = true;
+  EXPECT_EQ(HudObjective::hits_needed(*gm), 4);
+  gm->OpenWorldMissonNumer = 2;
+  EXPECT_EQ(HudObjective::hits_needed(*gm), 0);
+}
+
+TEST_F(Hud, AHeldControlSinksAndLightsAndComesBackWhenLetGo) {
+  get_in();
+  Object& gas = named("vehicleButton[0]");
+  auto* press = gas.get<HudPressAnimation>();
+  ASSERT_NE(press, nullptr);
+  const glm::vec2 size = named("Gas Icon").get<engine::ui::Rect>()->size;
+  auto* button = gas.get<engine::ui::Button>();
+  button->touches = 1;
+  session.frame();
+  EXPECT_LT(press->scale(), press->held_scale);  // squeezed at first
+  EXPECT_TRUE(shown("Gas Glow"));
+  session.advance(0.5);
+  button->touches = 1;
+  session.frame();
+  EXPECT_FLOAT_EQ(press->scale(), press->held_scale);
+  EXPECT_NEAR(named("Gas Icon").get<engine::ui::Rect>()->size.x, size.x * press->held_scale, 1e-3f);
+  button->touches = 0;
+  session.frame();
+  EXPECT_FLOAT_EQ(press->scale(), 1.f);
+  EXPECT_FALSE(shown("Gas Glow"));
+  EXPECT_EQ(named("Gas Icon").get<engine::ui::Rect>()->size, size);
+}
+
+}  // namespace
