@@ -150,7 +150,8 @@ void UiRenderer::cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::B
       // Turned, its corners reach out to half its diagonal from the centre.
       const float r = glm::length(box.size()) * 0.5f;
       boxes.push_back({box.center() - glm::vec2(r), box.center() + glm::vec2(r)});
-    } else if ((img && img->enabled()) || (sl && sl->enabled()) || (sp && sp->enabled())) {
+    } else if ((img && img->enabled() && img->color.a > 0.f) || (sl && sl->enabled()) || (sp && sp->enabled())) {
+      // A clear image (a panel's press catcher, a page's root) paints nothing to keep.
       boxes.push_back(box);
     }
     if (const ui::Text* t = o->get<ui::Text>(); t && t->enabled() && !t->text.empty()) {
@@ -321,7 +322,9 @@ void UiRenderer::draw_object(const Object& o, const ui::Canvas& c, double time) 
         p.radial_amount = amount;
         break;
     }
-    if (!(img->fill == ui::Fill::radial && amount <= 0.f)) painter_.draw(box, clip, p);
+    // A clear one paints nothing: over the whole screen, skipping it spares a software renderer
+    // a full-screen blend.
+    if (!(img->fill == ui::Fill::radial && amount <= 0.f) && p.color.a > 0.f) painter_.draw(box, clip, p);
   }
 
   if (const ui::Slider* s = o.get<ui::Slider>(); s && s->enabled()) {
