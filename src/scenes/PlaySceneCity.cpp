@@ -1,12 +1,17 @@
-// The city of the play scene: ground and walls, the street grid with its markings, pavements,
-// blocks of buildings, parks, street lamps and the ring highway with its four connectors.
-// Static scenery only: each built-up block is one box collider, so the physics world stays small.
+// The city of the play scene: ground and walls, the street grid with its markings, and the
+// blocks: pavements with kerbs, buildings of varied heights, setbacks, shops and roofs, parks
+// and a few landmarks. Static scenery only: each built-up block is one box collider, so the
+// physics world stays small, and the blocks of each quarter of the city are one mesh with one
+// part a material, so the renderer draws a quarter in a few calls.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
+#include "platform/modeller/building_model.h"
+#include "platform/modeller/prop_model.h"
 #include "platform/physics/collider.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
@@ -17,6 +22,44 @@ namespace {
 using engine::Object;
 using engine::Shape;
 namespace c = scenes::city;
+namespace mdl = engine::modeller;
+
+// Blocks each way in one quarter's mesh.
+constexpr int quarter = 3;
+constexpr float lot = c::spacing - c::road_width - 2.f * c::pavement;  // 58 m inside the pavements
+constexpr float slab = c::spacing - c::road_width;                       // 64 m with them
+
+engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 0.f, glm::vec3 emission = glm::vec3(0.f)) {
+  engine::Material m;
+  m.color = colour;
+  m.main_texture = texture;
+  m.gloss = gloss;
+  m.emission = emission;
+  return m;
+}
+
+// The tints of a quarter's walls, roofs and awnings: each quarter has its own.
+std::vector<engine::Material> quarter_materials(std::uint32_t h) {
+  static const glm::vec4 renders[] = {{1.f, 0.93f, 0.80f, 1.f}, {0.86f, 0.92f, 1.f, 1.f}, {1.f, 0.84f, 0.74f, 1.f},
+                                      {0.92f, 0.98f, 0.88f, 1.f}, {1.f, 0.97f, 0.93f, 1.f}, {0.95f, 0.86f, 0.92f, 1.f}};
+  static const glm::vec4 bricks[] = {{1.f, 1.f, 1.f, 1.f}, {0.86f, 0.78f, 0.72f, 1.f}, {1.05f, 0.92f, 0.80f, 1.f}};
+  static const glm::vec4 glasses[] = {{0.9f, 1.f, 1.05f, 1.f}, {0.80f, 0.95f, 0.90f, 1.f}, {1.05f, 0.95f, 0.82f, 1.f}};
+  static const glm::vec4 awnings[] = {{0.70f, 0.16f, 0.14f, 1.f}, {0.12f, 0.42f, 0.30f, 1.f}, {0.14f, 0.28f, 0.55f, 1.f},
+                                      {0.85f, 0.60f, 0.15f, 1.f}};
+  std::vector<engine::Material> m(mdl::block_slots + 1);
+  m[mdl::facade_render] = slot(renders[h % 6], "city_facade_render");
+  m[mdl::facade_brick] = slot(bricks[(h >> 4) % 3], "city_facade_brick");
+  m[mdl::facade_glass] = slot(glasses[(h >> 8) % 3], "city_facade_glass", 0.5f);
+  m[mdl::shopfront] = slot({1.f, 1.f, 1.f, 1.f}, "city_shopfront");
+  m[mdl::roof] = slot({0.50f, 0.50f, 0.52f, 1.f});
+  m[mdl::stone] = slot({0.78f, 0.76f, 0.72f, 1.f});
+  m[mdl::plant] = slot({0.62f, 0.64f, 0.66f, 1.f}, "", 0.2f);
+  m[mdl::awning] = slot(awnings[(h >> 12) % 4]);
+  m[mdl::pavement] = slot({1.f, 1.f, 1.f, 1.f}, "city_paving");
+  m[mdl::block_slots] = slot({0.32f, 0.52f, 0.27f, 1.f});  // park lawns
+  return m;
+}
+constexpr std::size_t lawn = mdl::block_slots;
 
 // A small deterministic hash, so the city looks the same on every run.
 std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
@@ -26,11 +69,6 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
   h ^= h >> 12;
   return h;
 }
-
-const glm::vec4 facade_colours[] = {
-    {0.80f, 0.76f, 0.70f, 1.f}, {0.62f, 0.66f, 0.72f, 1.f}, {0.72f, 0.55f, 0.45f, 1.f}, {0.90f, 0.88f, 0.82f, 1.f},
-    {0.55f, 0.60f, 0.58f, 1.f}, {0.78f, 0.70f, 0.52f, 1.f}, {0.50f, 0.55f, 0.68f, 1.f}, {0.68f, 0.48f, 0.42f, 1.f},
-};
 
 void collider_box(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 pos, glm::vec3 size) {
   Object& o = e.create(name, &parent);
@@ -50,28 +88,106 @@ void road_piece(engine::Engine& e, Object& parent, const std::string& name, glm:
   mr->cast_shadow = false;
 }
 
-void building(engine::Engine& e, Object& block, const std::string& name, glm::vec3 pos, glm::vec2 footprint,
-              float height, std::uint32_t h) {
-  const glm::vec4 col = facade_colours[h % 8];
-  Object& o = shape(e, block, name, Shape::box, {pos.x, height * 0.5f, pos.z}, {footprint.x, height, footprint.y}, col);
-  o.get<engine::MeshRenderer>()->material().main_texture =
-      height <= 16.f ? "play_windows_4" : height <= 36.f ? "play_windows_8" : "play_windows_16";
+bool is_park(int bi, int bj) {
+  for (auto p : c::parks())
+    if (p[0] == bi && p[1] == bj) return true;
+  return false;
 }
 
-void park(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h) {
-  const float inner = c::spacing - c::road_width - 2.f * c::pavement;
-  shape(e, block, name + " Lawn", Shape::box, {0.f, 0.13f, 0.f}, {inner, 0.1f, inner}, {0.30f, 0.55f, 0.28f, 1.f});
+// The pavement slab of a block with its kerb, in the quarter's frame.
+void pavement(mdl::SlotMesh& m, glm::vec3 at) {
+  const float h = 0.15f, half = slab * 0.5f;
+  m.quad_facing(mdl::pavement, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
+                at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f}, glm::vec2(-half, -half) / 3.f, glm::vec2(half, half) / 3.f);
+  m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
+}
+
+// The buildings of one built-up block, by its hash: a podium and tower, a row of four, or two
+// long ranges; taller toward the middle of the city.
+void buildings(mdl::SlotMesh& m, glm::vec3 at, std::uint32_t h, float centrality, bool coarse) {
+  auto spec = [&](glm::vec2 centre, glm::vec2 size, std::uint32_t hk) {
+    mdl::BuildingSpec b;
+    b.centre = glm::vec2(at.x, at.z) + centre;
+    b.size = size;
+    b.seed = hk;
+    b.facade = std::size_t(hk % 3u);
+    b.tiers = 1 + int((hk >> 5) % 3u);
+    b.setback = 2.f + float((hk >> 7) % 3u);
+    b.roof_units = 1 + int((hk >> 9) % 3u);
+    b.tank = (hk >> 11) % 3u == 0u;
+    b.parapet = (hk >> 13) % 4u == 0u ? 0.f : 0.9f;
+    // Shops face the streets: the sides on the block's edge.
+    b.street_sides = (centre.x < 0.f ? mdl::west : mdl::east) | (centre.y < 0.f ? mdl::south : mdl::north);
+    return b;
+  };
+  if (h % 5u == 0u) {
+    // A podium of shops with a tower on it.
+    auto podium = spec({0.f, 0.f}, {lot - 2.f, lot - 2.f}, h);
+    podium.floors = 2;
+    podium.tiers = 1;
+    podium.roof_units = 3;
+    podium.street_sides = mdl::west | mdl::east | mdl::south | mdl::north;
+    podium.facade = mdl::facade_render;
+    mdl::add_building(m, podium, coarse);
+    auto tower = spec({0.f, 0.f}, {lot - 18.f, lot - 22.f}, mix(h, 77u));
+    tower.shops = false;
+    tower.facade = mdl::facade_glass;
+    tower.floors = 10 + int(18.f * centrality) + int(h % 6u);
+    tower.tiers = 2 + int((h >> 3) % 2u);
+    tower.tank = false;
+    mdl::add_building(m, tower, coarse);
+    return;
+  }
+  const float q = lot * 0.5f;
+  if (c::courtyard_block(h)) {
+    // Two long ranges, north and south, with a courtyard between.
+    for (int k = 0; k < 2; ++k) {
+      const std::uint32_t hk = mix(h, std::uint32_t(k) + 40u);
+      auto b = spec({0.f, (k ? 0.5f : -0.5f) * (lot - 20.f)}, {lot - 1.f, 19.f}, hk);
+      b.street_sides = mdl::west | mdl::east | (k ? mdl::north : mdl::south);
+      b.floors = 3 + int(hk % 5u) + int(8.f * centrality * float((hk >> 8) % 100u) / 100.f);
+      mdl::add_building(m, b, coarse);
+    }
+    return;
+  }
+  // Four buildings, one on each corner lot.
+  for (int k = 0; k < 4; ++k) {
+    const std::uint32_t hk = mix(h, std::uint32_t(k));
+    const glm::vec2 centre{(k % 2 ? 0.5f : -0.5f) * q, (k / 2 ? 0.5f : -0.5f) * q};
+    const float inset = 1.5f + float(hk % 3u);
+    auto b = spec(centre, {q - inset, q - inset - float((hk >> 3) % 3u)}, hk);
+    b.floors = 2 + int(hk % 6u) + int(16.f * centrality * float((hk >> 8) % 100u) / 100.f);
+    mdl::add_building(m, b, coarse);
+  }
+}
+
+// A park: its lawn raised on the slab, paths crossing it, a fountain at the middle.
+void park_ground(mdl::SlotMesh& m, glm::vec3 at) {
+  const float half = lot * 0.5f;
+  m.box(lawn, at + glm::vec3(0.f, 0.2f, 0.f), {lot, 0.1f, lot});
+  m.box(mdl::pavement, at + glm::vec3(0.f, 0.21f, 0.f), {lot, 0.1f, 4.f});
+  m.box(mdl::pavement, at + glm::vec3(0.f, 0.21f, 0.f), {4.f, 0.1f, lot});
+  m.prism(mdl::stone, at + glm::vec3(0.f, 0.2f, 0.f), 5.f, 0.6f, 12);
+  m.prism(mdl::plant, at + glm::vec3(0.f, 0.8f, 0.f), 0.5f, 1.6f, 8);
+  (void)half;
+}
+
+// The park's trees, each with its own collider as before.
+void park_trees(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h) {
   for (int k = 0; k < 9; ++k) {
+    if (k == 4) continue;  // the fountain's place
     const float x = float(k % 3 - 1) * 18.f + float(int(mix(h, k) % 5) - 2);
     const float z = float(k / 3 - 1) * 18.f + float(int(mix(h, k + 9) % 5) - 2);
     Object& tree = e.create(name + " Tree " + std::to_string(k), &block);
     tree.transform.set_local_position({x, 0.f, z});
     tree.add<engine::BoxCollider>(glm::vec3(0.9f, 4.f, 0.9f), glm::vec3(0.f, 2.f, 0.f));
-    const float tall = 3.5f + float(mix(h, k + 20) % 3);
-    shape(e, tree, name + " Trunk " + std::to_string(k), Shape::cylinder, {0.f, tall * 0.5f, 0.f}, {0.6f, tall, 0.6f},
-          {0.42f, 0.30f, 0.20f, 1.f});
-    shape(e, tree, name + " Crown " + std::to_string(k), Shape::sphere, {0.f, tall + 1.6f, 0.f}, {4.5f, 4.f, 4.5f},
-          {0.20f, 0.45f + 0.05f * float(k % 3), 0.22f, 1.f});
+    const float tall = 7.f + float(mix(h, k + 20) % 4);
+    const unsigned seed = unsigned(k % 3);
+    auto mesh = e.meshes().get_or_make("tree " + std::to_string(int(tall)) + " " + std::to_string(seed),
+                                       [&] { return mdl::tree_mesh(tall, seed); });
+    Object& crown = e.create(name + " Crown " + std::to_string(k), &tree);
+    crown.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.40f, 0.30f, 0.22f, 1.f}),
+                                                                         slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});
   }
 }
 
@@ -80,10 +196,13 @@ void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
   const float edge = c::road_width * 0.5f + 1.f;
   Object& o = e.create(name, &parent);
   o.transform.set_local_position({c::line(i) + edge, 0.f, c::line(j) + edge});
-  shape(e, o, name + " Pole", Shape::cylinder, {0.f, 3.5f, 0.f}, {0.25f, 7.f, 0.25f}, {0.25f, 0.27f, 0.30f, 1.f});
-  Object& head = shape(e, o, name + " Head", Shape::sphere, {0.f, 7.1f, 0.f}, {0.8f, 0.5f, 0.8f}, {1.f, 0.95f, 0.8f, 1.f});
-  head.get<engine::MeshRenderer>()->material().emission = {0.9f, 0.8f, 0.55f};
-  head.get<engine::MeshRenderer>()->cast_shadow = false;
+  o.transform.set_local_euler_angles({0.f, 270.f, 0.f});  // the arm over the road to the west
+  auto mesh = e.meshes().get_or_make("street lamp", [] { return mdl::street_lamp_mesh(); });
+  Object& body = e.create(name + " Pole", &o);
+  auto& mr = body.add<engine::MeshRenderer>(
+      mesh, std::vector<engine::Material>{slot({0.22f, 0.24f, 0.27f, 1.f}, "", 0.3f),
+                                          slot({1.f, 0.95f, 0.8f, 1.f}, "", 0.f, {0.9f, 0.8f, 0.55f})});
+  mr.cast_shadow = true;
   if (lit) {
     Object& l = e.create(name + " Light", &o);
     l.transform.set_local_position({0.f, 6.5f, 0.f});
@@ -106,10 +225,11 @@ void build_city(Build& b, Object& map) {
   sl.kind = engine::LightKind::directional;
   sl.color = {1.f, 0.97f, 0.9f};
 
-  // One ground plane under everything at y = 0.
+  // One ground plane under everything at y = 0; what shows of it ends where the hills and the
+  // beach begin.
   Object& ground = e.create("City Ground", &map);
   ground.add<engine::PlaneCollider>();
-  shape(e, ground, "City Ground Surface", Shape::plane, {0.f, 0.f, 0.f}, {2.f * c::world_x + 40.f, 1.f, 2.f * c::world_z + 40.f},
+  shape(e, ground, "City Ground Surface", Shape::plane, {0.f, 0.f, 0.f}, {2.f * c::land_x, 1.f, 2.f * c::land_z},
         {0.36f, 0.45f, 0.32f, 1.f})
       .get<engine::MeshRenderer>()
       ->cast_shadow = false;
@@ -141,46 +261,58 @@ void build_city(Build& b, Object& map) {
                connector ? 0.022f : 0.018f);
   }
 
-  // Blocks: a pavement slab each, then buildings or a park.
+  // Blocks: the named block objects keep their colliders (and a park its trees); what they
+  // look like is built into the mesh of their quarter.
   Object& city_blocks = e.create("City Blocks", &map);
-  const float inner = c::spacing - c::road_width - 2.f * c::pavement;  // 58 m of lot
   for (int bj = 0; bj < c::blocks; ++bj)
     for (int bi = 0; bi < c::blocks; ++bi) {
       const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj);
       Object& block = e.create(name, &city_blocks);
       block.transform.set_local_position({c::block_centre(bi), 0.f, c::block_centre(bj)});
-      const float slab = c::spacing - c::road_width;
-      shape(e, block, name + " Pavement", Shape::box, {0.f, 0.06f, 0.f}, {slab, 0.12f, slab}, {0.66f, 0.66f, 0.64f, 1.f})
-          .get<engine::MeshRenderer>()
-          ->cast_shadow = false;
-      const std::uint32_t h = mix(std::uint32_t(bi), std::uint32_t(bj));
-      bool is_park = false;
-      for (auto p : c::parks()) is_park = is_park || (p[0] == bi && p[1] == bj);
-      if (is_park) {
-        park(e, block, name, h);
+      const std::uint32_t h = c::block_hash(bi, bj);
+      if (is_park(bi, bj)) {
+        park_trees(e, block, name, h);
         continue;
       }
-      block.add<engine::BoxCollider>(glm::vec3(inner - 2.f, 24.f, inner - 2.f), glm::vec3(0.f, 12.f, 0.f));
-      // Towers rise toward the middle of the city.
-      const float centrality = 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f;
-      if (h % 5 == 0) {
-        building(e, block, name + " Tower", {0.f, 0.f, 0.f}, {inner - 4.f, inner - 4.f}, 30.f + 50.f * centrality + float(h % 13),
-                 h);
-        continue;
-      }
-      const float lot = inner * 0.5f;
-      for (int k = 0; k < 4; ++k) {
-        const std::uint32_t hk = mix(h, std::uint32_t(k));
-        const float height = 8.f + float(hk % 18) + 40.f * centrality * float((hk >> 8) % 100) / 100.f;
-        const glm::vec3 pos{(k % 2 ? 0.5f : -0.5f) * lot, 0.f, (k / 2 ? 0.5f : -0.5f) * lot};
-        building(e, block, name + " Building " + std::to_string(k), pos, {lot - 3.f, lot - 3.f}, height, hk);
-      }
+      block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
     }
+  for (int qj = 0; qj < c::blocks; qj += quarter)
+    for (int qi = 0; qi < c::blocks; qi += quarter) {
+      const int i1 = std::min(qi + quarter, c::blocks), j1 = std::min(qj + quarter, c::blocks);
+      const glm::vec3 origin{(c::line(qi) + c::line(i1)) * 0.5f, 0.f, (c::line(qj) + c::line(j1)) * 0.5f};
+      auto make = [&](bool coarse) {
+        mdl::SlotMesh m(mdl::block_slots + 1);
+        for (int bj = qj; bj < j1; ++bj)
+          for (int bi = qi; bi < i1; ++bi) {
+            const glm::vec3 at = glm::vec3(c::block_centre(bi), 0.f, c::block_centre(bj)) - origin;
+            const std::uint32_t h = c::block_hash(bi, bj);
+            pavement(m, at);
+            if (is_park(bi, bj)) {
+              park_ground(m, at);
+              continue;
+            }
+            if (c::landmark_block(bi, bj)) continue;
+            // Towers rise toward the middle of the city.
+            const float centrality = 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f;
+            buildings(m, at, h, centrality, coarse);
+          }
+        return m.finish();
+      };
+      const std::string name = "City Quarter " + std::to_string(qi / quarter) + " " + std::to_string(qj / quarter);
+      Object& o = e.create(name, &city_blocks);
+      o.transform.set_local_position(origin);
+      auto mesh = engine::MeshAsset::make(name, make(false), make(true));
+      o.add<engine::MeshRenderer>(mesh, quarter_materials(mix(std::uint32_t(qi), std::uint32_t(qj) + 17u)));
+    }
+  build_landmarks(b, city_blocks);
 
   // Street lamps at a corner of every crossing; every third one lights the road.
   Object& lamps = e.create("City Lamps", &map);
   for (int j = 0; j < c::lines; ++j)
     for (int i = 0; i < c::lines; ++i) lamp(e, lamps, i, j, (i + j) % 3 == 0);
+
+  build_streets(b, map);
+  build_city_edge(b, map);
 }
 
 }  // namespace scenes::play

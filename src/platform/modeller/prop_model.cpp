@@ -1,0 +1,180 @@
+#include "platform/modeller/prop_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/modeller/slot_mesh.h"
+
+namespace engine::modeller {
+namespace {
+
+constexpr float tau = glm::two_pi<float>();
+
+// A disc facing +z at `c`, in `slot`.
+void lens(SlotMesh& m, std::size_t slot, glm::vec3 c, float r, int seg) {
+  const auto mid = m.vertex(c, {0.f, 0.f, 1.f});
+  std::vector<std::uint32_t> ring;
+  for (int i = 0; i < seg; ++i) {
+    const float a = tau * float(i) / float(seg);
+    ring.push_back(m.vertex(c + glm::vec3(std::cos(a), std::sin(a), 0.f) * r, {0.f, 0.f, 1.f}));
+  }
+  for (int i = 0; i < seg; ++i) m.tri(slot, mid, ring[std::size_t(i)], ring[std::size_t((i + 1) % seg)]);
+}
+
+// A rounded clump of leaves: a sphere of `rings` x `seg` with its radius stirred by `seed`.
+void clump(SlotMesh& m, std::size_t slot, glm::vec3 c, glm::vec3 r, unsigned seed, int rings, int seg) {
+  std::vector<std::uint32_t> k;
+  auto jitter = [&](int i, int j) {
+    unsigned h = seed * 2654435761u ^ unsigned(i * 73856093) ^ unsigned(j * 19349663);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return 0.85f + 0.3f * float(h % 1000u) / 1000.f;
+  };
+  for (int i = 0; i <= rings; ++i) {
+    const float v = glm::pi<float>() * float(i) / float(rings);
+    for (int j = 0; j < seg; ++j) {
+      const float u = tau * float(j) / float(seg);
+      const glm::vec3 d{std::sin(v) * std::cos(u), std::cos(v), std::sin(v) * std::sin(u)};
+      const float s = (i == 0 || i == rings) ? 1.f : jitter(i, j);
+      k.push_back(m.vertex(c + d * r * s, d / r));
+    }
+  }
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < seg; ++j) {
+      const std::uint32_t a = k[std::size_t(i * seg + j)], b = k[std::size_t(i * seg + (j + 1) % seg)];
+      const std::uint32_t c2 = k[std::size_t((i + 1) * seg + j)], d = k[std::size_t((i + 1) * seg + (j + 1) % seg)];
+      // Rows run from the top down; outward faces wind a, c, d then a, d, b seen from outside.
+      m.tri(slot, a, b, d);
+      m.tri(slot, a, d, c2);
+    }
+}
+
+}  // namespace
+
+MeshData build_street_lamp(bool coarse) {
+  SlotMesh m(lamp_slots);
+  const int seg = coarse ? 4 : 8;
+  m.prism(lamp_metal, {0.f, 0.f, 0.f}, 0.22f, 0.6f, seg);
+  m.prism(lamp_metal, {0.f, 0.6f, 0.f}, 0.1f, 6.7f, coarse ? 4 : 6);
+  m.box(lamp_metal, {0.f, 7.2f, 0.75f}, {0.1f, 0.1f, 1.6f}, true);
+  m.box(lamp_metal, {0.f, 7.15f, 1.7f}, {0.42f, 0.16f, 0.8f}, true);
+  if (!coarse) m.box(lamp_metal, {0.f, 6.95f, 0.3f}, {0.06f, 0.4f, 0.06f});  // the arm's brace
+  m.quad_facing(lamp_lens, {-0.16f, 7.06f, 1.38f}, {0.16f, 7.06f, 1.38f}, {0.16f, 7.06f, 2.02f}, {-0.16f, 7.06f, 2.02f},
+                {0.f, -1.f, 0.f});
+  return m.finish();
+}
+
+MeshData build_traffic_light(bool coarse) {
+  SlotMesh m(signal_slots);
+  m.prism(signal_metal, {0.f, 0.f, 0.f}, 0.12f, 6.0f, coarse ? 4 : 8);
+  m.box(signal_metal, {2.3f, 5.75f, 0.f}, {4.6f, 0.12f, 0.12f}, true);
+  const int seg = coarse ? 4 : 8;
+  // The signal over the road and a second one on the pole at eye height.
+  for (const glm::vec3 c : {glm::vec3(4.2f, 5.05f, 0.f), glm::vec3(0.f, 2.9f, 0.2f)}) {
+    m.box(signal_housing, c, {0.4f, 1.12f, 0.3f}, true);
+    if (!coarse) m.box(signal_housing, c + glm::vec3(0.f, 0.f, -0.04f), {0.56f, 1.3f, 0.05f});  // the backboard
+    const std::size_t slots[3] = {signal_red, signal_amber, signal_green};
+    for (int k = 0; k < 3; ++k) {
+      const glm::vec3 at = c + glm::vec3(0.f, 0.34f - 0.34f * float(k), 0.16f);
+      lens(m, slots[k], at, 0.12f, seg);
+      if (!coarse) m.box(signal_housing, at + glm::vec3(0.f, 0.14f, 0.08f), {0.3f, 0.03f, 0.16f}, true);  // visor
+    }
+  }
+  return m.finish();
+}
+
+MeshData build_bench(bool coarse) {
+  SlotMesh m(bench_slots);
+  if (coarse) {
+    m.box(bench_wood, {0.f, 0.45f, 0.f}, {1.8f, 0.06f, 0.45f});
+    m.box(bench_wood, {0.f, 0.75f, -0.22f}, {1.8f, 0.35f, 0.05f});
+  } else {
+    for (int k = 0; k < 3; ++k) m.box(bench_wood, {0.f, 0.45f, -0.15f + 0.15f * float(k)}, {1.8f, 0.05f, 0.12f}, true);
+    for (int k = 0; k < 2; ++k) m.box(bench_wood, {0.f, 0.65f + 0.17f * float(k), -0.24f}, {1.8f, 0.12f, 0.04f}, true);
+  }
+  for (float x : {-0.75f, 0.75f}) {
+    m.box(bench_metal, {x, 0.21f, 0.f}, {0.06f, 0.42f, 0.42f});
+    m.box(bench_metal, {x, 0.66f, -0.27f}, {0.06f, 0.5f, 0.05f});
+  }
+  return m.finish();
+}
+
+MeshData build_bin(bool coarse) {
+  SlotMesh m(1);
+  m.prism(0, {0.f, 0.f, 0.f}, 0.28f, 0.85f, coarse ? 4 : 8);
+  m.prism(0, {0.f, 0.85f, 0.f}, 0.31f, 0.08f, coarse ? 4 : 8);
+  return m.finish();
+}
+
+MeshData build_bus_stop(bool coarse) {
+  SlotMesh m(stop_slots);
+  const float w = 4.f, d = 1.5f, h = 2.5f;
+  for (float x : {-w * 0.5f, w * 0.5f})
+    for (float z : {-d * 0.5f, d * 0.5f}) m.box(stop_frame, {x, h * 0.5f, z}, {0.08f, h, 0.08f});
+  m.box(stop_roof, {0.f, h + 0.06f, 0.05f}, {w + 0.3f, 0.12f, d + 0.4f}, true);
+  // Glass behind and at one end, the lit advert at the other.
+  m.box(stop_glass, {0.f, 1.35f, -d * 0.5f}, {w - 0.1f, 1.9f, 0.03f});
+  m.box(stop_glass, {-w * 0.5f, 1.35f, 0.f}, {0.03f, 1.9f, d - 0.1f});
+  m.box(stop_panel, {w * 0.5f, 1.3f, 0.f}, {0.12f, 1.8f, 1.2f});
+  if (!coarse) {
+    m.box(stop_frame, {0.f, 0.45f, -0.4f}, {2.4f, 0.06f, 0.4f});
+    m.box(stop_panel, {0.f, h + 0.3f, d * 0.5f + 0.1f}, {1.2f, 0.36f, 0.06f});  // the route sign
+  }
+  return m.finish();
+}
+
+MeshData build_street_sign(bool coarse) {
+  SlotMesh m(sign_slots);
+  m.prism(sign_pole, {0.f, 0.f, 0.f}, 0.05f, 2.9f, coarse ? 4 : 6);
+  m.box(sign_face, {0.f, 2.5f, 0.05f}, {0.75f, 0.75f, 0.04f});
+  if (!coarse) m.box(sign_pole, {0.f, 2.5f, 0.02f}, {0.82f, 0.82f, 0.02f});  // its rim
+  return m.finish();
+}
+
+MeshData build_tree(float height, unsigned seed, bool coarse) {
+  SlotMesh m(tree_slots);
+  height = std::max(height, 2.f);
+  const float trunk = height * 0.45f, crown = height - trunk;
+  m.prism(tree_trunk, {0.f, 0.f, 0.f}, 0.16f + height * 0.012f, trunk + crown * 0.3f, coarse ? 4 : 6);
+  const glm::vec3 c{0.f, trunk + crown * 0.5f, 0.f};
+  const float r = crown * 0.55f;
+  if (coarse) {
+    clump(m, tree_leaves, c, {r, crown * 0.5f, r}, seed, 3, 5);
+  } else {
+    clump(m, tree_leaves, c, {r, crown * 0.45f, r}, seed, 4, 7);
+    const float a = float(seed % 360u) * glm::pi<float>() / 180.f;
+    for (int k = 0; k < 2; ++k) {
+      const float ak = a + float(k) * 2.4f;
+      const glm::vec3 off{std::cos(ak) * r * 0.55f, (k ? 0.25f : -0.15f) * crown, std::sin(ak) * r * 0.55f};
+      clump(m, tree_leaves, c + off, glm::vec3(r * 0.6f, crown * 0.32f, r * 0.6f), seed + unsigned(k) + 1u, 3, 6);
+    }
+  }
+  return m.finish();
+}
+
+std::vector<glm::vec2> barrier_profile() {
+  return {{0.3f, 0.f}, {0.3f, 0.08f}, {0.16f, 0.3f}, {0.09f, 0.82f}, {-0.09f, 0.82f}, {-0.16f, 0.3f}, {-0.3f, 0.08f}, {-0.3f, 0.f}};
+}
+
+std::shared_ptr<const MeshAsset> street_lamp_mesh() {
+  return MeshAsset::make("street lamp", build_street_lamp(false), build_street_lamp(true));
+}
+std::shared_ptr<const MeshAsset> traffic_light_mesh() {
+  return MeshAsset::make("traffic light", build_traffic_light(false), build_traffic_light(true));
+}
+std::shared_ptr<const MeshAsset> bench_mesh() { return MeshAsset::make("bench", build_bench(false), build_bench(true)); }
+std::shared_ptr<const MeshAsset> bin_mesh() { return MeshAsset::make("bin", build_bin(false), build_bin(true)); }
+std::shared_ptr<const MeshAsset> bus_stop_mesh() {
+  return MeshAsset::make("bus stop", build_bus_stop(false), build_bus_stop(true));
+}
+std::shared_ptr<const MeshAsset> street_sign_mesh() {
+  return MeshAsset::make("street sign", build_street_sign(false), build_street_sign(true));
+}
+std::shared_ptr<const MeshAsset> tree_mesh(float height, unsigned seed) {
+  return MeshAsset::make("tree", build_tree(height, seed, false), build_tree(height, seed, true));
+}
+
+}  // namespace engine::modeller
