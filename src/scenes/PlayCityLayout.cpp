@@ -583,7 +583,7 @@ const std::vector<Barrier>& edge_barriers() {
       wall_gaps.push_back(g.nodes()[std::size_t(j[0])].position);
     }
     for (auto& piece : cut_loop(offset_loop(ring, -side), ring_gaps, gap_half)) out.push_back({piece, false, false});
-    const float w = edge_wall;
+    const float w = edge_wall + 0.25f;  // the wall's middle: its inner face stands at edge_wall
     const std::vector<glm::vec3> square{{-w, 0.f, -w}, {w, 0.f, -w}, {w, 0.f, w}, {-w, 0.f, w}};
     for (auto& piece : cut_loop(square, wall_gaps, gap_half)) out.push_back({piece, false, true});
     // Each connector between the wall and the ring's inner barrier, on both sides.

@@ -88,6 +88,11 @@ void road_piece(engine::Engine& e, Object& parent, const std::string& name, glm:
   mr->cast_shadow = false;
 }
 
+// Towers rise toward the middle of the city.
+float centrality(int bi, int bj) {
+  return 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f;
+}
+
 bool is_park(int bi, int bj) {
   for (auto p : c::parks())
     if (p[0] == bi && p[1] == bj) return true;
@@ -104,7 +109,8 @@ void pavement(mdl::SlotMesh& m, glm::vec3 at) {
 
 // The buildings of one built-up block, by its hash: a podium and tower, a row of four, or two
 // long ranges; taller toward the middle of the city.
-void buildings(mdl::SlotMesh& m, glm::vec3 at, std::uint32_t h, float centrality, bool coarse) {
+std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float centrality) {
+  std::vector<mdl::BuildingSpec> out;
   auto spec = [&](glm::vec2 centre, glm::vec2 size, std::uint32_t hk) {
     mdl::BuildingSpec b;
     b.centre = glm::vec2(at.x, at.z) + centre;
@@ -128,15 +134,15 @@ void buildings(mdl::SlotMesh& m, glm::vec3 at, std::uint32_t h, float centrality
     podium.roof_units = 3;
     podium.street_sides = mdl::west | mdl::east | mdl::south | mdl::north;
     podium.facade = mdl::facade_render;
-    mdl::add_building(m, podium, coarse);
+    out.push_back(podium);
     auto tower = spec({0.f, 0.f}, {lot - 18.f, lot - 22.f}, mix(h, 77u));
     tower.shops = false;
     tower.facade = mdl::facade_glass;
     tower.floors = 10 + int(18.f * centrality) + int(h % 6u);
     tower.tiers = 2 + int((h >> 3) % 2u);
     tower.tank = false;
-    mdl::add_building(m, tower, coarse);
-    return;
+    out.push_back(tower);
+    return out;
   }
   const float q = lot * 0.5f;
   if (c::courtyard_block(h)) {
@@ -146,9 +152,9 @@ void buildings(mdl::SlotMesh& m, glm::vec3 at, std::uint32_t h, float centrality
       auto b = spec({0.f, (k ? 0.5f : -0.5f) * (lot - 20.f)}, {lot - 1.f, 19.f}, hk);
       b.street_sides = mdl::west | mdl::east | (k ? mdl::north : mdl::south);
       b.floors = 3 + int(hk % 5u) + int(8.f * centrality * float((hk >> 8) % 100u) / 100.f);
-      mdl::add_building(m, b, coarse);
+      out.push_back(b);
     }
-    return;
+    return out;
   }
   // Four buildings, one on each corner lot.
   for (int k = 0; k < 4; ++k) {
@@ -157,25 +163,38 @@ void buildings(mdl::SlotMesh& m, glm::vec3 at, std::uint32_t h, float centrality
     const float inset = 1.5f + float(hk % 3u);
     auto b = spec(centre, {q - inset, q - inset - float((hk >> 3) % 3u)}, hk);
     b.floors = 2 + int(hk % 6u) + int(16.f * centrality * float((hk >> 8) % 100u) / 100.f);
-    mdl::add_building(m, b, coarse);
+    out.push_back(b);
   }
+  return out;
 }
 
-// A park: its lawn raised on the slab, paths crossing it, a fountain at the middle.
+// The awnings and roof plant of a block, its own mesh: small, so that far away (and on the
+// minimap) the renderer draws its far copy, which keeps only the lift rooms and tanks.
+void fittings(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h, float central) {
+  auto make = [&](bool coarse) {
+    mdl::SlotMesh m(mdl::fitting_slots);
+    for (const auto& spec : buildings(glm::vec3(0.f), h, central)) mdl::add_fittings(m, spec, coarse);
+    return m.finish();
+  };
+  static const glm::vec4 awnings[] = {{0.70f, 0.16f, 0.14f, 1.f}, {0.12f, 0.42f, 0.30f, 1.f}, {0.14f, 0.28f, 0.55f, 1.f},
+                                      {0.85f, 0.60f, 0.15f, 1.f}, {0.92f, 0.90f, 0.84f, 1.f}};
+  Object& o = e.create(name + " Fittings", &block);
+  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name + " fittings", make(false), make(true)),
+                              std::vector<engine::Material>{slot(awnings[(h >> 20) % 5u]),
+                                                            slot({0.62f, 0.64f, 0.66f, 1.f}, "", 0.2f)});
+}
+
+// A park: its lawn raised on the slab, paths crossing it round a bed at the middle tree.
 void park_ground(mdl::SlotMesh& m, glm::vec3 at) {
-  const float half = lot * 0.5f;
   m.box(lawn, at + glm::vec3(0.f, 0.2f, 0.f), {lot, 0.1f, lot});
   m.box(mdl::pavement, at + glm::vec3(0.f, 0.21f, 0.f), {lot, 0.1f, 4.f});
   m.box(mdl::pavement, at + glm::vec3(0.f, 0.21f, 0.f), {4.f, 0.1f, lot});
-  m.prism(mdl::stone, at + glm::vec3(0.f, 0.2f, 0.f), 5.f, 0.6f, 12);
-  m.prism(mdl::plant, at + glm::vec3(0.f, 0.8f, 0.f), 0.5f, 1.6f, 8);
-  (void)half;
+  m.prism(mdl::stone, at + glm::vec3(0.f, 0.2f, 0.f), 4.f, 0.45f, 12);
 }
 
 // The park's trees, each with its own collider as before.
 void park_trees(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h) {
   for (int k = 0; k < 9; ++k) {
-    if (k == 4) continue;  // the fountain's place
     const float x = float(k % 3 - 1) * 18.f + float(int(mix(h, k) % 5) - 2);
     const float z = float(k / 3 - 1) * 18.f + float(int(mix(h, k + 9) % 5) - 2);
     Object& tree = e.create(name + " Tree " + std::to_string(k), &block);
@@ -275,6 +294,7 @@ void build_city(Build& b, Object& map) {
         continue;
       }
       block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
+      if (!c::landmark_block(bi, bj)) fittings(e, block, name, h, centrality(bi, bj));
     }
   for (int qj = 0; qj < c::blocks; qj += quarter)
     for (int qi = 0; qi < c::blocks; qi += quarter) {
@@ -292,9 +312,7 @@ void build_city(Build& b, Object& map) {
               continue;
             }
             if (c::landmark_block(bi, bj)) continue;
-            // Towers rise toward the middle of the city.
-            const float centrality = 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f;
-            buildings(m, at, h, centrality, coarse);
+            for (const auto& spec : buildings(at, h, centrality(bi, bj))) mdl::add_building(m, spec, coarse);
           }
         return m.finish();
       };

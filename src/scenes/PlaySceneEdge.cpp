@@ -57,10 +57,15 @@ void barriers(engine::Engine& e, Object& map) {
       const glm::vec3 p = b.path[k], q = b.path[(k + 1) % b.path.size()];
       const float len = glm::length(q - p);
       if (len < 0.01f) continue;
-      Object& o = e.create("City Barrier " + std::to_string(n++), &root);
-      place(o, (p + q) * 0.5f, c::heading(p, q));
-      // Taller than it looks, so no car rides over it.
-      o.add<engine::BoxCollider>(glm::vec3(b.wall ? 0.5f : 0.6f, 1.6f, len + 0.6f), glm::vec3(0.f, 0.8f, 0.f));
+      // In pieces of at most 60 m: Bullet's casts and contacts lose precision on long boxes.
+      const int pieces = int(std::ceil(len / 60.f));
+      for (int i = 0; i < pieces; ++i) {
+        Object& o = e.create("City Barrier " + std::to_string(n++), &root);
+        const glm::vec3 a = p + (q - p) * (float(i) / float(pieces)), z = p + (q - p) * (float(i + 1) / float(pieces));
+        place(o, (a + z) * 0.5f, c::heading(p, q));
+        // Taller than it looks, so no car rides over it.
+        o.add<engine::BoxCollider>(glm::vec3(b.wall ? 0.5f : 0.6f, 1.6f, len / float(pieces) + 0.6f), glm::vec3(0.f, 0.8f, 0.f));
+      }
     }
   }
   auto mesh = engine::MeshAsset::make("city barriers", m.finish());

@@ -18,6 +18,13 @@ std::uint32_t hash(std::uint32_t a, std::uint32_t b) {
 }
 float unit(std::uint32_t h) { return float(h % 1000u) / 1000.f; }
 
+// Tiers that would leave too small a floor are not built.
+int built_tiers(const BuildingSpec& b) {
+  int tiers = std::clamp(b.tiers, 1, 3);
+  while (tiers > 1 && std::min(b.size.x, b.size.y) - 2.f * b.setback * float(tiers - 1) < 8.f) --tiers;
+  return tiers;
+}
+
 float ground_height(const BuildingSpec& b) { return b.shops ? shop_height : storey; }
 
 // The floors of each tier, bottom first: the lower tiers take the larger share.
@@ -75,49 +82,54 @@ void awnings(SlotMesh& m, const BuildingSpec& b) {
       const glm::vec3 l = c - w.along * half, r = c + w.along * half;
       const glm::vec3 drop{0.f, -0.6f, 0.f}, out = w.out * 1.5f, valance{0.f, -0.3f, 0.f};
       const glm::vec3 slope_n = glm::normalize(w.out * 0.6f + glm::vec3(0.f, 1.5f, 0.f));
-      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, slope_n);
-      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, -slope_n);
-      m.quad_facing(awning, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, w.out);
+      m.quad_facing(fitting_awning, l, r, r + out + drop, l + out + drop, slope_n);
+      m.quad_facing(fitting_awning, l, r, r + out + drop, l + out + drop, -slope_n);
+      m.quad_facing(fitting_awning, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, w.out);
     }
   }
 }
 
-void roof_plant(SlotMesh& m, const BuildingSpec& b, glm::vec2 c, glm::vec2 s, float y) {
+void roof_plant(SlotMesh& m, const BuildingSpec& b, glm::vec2 c, glm::vec2 s, float y, bool coarse) {
   const glm::vec2 room = s - glm::vec2(5.f);
   if (room.x < 2.f || room.y < 2.f) return;
-  for (int k = 0; k < b.roof_units; ++k) {
+  for (int k = 0; k < (coarse ? 0 : b.roof_units); ++k) {
     const std::uint32_t h = hash(b.seed, std::uint32_t(k) + 7u);
     const glm::vec2 p = c + (glm::vec2(unit(h), unit(h >> 10)) - 0.5f) * room;
     const glm::vec3 size{1.6f + 1.4f * unit(h >> 4), 1.1f + 0.6f * unit(h >> 6), 1.4f + 1.2f * unit(h >> 8)};
-    m.box(plant, {p.x, y + size.y * 0.5f, p.y}, size);
-    m.box(stone, {p.x, y + size.y + 0.08f, p.y}, {size.x * 0.8f, 0.16f, size.z * 0.8f});  // the fan's grille
+    m.box(fitting_plant, {p.x, y + size.y * 0.5f, p.y}, size);
+    m.box(fitting_plant, {p.x, y + size.y + 0.08f, p.y}, {size.x * 0.8f, 0.16f, size.z * 0.8f});  // the fan's grille
   }
   if (b.floors >= 8) {  // the lift's machine room
     const std::uint32_t h = hash(b.seed, 99u);
     const glm::vec2 p = c + (glm::vec2(unit(h), unit(h >> 10)) - 0.5f) * room * 0.5f;
-    m.box(roof, {p.x, y + 1.6f, p.y}, {4.f, 3.2f, 3.6f});
-    m.box(stone, {p.x, y + 3.3f, p.y}, {4.3f, 0.2f, 3.9f});
+    m.box(fitting_plant, {p.x, y + 1.6f, p.y}, {4.f, 3.2f, 3.6f});
+    if (!coarse) m.box(fitting_plant, {p.x, y + 3.3f, p.y}, {4.3f, 0.2f, 3.9f});
   }
   if (b.tank) {
     const std::uint32_t h = hash(b.seed, 51u);
     const glm::vec2 p = c + (glm::vec2(unit(h >> 3), unit(h >> 13)) - 0.5f) * room;
     for (int leg = 0; leg < 4; ++leg) {
       const float lx = (leg % 2 ? 0.9f : -0.9f), lz = (leg / 2 ? 0.9f : -0.9f);
-      m.box(plant, {p.x + lx, y + 0.9f, p.y + lz}, {0.18f, 1.8f, 0.18f});
+      if (!coarse) m.box(fitting_plant, {p.x + lx, y + 0.9f, p.y + lz}, {0.18f, 1.8f, 0.18f});
     }
-    m.prism(plant, {p.x, y + 1.8f, p.y}, 1.4f, 2.6f, 8);
+    m.prism(fitting_plant, {p.x, y + 1.8f, p.y}, 1.4f, 2.6f, coarse ? 4 : 8);
   }
 }
 
 }  // namespace
 
+void add_fittings(SlotMesh& m, const BuildingSpec& b, bool coarse) {
+  if (b.shops && !coarse) awnings(m, b);
+  const int tiers = built_tiers(b);
+  const glm::vec2 top_size = b.size - glm::vec2(2.f * b.setback * float(tiers - 1));
+  roof_plant(m, b, b.centre, top_size, building_height(b), coarse);
+}
+
 float building_height(const BuildingSpec& b) { return ground_height(b) + float(std::max(b.floors, 0)) * storey; }
 
 void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
   const float ground = ground_height(b);
-  // Tiers that would leave too small a floor are not built.
-  int tiers = std::clamp(b.tiers, 1, 3);
-  while (tiers > 1 && std::min(b.size.x, b.size.y) - 2.f * b.setback * float(tiers - 1) < 8.f) --tiers;
+  const int tiers = built_tiers(b);
   const auto floors = tier_floors(b, tiers);
 
   // The ground floor.
@@ -130,7 +142,6 @@ void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
     m.quad_facing(stone, {x0, ground - 0.05f, z0}, {x1, ground - 0.05f, z0}, {x1, ground - 0.05f, z1},
                   {x0, ground - 0.05f, z1}, {0.f, -1.f, 0.f});
     m.box(stone, {b.centre.x, ground + 0.15f, b.centre.y}, {b.size.x + 0.3f, 0.5f, b.size.y + 0.3f}, true);
-    awnings(m, b);
   } else {
     m.walls(b.shops ? shopfront : b.facade, {b.centre.x, 0.f, b.centre.y}, b.size, 0.f, ground,
             b.shops ? glm::vec2{shop_tile, ground} : glm::vec2{facade_tile_w, facade_tile_h}, b.shops ? 0.f : 1.f - 1.f / 8.f);
@@ -150,10 +161,7 @@ void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
       const float x0 = b.centre.x - size.x * 0.5f, x1 = b.centre.x + size.x * 0.5f;
       const float z0 = b.centre.y - size.y * 0.5f, z1 = b.centre.y + size.y * 0.5f;
       m.quad_facing(roof, {x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0.f, 1.f, 0.f}, {x0, z0}, {x1, z1});
-      if (last && !coarse) {
-        if (b.parapet > 0.f) parapet(m, b.centre, size, top, b.parapet);
-        roof_plant(m, b, b.centre, size, top);
-      }
+      if (last && !coarse && b.parapet > 0.f) parapet(m, b.centre, size, top, b.parapet);
     }
     y = top;
     size -= glm::vec2(2.f * b.setback);

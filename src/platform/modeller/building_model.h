@@ -23,11 +23,14 @@ enum BlockSlot : std::size_t {
   shopfront,
   roof,
   stone,              // cornices, fascias, parapet caps, kerbs
-  plant,              // roof units, tanks, street furniture metal
-  awning,
+  plant,              // fountains, flag poles
+  awning,             // a landmark's own marks
   pavement,
   block_slots
 };
+// The slots of a block's fittings: the small things on its buildings, kept out of the masses so
+// that far away (and on the minimap) they drop out without the walls.
+enum FittingSlot : std::size_t { fitting_awning = 0, fitting_plant, fitting_slots };
 
 // One bay of the facade textures: this wide and one storey tall; the textures hold 8 x 8 bays.
 inline constexpr float bay_width = 3.f;
@@ -55,7 +58,10 @@ struct BuildingSpec {
 
 // The height of the top roof (the parapet not counted).
 float building_height(const BuildingSpec& b);
-// Adds the building; `coarse` keeps only the masses (walls and roofs) for far copies.
+// Adds the building's masses (block slots); `coarse` keeps only walls and roofs.
 void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse);
+// Adds its fittings (fitting slots): awnings over the shops, units, a lift room and a tank on
+// the roof; `coarse` keeps only the lift room and the tank.
+void add_fittings(SlotMesh& m, const BuildingSpec& b, bool coarse);
 
 }  // namespace engine::modeller

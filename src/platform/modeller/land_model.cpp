@@ -65,11 +65,13 @@ MeshData piece_mesh(const LandSpec& spec, const std::vector<Sample>& s, const st
       const std::size_t a = i * C + j, b = (i + 1) * C + j, c = (i + 1) * C + j + 1, d = i * C + j + 1;
       const glm::vec3 f = glm::normalize(glm::cross(p[c] - p[a], p[d] - p[b]));
       const float mean = (h[a] + h[b] + h[c] + h[d]) * 0.25f;
-      const Sample& q = s[rows[i]];
+      const Sample& q0 = s[rows[i]];
+      const Sample& q1 = s[rows[i + 1]];
+      const glm::vec3 mid_p = (q0.p + q1.p) * 0.5f, mid_n = glm::normalize(glm::normalize(q0.normal) + glm::normalize(q1.normal));
       const float out = (spec.rings[cols[j]] + spec.rings[cols[j + 1]]) * 0.5f;
       std::size_t slot = land_grass;
       if (std::abs(f.y) < 0.766f || mean > spec.rock_above) slot = land_rock;
-      else if (spec.sand && spec.sand(q.p, glm::normalize(q.normal), out, q.along)) slot = land_sand;
+      else if (spec.sand && spec.sand(mid_p, mid_n, out, (q0.along + q1.along) * 0.5f)) slot = land_sand;
       const auto va = m.vertex(p[a], nrm[a], {p[a].x, p[a].z}), vb = m.vertex(p[b], nrm[b], {p[b].x, p[b].z});
       const auto vc = m.vertex(p[c], nrm[c], {p[c].x, p[c].z}), vd = m.vertex(p[d], nrm[d], {p[d].x, p[d].z});
       // Wound to face up.

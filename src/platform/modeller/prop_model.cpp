@@ -23,9 +23,9 @@ void lens(SlotMesh& m, std::size_t slot, glm::vec3 c, float r, int seg) {
   for (int i = 0; i < seg; ++i) m.tri(slot, mid, ring[std::size_t(i)], ring[std::size_t((i + 1) % seg)]);
 }
 
-// A rounded clump of leaves: a sphere of `rings` x `seg` with its radius stirred by `seed`.
+// A rounded clump of leaves: a sphere of `rings` x `seg` with its radius stirred by `seed`,
+// smooth shaded from its own faces so the stirred shape still lights right.
 void clump(SlotMesh& m, std::size_t slot, glm::vec3 c, glm::vec3 r, unsigned seed, int rings, int seg) {
-  std::vector<std::uint32_t> k;
   auto jitter = [&](int i, int j) {
     unsigned h = seed * 2654435761u ^ unsigned(i * 73856093) ^ unsigned(j * 19349663);
     h ^= h >> 13;
@@ -33,23 +33,39 @@ void clump(SlotMesh& m, std::size_t slot, glm::vec3 c, glm::vec3 r, unsigned see
     h ^= h >> 15;
     return 0.85f + 0.3f * float(h % 1000u) / 1000.f;
   };
-  for (int i = 0; i <= rings; ++i) {
+  // The poles are single points; the rows between them rings of `seg`.
+  MeshData d;
+  d.vertices.push_back({c + glm::vec3(0.f, r.y, 0.f), glm::vec3(0.f), {}});
+  for (int i = 1; i < rings; ++i) {
     const float v = glm::pi<float>() * float(i) / float(rings);
     for (int j = 0; j < seg; ++j) {
       const float u = tau * float(j) / float(seg);
-      const glm::vec3 d{std::sin(v) * std::cos(u), std::cos(v), std::sin(v) * std::sin(u)};
-      const float s = (i == 0 || i == rings) ? 1.f : jitter(i, j);
-      k.push_back(m.vertex(c + d * r * s, d / r));
+      const glm::vec3 dir{std::sin(v) * std::cos(u), std::cos(v), std::sin(v) * std::sin(u)};
+      d.vertices.push_back({c + dir * r * jitter(i, j), glm::vec3(0.f), {}});
     }
   }
-  for (int i = 0; i < rings; ++i)
+  d.vertices.push_back({c - glm::vec3(0.f, r.y, 0.f), glm::vec3(0.f), {}});
+  const std::uint32_t top = 0, bottom = std::uint32_t(d.vertices.size() - 1);
+  auto at = [&](int i, int j) { return std::uint32_t(1 + (i - 1) * seg + (j % seg)); };
+  auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t e) { d.indices.insert(d.indices.end(), {a, b, e}); };
+  // Seen from outside, going round with u then down: a, b (next round), then the row below.
+  for (int j = 0; j < seg; ++j) tri(top, at(1, j + 1), at(1, j));
+  for (int i = 1; i + 1 < rings; ++i)
     for (int j = 0; j < seg; ++j) {
-      const std::uint32_t a = k[std::size_t(i * seg + j)], b = k[std::size_t(i * seg + (j + 1) % seg)];
-      const std::uint32_t c2 = k[std::size_t((i + 1) * seg + j)], d = k[std::size_t((i + 1) * seg + (j + 1) % seg)];
-      // Rows run from the top down; outward faces wind a, c, d then a, d, b seen from outside.
-      m.tri(slot, a, b, d);
-      m.tri(slot, a, d, c2);
+      tri(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+      tri(at(i, j), at(i + 1, j + 1), at(i + 1, j));
     }
+  for (int j = 0; j < seg; ++j) tri(bottom, at(rings - 1, j), at(rings - 1, j + 1));
+  for (std::size_t k = 0; k + 2 < d.indices.size(); k += 3) {
+    auto& a = d.vertices[d.indices[k]];
+    auto& b = d.vertices[d.indices[k + 1]];
+    auto& e = d.vertices[d.indices[k + 2]];
+    const glm::vec3 f = glm::cross(b.position - a.position, e.position - a.position);
+    a.normal += f;
+    b.normal += f;
+    e.normal += f;
+  }
+  m.append(slot, d);
 }
 
 }  // namespace
