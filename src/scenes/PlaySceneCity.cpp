@@ -168,20 +168,25 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
   return out;
 }
 
-// The awnings and roof plant of a block, its own mesh: small, so that far away (and on the
-// minimap) the renderer draws its far copy, which keeps only the lift rooms and tanks.
-void fittings(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h, float central) {
-  auto make = [&](bool coarse) {
-    mdl::SlotMesh m(mdl::fitting_slots);
-    for (const auto& spec : buildings(glm::vec3(0.f), h, central)) mdl::add_fittings(m, spec, coarse);
-    return m.finish();
-  };
-  static const glm::vec4 awnings[] = {{0.70f, 0.16f, 0.14f, 1.f}, {0.12f, 0.42f, 0.30f, 1.f}, {0.14f, 0.28f, 0.55f, 1.f},
-                                      {0.85f, 0.60f, 0.15f, 1.f}, {0.92f, 0.90f, 0.84f, 1.f}};
-  Object& o = e.create(name + " Fittings", &block);
-  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name + " fittings", make(false), make(true)),
-                              std::vector<engine::Material>{slot(awnings[(h >> 20) % 5u]),
-                                                            slot({0.62f, 0.64f, 0.66f, 1.f}, "", 0.2f)});
+// The plant on a block's roofs, each piece a copy of a small shared mesh: far away and on the
+// minimap they drop out on their own, and every copy in view is one instanced draw.
+void roof_plant(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h, float central) {
+  auto unit = e.meshes().get_or_make("roof unit", [] { return mdl::roof_unit_mesh(); });
+  auto tank = e.meshes().get_or_make("water tank", [] { return mdl::water_tank_mesh(); });
+  const std::vector<engine::Material> metal{slot({0.62f, 0.64f, 0.66f, 1.f}, "", 0.2f)};
+  const std::vector<engine::Material> room{slot({0.55f, 0.55f, 0.57f, 1.f})};
+  int k = 0;
+  for (const auto& spec : buildings(glm::vec3(0.f), h, central))
+    for (const mdl::Fitting& f : mdl::roof_fittings(spec)) {
+      Object& o = e.create(name + " Roof " + std::to_string(k++), &block);
+      o.transform.set_local_position(f.position);
+      if (f.kind == mdl::FittingKind::tank) {
+        o.add<engine::MeshRenderer>(tank, metal);
+      } else {
+        o.transform.set_local_scale(f.size);
+        o.add<engine::MeshRenderer>(unit, f.kind == mdl::FittingKind::unit ? metal : room);
+      }
+    }
 }
 
 // A park: its lawn raised on the slab, paths crossing it round a bed at the middle tree.
@@ -294,7 +299,7 @@ void build_city(Build& b, Object& map) {
         continue;
       }
       block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
-      if (!c::landmark_block(bi, bj)) fittings(e, block, name, h, centrality(bi, bj));
+      if (!c::landmark_block(bi, bj)) roof_plant(e, block, name, h, centrality(bi, bj));
     }
   for (int qj = 0; qj < c::blocks; qj += quarter)
     for (int qi = 0; qi < c::blocks; qi += quarter) {

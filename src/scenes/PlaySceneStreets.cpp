@@ -141,9 +141,9 @@ void furniture(engine::Engine& e, Object& parent) {
     }
 }
 
-// Two cars parked in each courtyard, and the police station's and hospital's own.
+// A car parked in every other courtyard (the police station and the hospital have their own).
 void parked_cars(engine::Engine& e, Object& parent) {
-  int n = 0;
+  int n = 0, courtyards = 0;
   for (int bj = 0; bj < c::blocks; ++bj)
     for (int bi = 0; bi < c::blocks; ++bi) {
       const std::uint32_t h = c::block_hash(bi, bj);
@@ -153,14 +153,12 @@ void parked_cars(engine::Engine& e, Object& parent) {
         return false;
       }();
       if (park || c::landmark_block(bi, bj) || !c::courtyard_block(h)) continue;
-      for (int k = 0; k < 2; ++k) {
-        const CarLook look = traffic_look(int(h >> (k * 3)) + k);
-        const std::string name = "Parked Car " + std::to_string(n++);
-        Object& car = e.create(name, &parent);
-        place(car, {c::block_centre(bi) + (k ? 9.f : -12.f) + float(h % 5u), 0.f, c::block_centre(bj) + (k ? 2.f : -2.f)},
-              k ? 90.f : 270.f);
-        car_body(e, car, name, look, parked_frame(look.size));
-      }
+      if (courtyards++ % 2) continue;
+      const CarLook look = traffic_look(int(h >> 3));
+      const std::string name = "Parked Car " + std::to_string(n++);
+      Object& car = e.create(name, &parent);
+      place(car, {c::block_centre(bi) - 12.f + float(h % 5u), 0.f, c::block_centre(bj) - 2.f}, 270.f);
+      car_body(e, car, name, look, parked_frame(look.size));
     }
 }
 

@@ -138,14 +138,16 @@ TEST(BuildingModel, TiersRiseToTheFloorsAndStepBackWithShopsBelow) {
     EXPECT_NEAR(part_heights(d, mdl::roof).y, top, 1e-3f) << what;
     EXPECT_NEAR(part_heights(d, mdl::facade_brick).y, top, 1e-3f) << what;
     EXPECT_EQ(part_triangles(d, mdl::shopfront) > 0u, k.shops) << what;
-    mdl::SlotMesh fm(mdl::fitting_slots);
-    mdl::add_fittings(fm, b, false);
-    const MeshData f = fm.finish();
-    EXPECT_EQ(wrong_windings(f), 0) << what;
-    EXPECT_EQ(part_triangles(f, mdl::fitting_awning) > 0u, k.shops) << what;
-    // The roof plant stands on the top roof, inside the top tier.
-    ASSERT_GT(part_triangles(f, mdl::fitting_plant), 0u) << what;
-    EXPECT_NEAR(part_heights(f, mdl::fitting_plant).x, top, 1e-3f) << what;
+    EXPECT_EQ(part_triangles(d, mdl::awning) > 0u, k.shops) << what;
+    // The roof plant stands on the top roof, inside the top tier: the units, a lift room over
+    // eight floors.
+    const auto plant = mdl::roof_fittings(b);
+    EXPECT_EQ(plant.size(), std::size_t(b.roof_units) + (k.floors >= 8 ? 1u : 0u)) << what;
+    const float inside = 15.f - 3.f * float(k.tiers - 1);
+    for (const auto& f : plant) {
+      EXPECT_FLOAT_EQ(f.position.y, top) << what;
+      EXPECT_LE(std::abs(f.position.x) + f.size.x * 0.5f, inside) << what;
+    }
     if (k.parapet) {
       EXPECT_NEAR(part_heights(d, mdl::stone).y, top + 0.9f, 1e-3f) << what;
     }
@@ -171,15 +173,11 @@ TEST(BuildingModel, FarCopyKeepsTheMassesOnly) {
   mdl::add_building(far, b, true);
   const MeshData dn = near.finish(), df = far.finish();
   EXPECT_LT(df.triangles() * 2, dn.triangles());
-  EXPECT_EQ(part_triangles(df, mdl::stone), 0u);
-  // The fittings' far copy keeps the lift room and the tank, not the awnings and units.
-  mdl::SlotMesh fn(mdl::fitting_slots), ff(mdl::fitting_slots);
-  mdl::add_fittings(fn, b, false);
-  mdl::add_fittings(ff, b, true);
-  const MeshData fdn = fn.finish(), fdf = ff.finish();
-  EXPECT_EQ(part_triangles(fdf, mdl::fitting_awning), 0u);
-  EXPECT_EQ(part_triangles(fdf, mdl::fitting_plant), 10u + 4u * 2u + 4u);  // the room, the tank's sides and top
-  EXPECT_GT(fdn.triangles(), 3u * fdf.triangles());
+  for (std::size_t s : {std::size_t(mdl::stone), std::size_t(mdl::awning)}) EXPECT_EQ(part_triangles(df, s), 0u) << s;
+  const auto plant = mdl::roof_fittings(b);
+  ASSERT_EQ(plant.size(), 4u);  // two units, the lift room, the tank
+  EXPECT_EQ(plant[2].kind, mdl::FittingKind::lift_room);
+  EXPECT_EQ(plant[3].kind, mdl::FittingKind::tank);
   EXPECT_GT(part_triangles(df, mdl::shopfront), 0u);
   EXPECT_NEAR(part_heights(df, mdl::roof).y, mdl::building_height(b), 1e-3f);
   EXPECT_EQ(wrong_windings(df), 0);
@@ -193,6 +191,8 @@ TEST(PropModel, EveryPropHasItsSlotsAFarCopyAndOutwardFaces) {
     float height;  // about, to the top
   };
   const Case cases[] = {
+      {"roof unit", mdl::build_roof_unit, 1, 1.1f},
+      {"water tank", mdl::build_water_tank, 1, 4.4f},
       {"street lamp", mdl::build_street_lamp, mdl::lamp_slots, 7.3f},
       {"traffic light", mdl::build_traffic_light, mdl::signal_slots, 6.f},
       {"bench", mdl::build_bench, mdl::bench_slots, 0.9f},

@@ -82,47 +82,34 @@ void awnings(SlotMesh& m, const BuildingSpec& b) {
       const glm::vec3 l = c - w.along * half, r = c + w.along * half;
       const glm::vec3 drop{0.f, -0.6f, 0.f}, out = w.out * 1.5f, valance{0.f, -0.3f, 0.f};
       const glm::vec3 slope_n = glm::normalize(w.out * 0.6f + glm::vec3(0.f, 1.5f, 0.f));
-      m.quad_facing(fitting_awning, l, r, r + out + drop, l + out + drop, slope_n);
-      m.quad_facing(fitting_awning, l, r, r + out + drop, l + out + drop, -slope_n);
-      m.quad_facing(fitting_awning, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, w.out);
+      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, slope_n);
+      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, -slope_n);
+      m.quad_facing(awning, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, w.out);
     }
-  }
-}
-
-void roof_plant(SlotMesh& m, const BuildingSpec& b, glm::vec2 c, glm::vec2 s, float y, bool coarse) {
-  const glm::vec2 room = s - glm::vec2(5.f);
-  if (room.x < 2.f || room.y < 2.f) return;
-  for (int k = 0; k < (coarse ? 0 : b.roof_units); ++k) {
-    const std::uint32_t h = hash(b.seed, std::uint32_t(k) + 7u);
-    const glm::vec2 p = c + (glm::vec2(unit(h), unit(h >> 10)) - 0.5f) * room;
-    const glm::vec3 size{1.6f + 1.4f * unit(h >> 4), 1.1f + 0.6f * unit(h >> 6), 1.4f + 1.2f * unit(h >> 8)};
-    m.box(fitting_plant, {p.x, y + size.y * 0.5f, p.y}, size);
-    m.box(fitting_plant, {p.x, y + size.y + 0.08f, p.y}, {size.x * 0.8f, 0.16f, size.z * 0.8f});  // the fan's grille
-  }
-  if (b.floors >= 8) {  // the lift's machine room
-    const std::uint32_t h = hash(b.seed, 99u);
-    const glm::vec2 p = c + (glm::vec2(unit(h), unit(h >> 10)) - 0.5f) * room * 0.5f;
-    m.box(fitting_plant, {p.x, y + 1.6f, p.y}, {4.f, 3.2f, 3.6f});
-    if (!coarse) m.box(fitting_plant, {p.x, y + 3.3f, p.y}, {4.3f, 0.2f, 3.9f});
-  }
-  if (b.tank) {
-    const std::uint32_t h = hash(b.seed, 51u);
-    const glm::vec2 p = c + (glm::vec2(unit(h >> 3), unit(h >> 13)) - 0.5f) * room;
-    for (int leg = 0; leg < 4; ++leg) {
-      const float lx = (leg % 2 ? 0.9f : -0.9f), lz = (leg / 2 ? 0.9f : -0.9f);
-      if (!coarse) m.box(fitting_plant, {p.x + lx, y + 0.9f, p.y + lz}, {0.18f, 1.8f, 0.18f});
-    }
-    m.prism(fitting_plant, {p.x, y + 1.8f, p.y}, 1.4f, 2.6f, coarse ? 4 : 8);
   }
 }
 
 }  // namespace
 
-void add_fittings(SlotMesh& m, const BuildingSpec& b, bool coarse) {
-  if (b.shops && !coarse) awnings(m, b);
+std::vector<Fitting> roof_fittings(const BuildingSpec& b) {
+  std::vector<Fitting> out;
   const int tiers = built_tiers(b);
-  const glm::vec2 top_size = b.size - glm::vec2(2.f * b.setback * float(tiers - 1));
-  roof_plant(m, b, b.centre, top_size, building_height(b), coarse);
+  const glm::vec2 s = b.size - glm::vec2(2.f * b.setback * float(tiers - 1));
+  const glm::vec2 room = s - glm::vec2(5.f);
+  if (room.x < 2.f || room.y < 2.f) return out;
+  const float y = building_height(b);
+  auto spot = [&](std::uint32_t h, float share) {
+    const glm::vec2 p = b.centre + (glm::vec2(unit(h), unit(h >> 10)) - 0.5f) * room * share;
+    return glm::vec3(p.x, y, p.y);
+  };
+  for (int k = 0; k < b.roof_units; ++k) {
+    const std::uint32_t h = hash(b.seed, std::uint32_t(k) + 7u);
+    out.push_back({FittingKind::unit, spot(h, 1.f),
+                   {1.6f + 1.4f * unit(h >> 4), 1.1f + 0.6f * unit(h >> 6), 1.4f + 1.2f * unit(h >> 8)}});
+  }
+  if (b.floors >= 8) out.push_back({FittingKind::lift_room, spot(hash(b.seed, 99u), 0.5f), {4.f, 3.2f, 3.6f}});
+  if (b.tank) out.push_back({FittingKind::tank, spot(hash(b.seed, 51u) >> 3, 1.f), {2.8f, 4.4f, 2.8f}});
+  return out;
 }
 
 float building_height(const BuildingSpec& b) { return ground_height(b) + float(std::max(b.floors, 0)) * storey; }
@@ -142,6 +129,7 @@ void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
     m.quad_facing(stone, {x0, ground - 0.05f, z0}, {x1, ground - 0.05f, z0}, {x1, ground - 0.05f, z1},
                   {x0, ground - 0.05f, z1}, {0.f, -1.f, 0.f});
     m.box(stone, {b.centre.x, ground + 0.15f, b.centre.y}, {b.size.x + 0.3f, 0.5f, b.size.y + 0.3f}, true);
+    awnings(m, b);
   } else {
     m.walls(b.shops ? shopfront : b.facade, {b.centre.x, 0.f, b.centre.y}, b.size, 0.f, ground,
             b.shops ? glm::vec2{shop_tile, ground} : glm::vec2{facade_tile_w, facade_tile_h}, b.shops ? 0.f : 1.f - 1.f / 8.f);

@@ -8,6 +8,7 @@
 // Frame: the block's own, y up, the ground at y = 0.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -23,14 +24,11 @@ enum BlockSlot : std::size_t {
   shopfront,
   roof,
   stone,              // cornices, fascias, parapet caps, kerbs
-  plant,              // fountains, flag poles
-  awning,             // a landmark's own marks
+  plant,              // flag poles, street metal
+  awning,
   pavement,
   block_slots
 };
-// The slots of a block's fittings: the small things on its buildings, kept out of the masses so
-// that far away (and on the minimap) they drop out without the walls.
-enum FittingSlot : std::size_t { fitting_awning = 0, fitting_plant, fitting_slots };
 
 // One bay of the facade textures: this wide and one storey tall; the textures hold 8 x 8 bays.
 inline constexpr float bay_width = 3.f;
@@ -58,10 +56,17 @@ struct BuildingSpec {
 
 // The height of the top roof (the parapet not counted).
 float building_height(const BuildingSpec& b);
-// Adds the building's masses (block slots); `coarse` keeps only walls and roofs.
+// Adds the building (block slots); `coarse` keeps only walls and roofs.
 void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse);
-// Adds its fittings (fitting slots): awnings over the shops, units, a lift room and a tank on
-// the roof; `coarse` keeps only the lift room and the tank.
-void add_fittings(SlotMesh& m, const BuildingSpec& b, bool coarse);
+
+// What stands on the top roof, placed rather than built in: each kind is one small shared mesh
+// (prop_model), so far away and on the minimap it drops out on its own.
+enum class FittingKind { unit, lift_room, tank };
+struct Fitting {
+  FittingKind kind;
+  glm::vec3 position;  // its foot, in the building's frame
+  glm::vec3 size;      // a unit's or lift room's box; a tank's is its own
+};
+std::vector<Fitting> roof_fittings(const BuildingSpec& b);
 
 }  // namespace engine::modeller

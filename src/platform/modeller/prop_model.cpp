@@ -70,12 +70,29 @@ void clump(SlotMesh& m, std::size_t slot, glm::vec3 c, glm::vec3 r, unsigned see
 
 }  // namespace
 
+MeshData build_roof_unit(bool coarse) {
+  SlotMesh m(1);
+  m.box(0, {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+  if (!coarse) m.box(0, {0.f, 1.05f, 0.f}, {0.8f, 0.1f, 0.8f});
+  return m.finish();
+}
+
+MeshData build_water_tank(bool coarse) {
+  SlotMesh m(1);
+  if (!coarse)
+    for (int leg = 0; leg < 4; ++leg) m.box(0, {leg % 2 ? 0.9f : -0.9f, 0.9f, leg / 2 ? 0.9f : -0.9f}, {0.18f, 1.8f, 0.18f});
+  else
+    m.box(0, {0.f, 0.9f, 0.f}, {1.8f, 1.8f, 1.8f});
+  m.prism(0, {0.f, 1.8f, 0.f}, 1.4f, 2.6f, coarse ? 5 : 8);
+  return m.finish();
+}
+
 MeshData build_street_lamp(bool coarse) {
   SlotMesh m(lamp_slots);
   const int seg = coarse ? 4 : 8;
-  m.prism(lamp_metal, {0.f, 0.f, 0.f}, 0.22f, 0.6f, seg);
-  m.prism(lamp_metal, {0.f, 0.6f, 0.f}, 0.1f, 6.7f, coarse ? 4 : 6);
-  m.box(lamp_metal, {0.f, 7.2f, 0.75f}, {0.1f, 0.1f, 1.6f}, true);
+  if (!coarse) m.prism(lamp_metal, {0.f, 0.f, 0.f}, 0.22f, 0.6f, seg);
+  m.prism(lamp_metal, {0.f, 0.f, 0.f}, 0.1f, 7.3f, coarse ? 3 : 6);
+  m.box(lamp_metal, {0.f, 7.2f, 0.75f}, {0.1f, 0.1f, 1.6f}, !coarse);
   m.box(lamp_metal, {0.f, 7.15f, 1.7f}, {0.42f, 0.16f, 0.8f}, true);
   if (!coarse) m.box(lamp_metal, {0.f, 6.95f, 0.3f}, {0.06f, 0.4f, 0.06f});  // the arm's brace
   m.quad_facing(lamp_lens, {-0.16f, 7.06f, 1.38f}, {0.16f, 7.06f, 1.38f}, {0.16f, 7.06f, 2.02f}, {-0.16f, 7.06f, 2.02f},
@@ -85,18 +102,20 @@ MeshData build_street_lamp(bool coarse) {
 
 MeshData build_traffic_light(bool coarse) {
   SlotMesh m(signal_slots);
-  m.prism(signal_metal, {0.f, 0.f, 0.f}, 0.12f, 6.0f, coarse ? 4 : 8);
-  m.box(signal_metal, {2.3f, 5.75f, 0.f}, {4.6f, 0.12f, 0.12f}, true);
-  const int seg = coarse ? 4 : 8;
-  // The signal over the road and a second one on the pole at eye height.
-  for (const glm::vec3 c : {glm::vec3(4.2f, 5.05f, 0.f), glm::vec3(0.f, 2.9f, 0.2f)}) {
-    m.box(signal_housing, c, {0.4f, 1.12f, 0.3f}, true);
-    if (!coarse) m.box(signal_housing, c + glm::vec3(0.f, 0.f, -0.04f), {0.56f, 1.3f, 0.05f});  // the backboard
+  m.prism(signal_metal, {0.f, 0.f, 0.f}, 0.12f, 6.0f, coarse ? 3 : 6);
+  m.box(signal_metal, {2.3f, 5.75f, 0.f}, {4.6f, 0.12f, 0.12f}, !coarse);
+  // The signal over the road and, near, a second one on the pole at eye height.
+  std::vector<glm::vec3> heads{glm::vec3(4.2f, 5.05f, 0.f)};
+  if (!coarse) heads.push_back({0.f, 2.9f, 0.2f});
+  for (const glm::vec3 c : heads) {
+    m.box(signal_housing, c, {0.4f, 1.12f, 0.3f}, !coarse);
     const std::size_t slots[3] = {signal_red, signal_amber, signal_green};
     for (int k = 0; k < 3; ++k) {
       const glm::vec3 at = c + glm::vec3(0.f, 0.34f - 0.34f * float(k), 0.16f);
-      lens(m, slots[k], at, 0.12f, seg);
-      if (!coarse) m.box(signal_housing, at + glm::vec3(0.f, 0.14f, 0.08f), {0.3f, 0.03f, 0.16f}, true);  // visor
+      lens(m, slots[k], at, 0.12f, coarse ? 4 : 6);
+      if (!coarse)  // the visor over the lens
+        m.quad_facing(signal_housing, at + glm::vec3(-0.15f, 0.14f, 0.f), at + glm::vec3(0.15f, 0.14f, 0.f),
+                      at + glm::vec3(0.15f, 0.12f, 0.16f), at + glm::vec3(-0.15f, 0.12f, 0.16f), {0.f, 1.f, 0.f});
     }
   }
   return m.finish();
@@ -175,6 +194,12 @@ std::vector<glm::vec2> barrier_profile() {
   return {{0.3f, 0.f}, {0.3f, 0.08f}, {0.16f, 0.3f}, {0.09f, 0.82f}, {-0.09f, 0.82f}, {-0.16f, 0.3f}, {-0.3f, 0.08f}, {-0.3f, 0.f}};
 }
 
+std::shared_ptr<const MeshAsset> roof_unit_mesh() {
+  return MeshAsset::make("roof unit", build_roof_unit(false), build_roof_unit(true));
+}
+std::shared_ptr<const MeshAsset> water_tank_mesh() {
+  return MeshAsset::make("water tank", build_water_tank(false), build_water_tank(true));
+}
 std::shared_ptr<const MeshAsset> street_lamp_mesh() {
   return MeshAsset::make("street lamp", build_street_lamp(false), build_street_lamp(true));
 }

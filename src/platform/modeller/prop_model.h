@@ -23,6 +23,10 @@ enum StopSlot : std::size_t { stop_frame = 0, stop_glass, stop_roof, stop_panel,
 enum SignSlot : std::size_t { sign_pole = 0, sign_face, sign_slots };
 enum TreeSlot : std::size_t { tree_trunk = 0, tree_leaves, tree_slots };
 
+// A roof unit one metre each way (placed scaled to its size), with a fan grille on top.
+MeshData build_roof_unit(bool coarse);  // one slot
+// A water tank on four legs, 2.8 m across and 4.4 m tall.
+MeshData build_water_tank(bool coarse);  // one slot
 MeshData build_street_lamp(bool coarse);
 MeshData build_traffic_light(bool coarse);
 MeshData build_bench(bool coarse);
@@ -36,6 +40,8 @@ MeshData build_tree(float height, unsigned seed, bool coarse);
 std::vector<glm::vec2> barrier_profile();
 
 // The meshes with their far copies.
+std::shared_ptr<const MeshAsset> roof_unit_mesh();
+std::shared_ptr<const MeshAsset> water_tank_mesh();
 std::shared_ptr<const MeshAsset> street_lamp_mesh();
 std::shared_ptr<const MeshAsset> traffic_light_mesh();
 std::shared_ptr<const MeshAsset> bench_mesh();
