@@ -150,7 +150,7 @@ const std::vector<std::array<int, 2>>& parks();
 
 // A block's own number, the same on every run: it picks the block's buildings and furniture.
 std::uint32_t block_hash(int bi, int bj);
-// Blocks built as two ranges round a courtyard (with cars parked in it).
+// Blocks built as two ranges round a courtyard.
 inline bool courtyard_block(std::uint32_t hash) { return hash % 5u == 1u; }
 
 // The landmarks' blocks: the police station beside career level 1's start, and the hospital.

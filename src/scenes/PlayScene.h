@@ -9,6 +9,7 @@
 
 #include "platform/core/material.h"
 #include "platform/core/mesh_renderer.h"
+#include "platform/modeller/slot_mesh.h"
 #include "scenes/VehicleBodies.h"
 
 namespace engine {
@@ -37,8 +38,12 @@ struct Build {
   PCPlayUI& ui;
 };
 
-// The generated textures (road markings, windows, ...), made once per process.
+// The generated textures (road markings, the city's atlas, ...), made once per process.
 void make_textures();
+// The pieces of the city's atlas ("city_atlas"): tiled facades, paving and shopfronts, and flat
+// colours; `variant` picks a facade's district tint or an awning's colour.
+enum class AtlasPiece { render, brick, glass, paving, shopfront, roof, stone, awning, lawn, wood, metal, bin, sign, red, white };
+engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant = 0);
 
 void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp
 void build_landmarks(Build& b, engine::Object& blocks);     // PlaySceneLandmarks.cpp

@@ -1,8 +1,8 @@
 // The city of the play scene: ground and walls, the street grid with its markings, and the
 // blocks: pavements with kerbs, buildings of varied heights, setbacks, shops and roofs, parks
 // and a few landmarks. Static scenery only: each built-up block is one box collider, so the
-// physics world stays small, and the blocks of each quarter of the city are one mesh with one
-// part a material, so the renderer draws a quarter in a few calls.
+// physics world stays small, and each block's look is one mesh with one part a material and a
+// far copy.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
+#include <glm/gtc/matrix_transform.hpp>
 #include "platform/modeller/building_model.h"
 #include "platform/modeller/prop_model.h"
 #include "platform/physics/collider.h"
@@ -23,9 +24,8 @@ using engine::Object;
 using engine::Shape;
 namespace c = scenes::city;
 namespace mdl = engine::modeller;
+using engine::MeshData;
 
-// Blocks each way in one quarter's mesh.
-constexpr int quarter = 3;
 constexpr float lot = c::spacing - c::road_width - 2.f * c::pavement;  // 58 m inside the pavements
 constexpr float slab = c::spacing - c::road_width;                       // 64 m with them
 
@@ -38,28 +38,35 @@ engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 
   return m;
 }
 
-// The tints of a quarter's walls, roofs and awnings: each quarter has its own.
-std::vector<engine::Material> quarter_materials(std::uint32_t h) {
-  static const glm::vec4 renders[] = {{1.f, 0.93f, 0.80f, 1.f}, {0.86f, 0.92f, 1.f, 1.f}, {1.f, 0.84f, 0.74f, 1.f},
-                                      {0.92f, 0.98f, 0.88f, 1.f}, {1.f, 0.97f, 0.93f, 1.f}, {0.95f, 0.86f, 0.92f, 1.f}};
-  static const glm::vec4 bricks[] = {{1.f, 1.f, 1.f, 1.f}, {0.86f, 0.78f, 0.72f, 1.f}, {1.05f, 0.92f, 0.80f, 1.f}};
-  static const glm::vec4 glasses[] = {{0.9f, 1.f, 1.05f, 1.f}, {0.80f, 0.95f, 0.90f, 1.f}, {1.05f, 0.95f, 0.82f, 1.f}};
-  static const glm::vec4 awnings[] = {{0.70f, 0.16f, 0.14f, 1.f}, {0.12f, 0.42f, 0.30f, 1.f}, {0.14f, 0.28f, 0.55f, 1.f},
-                                      {0.85f, 0.60f, 0.15f, 1.f}};
-  std::vector<engine::Material> m(mdl::block_slots + 1);
-  m[mdl::facade_render] = slot(renders[h % 6], "city_facade_render");
-  m[mdl::facade_brick] = slot(bricks[(h >> 4) % 3], "city_facade_brick");
-  m[mdl::facade_glass] = slot(glasses[(h >> 8) % 3], "city_facade_glass", 0.5f);
-  m[mdl::shopfront] = slot({1.f, 1.f, 1.f, 1.f}, "city_shopfront");
-  m[mdl::roof] = slot({0.50f, 0.50f, 0.52f, 1.f});
-  m[mdl::stone] = slot({0.78f, 0.76f, 0.72f, 1.f});
-  m[mdl::plant] = slot({0.62f, 0.64f, 0.66f, 1.f}, "", 0.2f);
-  m[mdl::awning] = slot(awnings[(h >> 12) % 4]);
-  m[mdl::pavement] = slot({1.f, 1.f, 1.f, 1.f}, "city_paving");
-  m[mdl::block_slots] = slot({0.32f, 0.52f, 0.27f, 1.f});  // park lawns
-  return m;
+// How near a block's look keeps its detail (shops, awnings, cornices, parapets, roof plant,
+// furniture): beyond it the far copy of walls and roofs is drawn.
+constexpr float near_look = 160.f;
+
+// A block's look has the building slots and these: park lawns, and the street furniture and
+// roof plant merged in with it.
+constexpr std::size_t lawn = mdl::block_slots, wood = lawn + 1, metal = lawn + 2, bin = lawn + 3, sign = lawn + 4,
+                      look_slots = lawn + 5;
+
+// Where each slot of a block's look samples the city's atlas: each district (three blocks each
+// way) has its own tints of render, brick and glass and its own awnings.
+std::vector<mdl::AtlasRegion> district_regions(std::uint32_t h) {
+  std::vector<mdl::AtlasRegion> r(look_slots);
+  r[mdl::facade_render] = atlas_region(AtlasPiece::render, int(h % 3u));
+  r[mdl::facade_brick] = atlas_region(AtlasPiece::brick, int((h >> 4) % 2u));
+  r[mdl::facade_glass] = atlas_region(AtlasPiece::glass, int((h >> 8) % 2u));
+  r[mdl::shopfront] = atlas_region(AtlasPiece::shopfront);
+  r[mdl::roof] = atlas_region(AtlasPiece::roof);
+  r[mdl::stone] = atlas_region(AtlasPiece::stone);
+  r[mdl::plant] = atlas_region(AtlasPiece::metal);
+  r[mdl::awning] = atlas_region(AtlasPiece::awning, int((h >> 12) % 4u));
+  r[mdl::pavement] = atlas_region(AtlasPiece::paving);
+  r[lawn] = atlas_region(AtlasPiece::lawn);
+  r[wood] = atlas_region(AtlasPiece::wood);
+  r[metal] = atlas_region(AtlasPiece::metal);
+  r[bin] = atlas_region(AtlasPiece::bin);
+  r[sign] = atlas_region(AtlasPiece::sign);
+  return r;
 }
-constexpr std::size_t lawn = mdl::block_slots;
 
 // A small deterministic hash, so the city looks the same on every run.
 std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
@@ -99,11 +106,18 @@ bool is_park(int bi, int bj) {
   return false;
 }
 
-// The pavement slab of a block with its kerb, in the quarter's frame.
-void pavement(mdl::SlotMesh& m, glm::vec3 at) {
+// The pavement slab of a block with its kerb, in the block's frame.
+void pavement(mdl::SlotMesh& m, glm::vec3 at, bool coarse) {
   const float h = 0.15f, half = slab * 0.5f;
+  if (coarse) {  // far away one flat colour: the slabs' pattern would cost 72 triangles
+    m.quad_facing(mdl::stone, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
+                  at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f});
+    m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
+    return;
+  }
+  // The paving's tile is 12 m of 3 m slabs.
   m.quad_facing(mdl::pavement, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
-                at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f}, glm::vec2(-half, -half) / 3.f, glm::vec2(half, half) / 3.f);
+                at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f}, glm::vec2(-half, -half) / 12.f, glm::vec2(half, half) / 12.f);
   m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
 }
 
@@ -168,32 +182,49 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
   return out;
 }
 
-// The plant on a block's roofs, each piece a copy of a small shared mesh: far away and on the
-// minimap they drop out on their own, and every copy in view is one instanced draw.
-void roof_plant(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h, float central) {
-  auto unit = e.meshes().get_or_make("roof unit", [] { return mdl::roof_unit_mesh(); });
-  auto tank = e.meshes().get_or_make("water tank", [] { return mdl::water_tank_mesh(); });
-  const std::vector<engine::Material> metal{slot({0.62f, 0.64f, 0.66f, 1.f}, "", 0.2f)};
-  const std::vector<engine::Material> room{slot({0.55f, 0.55f, 0.57f, 1.f})};
-  int k = 0;
+// The plant on a block's roofs: units, lift rooms and tanks, near copies only.
+void roof_plant(mdl::SlotMesh& m, std::uint32_t h, float central) {
+  static const MeshData unit = mdl::build_roof_unit(false), tank = mdl::build_water_tank(false);
   for (const auto& spec : buildings(glm::vec3(0.f), h, central))
     for (const mdl::Fitting& f : mdl::roof_fittings(spec)) {
-      Object& o = e.create(name + " Roof " + std::to_string(k++), &block);
-      o.transform.set_local_position(f.position);
-      if (f.kind == mdl::FittingKind::tank) {
-        o.add<engine::MeshRenderer>(tank, metal);
-      } else {
-        o.transform.set_local_scale(f.size);
-        o.add<engine::MeshRenderer>(unit, f.kind == mdl::FittingKind::unit ? metal : room);
-      }
+      glm::mat4 at = glm::translate(glm::mat4(1.f), f.position);
+      if (f.kind == mdl::FittingKind::tank) m.append(metal, tank, at);
+      else m.append(f.kind == mdl::FittingKind::unit ? metal : mdl::roof, unit, glm::scale(at, f.size));
     }
+}
+
+// Benches with a bin and street signs along some of a block's pavements, near copies only.
+void furniture(mdl::SlotMesh& m, std::uint32_t h) {
+  static const MeshData bench = mdl::build_bench(false), litter = mdl::build_bin(false), post = mdl::build_street_sign(false);
+  const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
+  const glm::vec3 sides[4] = {{1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {0.f, 0.f, -1.f}};
+  for (int s = 0; s < 4; ++s) {
+    const glm::vec3 d = sides[s], a{d.z, 0.f, -d.x};
+    const std::uint32_t hs = h >> (s * 4);
+    // Facing the road: the prop's +z along d.
+    auto at = [&](glm::vec3 p) {
+      glm::mat4 t = glm::translate(glm::mat4(1.f), p + glm::vec3(0.f, 0.15f, 0.f));
+      return glm::rotate(t, std::atan2(d.x, d.z), glm::vec3(0.f, 1.f, 0.f));
+    };
+    if (hs % 3u == 0u) {
+      const glm::mat4 t = at(d * kerb + a * (float(int(hs % 7u)) * 3.f - 9.f));
+      m.append_part(wood, bench, mdl::bench_wood, t);
+      m.append_part(metal, bench, mdl::bench_metal, t);
+      m.append(bin, litter, glm::translate(t, glm::vec3(1.6f, 0.f, 0.f)));
+    }
+    if (hs % 5u == 2u) {
+      const glm::mat4 t = at(d * kerb + a * 24.f);
+      m.append_part(metal, post, mdl::sign_pole, t);
+      m.append_part(sign, post, mdl::sign_face, t);
+    }
+  }
 }
 
 // A park: its lawn raised on the slab, paths crossing it round a bed at the middle tree.
 void park_ground(mdl::SlotMesh& m, glm::vec3 at) {
   m.box(lawn, at + glm::vec3(0.f, 0.2f, 0.f), {lot, 0.1f, lot});
-  m.box(mdl::pavement, at + glm::vec3(0.f, 0.21f, 0.f), {lot, 0.1f, 4.f});
-  m.box(mdl::pavement, at + glm::vec3(0.f, 0.21f, 0.f), {4.f, 0.1f, lot});
+  m.box(mdl::stone, at + glm::vec3(0.f, 0.21f, 0.f), {lot, 0.1f, 4.f});
+  m.box(mdl::stone, at + glm::vec3(0.f, 0.21f, 0.f), {4.f, 0.1f, lot});
   m.prism(mdl::stone, at + glm::vec3(0.f, 0.2f, 0.f), 4.f, 0.45f, 12);
 }
 
@@ -207,12 +238,38 @@ void park_trees(engine::Engine& e, Object& block, const std::string& name, std::
     tree.add<engine::BoxCollider>(glm::vec3(0.9f, 4.f, 0.9f), glm::vec3(0.f, 2.f, 0.f));
     const float tall = 7.f + float(mix(h, k + 20) % 4);
     const unsigned seed = unsigned(k % 3);
-    auto mesh = e.meshes().get_or_make("tree " + std::to_string(int(tall)) + " " + std::to_string(seed),
-                                       [&] { return mdl::tree_mesh(tall, seed); });
+    // Three shapes of tree, shared and scaled to each one's height: a draw each for the city.
+    auto mesh = e.meshes().get_or_make("tree " + std::to_string(seed), [&] { return mdl::tree_mesh(10.f, seed); });
     Object& crown = e.create(name + " Crown " + std::to_string(k), &tree);
+    crown.transform.set_local_scale(glm::vec3(tall / 10.f));
     crown.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.40f, 0.30f, 0.22f, 1.f}),
                                                                          slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});
   }
+}
+
+// A block's pavement, kerb, furniture and buildings (or park ground): one mesh of one part on the
+// city's atlas, so one draw, with a far copy of walls and roofs. A mesh a block, not larger: the
+// far copy of each is then drawn far away and on the minimap.
+void block_look(engine::Engine& e, Object& block, const std::string& name, int bi, int bj) {
+  const std::uint32_t h = c::block_hash(bi, bj);
+  // Neighbouring blocks share their district's tints, three blocks each way.
+  const auto regions = district_regions(mix(std::uint32_t(bi / 3), std::uint32_t(bj / 3) + 17u));
+  auto make = [&](bool coarse) {
+    mdl::SlotMesh m(look_slots);
+    m.use_atlas(regions);
+    pavement(m, glm::vec3(0.f), coarse);
+    if (!coarse) furniture(m, h);
+    if (is_park(bi, bj)) {
+      park_ground(m, glm::vec3(0.f));
+    } else if (!c::landmark_block(bi, bj)) {
+      for (const auto& spec : buildings(glm::vec3(0.f), h, centrality(bi, bj))) mdl::add_building(m, spec, coarse);
+      if (!coarse) roof_plant(m, h, centrality(bi, bj));
+    }
+    return m;
+  };
+  Object& o = e.create(name + " Buildings", &block);
+  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name + " buildings", make(false).finish(), make(true).finish(), near_look),
+                              std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
 }
 
 void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
@@ -285,8 +342,8 @@ void build_city(Build& b, Object& map) {
                connector ? 0.022f : 0.018f);
   }
 
-  // Blocks: the named block objects keep their colliders (and a park its trees); what they
-  // look like is built into the mesh of their quarter.
+  // Blocks: the named block objects keep their colliders (and a park its trees) and carry
+  // their look.
   Object& city_blocks = e.create("City Blocks", &map);
   for (int bj = 0; bj < c::blocks; ++bj)
     for (int bi = 0; bi < c::blocks; ++bi) {
@@ -294,38 +351,12 @@ void build_city(Build& b, Object& map) {
       Object& block = e.create(name, &city_blocks);
       block.transform.set_local_position({c::block_centre(bi), 0.f, c::block_centre(bj)});
       const std::uint32_t h = c::block_hash(bi, bj);
+      block_look(e, block, name, bi, bj);
       if (is_park(bi, bj)) {
         park_trees(e, block, name, h);
         continue;
       }
       block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
-      if (!c::landmark_block(bi, bj)) roof_plant(e, block, name, h, centrality(bi, bj));
-    }
-  for (int qj = 0; qj < c::blocks; qj += quarter)
-    for (int qi = 0; qi < c::blocks; qi += quarter) {
-      const int i1 = std::min(qi + quarter, c::blocks), j1 = std::min(qj + quarter, c::blocks);
-      const glm::vec3 origin{(c::line(qi) + c::line(i1)) * 0.5f, 0.f, (c::line(qj) + c::line(j1)) * 0.5f};
-      auto make = [&](bool coarse) {
-        mdl::SlotMesh m(mdl::block_slots + 1);
-        for (int bj = qj; bj < j1; ++bj)
-          for (int bi = qi; bi < i1; ++bi) {
-            const glm::vec3 at = glm::vec3(c::block_centre(bi), 0.f, c::block_centre(bj)) - origin;
-            const std::uint32_t h = c::block_hash(bi, bj);
-            pavement(m, at);
-            if (is_park(bi, bj)) {
-              park_ground(m, at);
-              continue;
-            }
-            if (c::landmark_block(bi, bj)) continue;
-            for (const auto& spec : buildings(at, h, centrality(bi, bj))) mdl::add_building(m, spec, coarse);
-          }
-        return m.finish();
-      };
-      const std::string name = "City Quarter " + std::to_string(qi / quarter) + " " + std::to_string(qj / quarter);
-      Object& o = e.create(name, &city_blocks);
-      o.transform.set_local_position(origin);
-      auto mesh = engine::MeshAsset::make(name, make(false), make(true));
-      o.add<engine::MeshRenderer>(mesh, quarter_materials(mix(std::uint32_t(qi), std::uint32_t(qj) + 17u)));
     }
   build_landmarks(b, city_blocks);
 

@@ -155,10 +155,10 @@ void fields(engine::Engine& e, Object& map) {
       if (!clear_of_roads(p, 8.f)) continue;
       const int tall = 8 + int(ht % 5u);
       const unsigned seed = unsigned(ht >> 4) % 3u;
-      auto mesh = e.meshes().get_or_make("tree " + std::to_string(tall) + " " + std::to_string(seed),
-                                         [&] { return mdl::tree_mesh(float(tall), seed); });
+      auto mesh = e.meshes().get_or_make("tree " + std::to_string(seed), [&] { return mdl::tree_mesh(10.f, seed); });
       Object& tree = e.create("Copse Tree " + std::to_string(n++), &copses);
       place(tree, p, float(ht % 360u));
+      tree.transform.set_local_scale(glm::vec3(float(tall) / 10.f));
       tree.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.38f, 0.29f, 0.21f, 1.f}),
                                                                           slot({0.20f, 0.40f + 0.06f * float(seed), 0.19f, 1.f})});
     }

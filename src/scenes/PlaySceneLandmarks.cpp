@@ -25,22 +25,23 @@ engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 
   return m;
 }
 
-// The block slots, with the landmark's own colours; `mark` is the slot past the last, for its
-// signs (police blue, a hospital's red).
-std::vector<engine::Material> landmark_materials(glm::vec4 trim, glm::vec4 awning, glm::vec4 mark, glm::vec3 glow) {
-  std::vector<engine::Material> m(mdl::block_slots + 1);
-  m[mdl::facade_render] = slot({1.02f, 1.02f, 1.03f, 1.f}, "city_facade_render");
-  m[mdl::facade_brick] = slot({1.f, 1.f, 1.f, 1.f}, "city_facade_brick");
-  m[mdl::facade_glass] = slot({0.9f, 1.f, 1.05f, 1.f}, "city_facade_glass", 0.5f);
-  m[mdl::shopfront] = slot({1.f, 1.f, 1.f, 1.f}, "city_shopfront");
-  m[mdl::roof] = slot({0.48f, 0.49f, 0.5f, 1.f});
-  m[mdl::stone] = slot(trim);
-  m[mdl::plant] = slot({0.62f, 0.64f, 0.66f, 1.f}, "", 0.2f);
-  m[mdl::awning] = slot(awning);
-  m[mdl::pavement] = slot({1.f, 1.f, 1.f, 1.f}, "city_paving");
-  m[mdl::block_slots] = slot(mark, "", 0.f, glow);
-  return m;
+// The block slots on the city's atlas with the landmark's own colours; `mark` is the slot past
+// the last, for its signs (police blue, a hospital's red).
+std::vector<mdl::AtlasRegion> landmark_regions(int render, AtlasPiece awning, AtlasPiece mark) {
+  std::vector<mdl::AtlasRegion> r(mdl::block_slots + 1);
+  r[mdl::facade_render] = atlas_region(AtlasPiece::render, render);
+  r[mdl::facade_brick] = atlas_region(AtlasPiece::brick);
+  r[mdl::facade_glass] = atlas_region(AtlasPiece::glass);
+  r[mdl::shopfront] = atlas_region(AtlasPiece::shopfront);
+  r[mdl::roof] = atlas_region(AtlasPiece::roof);
+  r[mdl::stone] = atlas_region(AtlasPiece::white);
+  r[mdl::plant] = atlas_region(AtlasPiece::metal);
+  r[mdl::awning] = atlas_region(awning);
+  r[mdl::pavement] = atlas_region(AtlasPiece::paving);
+  r[mdl::block_slots] = atlas_region(mark);
+  return r;
 }
+const std::vector<engine::Material> atlas_material{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")};
 constexpr std::size_t mark = mdl::block_slots;
 
 Object& landmark_object(engine::Engine& e, Object& parent, const std::string& name, std::array<int, 2> block) {
@@ -53,6 +54,7 @@ void police_station(engine::Engine& e, Object& parent) {
   Object& o = landmark_object(e, parent, "Police Station", c::police_station_block);
   auto make = [](bool coarse) {
     mdl::SlotMesh m(mdl::block_slots + 1);
+    m.use_atlas(landmark_regions(1, AtlasPiece::sign, AtlasPiece::sign));
     // The station faces east, over the street where level 1 starts; its yard is behind.
     mdl::BuildingSpec main;
     main.centre = {8.f, 0.f};
@@ -77,9 +79,7 @@ void police_station(engine::Engine& e, Object& parent) {
     }
     return m.finish();
   };
-  o.add<engine::MeshRenderer>(engine::MeshAsset::make("police station", make(false), make(true)),
-                              landmark_materials({0.9f, 0.9f, 0.92f, 1.f}, {0.12f, 0.28f, 0.62f, 1.f},
-                                                 {0.12f, 0.30f, 0.70f, 1.f}, glm::vec3(0.f)));
+  o.add<engine::MeshRenderer>(engine::MeshAsset::make("police station", make(false), make(true), 160.f), atlas_material);
   // The blue lamp over the door.
   shape(e, o, "Police Station Lamp", engine::Shape::box, {25.4f, 4.3f, 0.f}, {0.4f, 0.5f, 0.4f}, {0.4f, 0.6f, 1.f, 1.f})
       .get<engine::MeshRenderer>()
@@ -99,6 +99,7 @@ void hospital(engine::Engine& e, Object& parent) {
   Object& o = landmark_object(e, parent, "Hospital", c::hospital_block);
   auto make = [](bool coarse) {
     mdl::SlotMesh m(mdl::block_slots + 1);
+    m.use_atlas(landmark_regions(0, AtlasPiece::white, AtlasPiece::red));
     mdl::BuildingSpec main;
     main.centre = {-6.f, 4.f};
     main.size = {42.f, 46.f};
@@ -137,9 +138,7 @@ void hospital(engine::Engine& e, Object& parent) {
     }
     return m.finish();
   };
-  o.add<engine::MeshRenderer>(engine::MeshAsset::make("hospital", make(false), make(true)),
-                              landmark_materials({0.92f, 0.93f, 0.95f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f},
-                                                 {0.85f, 0.1f, 0.12f, 1.f}, {0.3f, 0.02f, 0.02f}));
+  o.add<engine::MeshRenderer>(engine::MeshAsset::make("hospital", make(false), make(true), 160.f), atlas_material);
   const CarLook& ambulance = criminal_look(1);
   Object& car = e.create("Hospital Ambulance", &o);
   place(car, {24.f, 0.f, 10.f}, 180.f);

@@ -1,7 +1,7 @@
-// What stands on the streets: traffic lights at the crossings, zebra crossings and manholes on
-// the roads, street signs, benches, bins and bus stops on the pavements, and cars parked in the
-// courtyards. None has a collider: they are scenery a walker passes and a car would only clip.
-// Each kind is one shared mesh, so every copy of it in view is one instanced draw.
+// What stands on the streets apart from the blocks' own furniture: traffic lights at the
+// crossings, zebra crossings and manholes on the roads, and bus stops on the pavements. None has
+// a collider: they are scenery a walker passes and a car would only clip. Each kind is one
+// shared mesh, so every copy of it in view is one instanced draw.
 #include <cstdint>
 #include <string>
 
@@ -45,14 +45,14 @@ bool road_runs(int i, int j, glm::vec3 d) {
   return ni >= 0 && nj >= 0 && ni < c::lines && nj < c::lines;
 }
 
-// Traffic lights where each crossing is approached from the south and from the west, on the
-// corner at the driver's right: the north-south road shows green, the east-west one red.
+// A traffic light at each crossing inside the grid, on the corner at the driver's right, for
+// the approach from the south or from the west by turns: the north-south road shows green,
+// the east-west one red.
 void traffic_lights(engine::Engine& e, Object& parent) {
-  for (int j = 0; j < c::lines; ++j)
-    for (int i = 0; i < c::lines; ++i) {
+  for (int j = 1; j + 1 < c::lines; ++j)
+    for (int i = 1; i + 1 < c::lines; ++i) {
       const glm::vec3 centre{c::line(i), 0.f, c::line(j)};
-      for (const glm::vec3 d : {glm::vec3(0.f, 0.f, 1.f), glm::vec3(1.f, 0.f, 0.f)}) {
-        if (!road_runs(i, j, -d)) continue;  // no road comes in that way
+      for (const glm::vec3 d : {(i + j) % 2 ? glm::vec3(0.f, 0.f, 1.f) : glm::vec3(1.f, 0.f, 0.f)}) {
         const bool green = d.z != 0.f;
         const float corner = c::road_width * 0.5f + 1.2f;
         const glm::vec3 at = centre + right_of(d) * corner - d * corner;
@@ -98,7 +98,8 @@ void road_marks(engine::Engine& e, Object& parent) {
   mr.cast_shadow = false;
 }
 
-// Benches with a bin, street signs and bus stops along the pavements of some blocks.
+// Bus stops along the pavements of some blocks (their glass is see-through, drawn apart; the
+// benches, bins and signs are merged into each block's look).
 void furniture(engine::Engine& e, Object& parent) {
   const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
   int stops = 0;
@@ -114,13 +115,6 @@ void furniture(engine::Engine& e, Object& parent) {
         const std::uint32_t hs = h >> (s * 4);
         const std::string side = name + " Side " + std::to_string(s);
         const float yaw = c::heading({0.f, 0.f, 0.f}, d);
-        if (hs % 3u == 0u) {
-          const glm::vec3 at = centre + d * kerb + a * (float(int(hs % 7u)) * 3.f - 9.f);
-          prop(e, parent, side + " Bench", "bench", &mdl::bench_mesh,
-               {slot({0.55f, 0.36f, 0.20f, 1.f}), slot({0.18f, 0.19f, 0.2f, 1.f}, glm::vec3(0.f), 0.3f)}, at, yaw);
-          prop(e, parent, side + " Bin", "bin", &mdl::bin_mesh, {slot({0.12f, 0.30f, 0.18f, 1.f}, glm::vec3(0.f), 0.2f)},
-               at + a * 1.6f, yaw);
-        }
         if (hs % 11u == 5u && stops < 12) {
           ++stops;
           std::vector<engine::Material> stop(mdl::stop_slots);
@@ -131,34 +125,7 @@ void furniture(engine::Engine& e, Object& parent) {
           prop(e, parent, side + " Bus Stop", "bus stop", &mdl::bus_stop_mesh, stop, centre + d * (kerb - 0.4f) - a * 10.f,
                yaw);
         }
-        if (hs % 5u == 2u) {
-          const glm::vec4 faces[3] = {{0.10f, 0.30f, 0.70f, 1.f}, {0.80f, 0.12f, 0.10f, 1.f}, {0.95f, 0.95f, 0.95f, 1.f}};
-          prop(e, parent, side + " Sign", "street sign", &mdl::street_sign_mesh,
-               {slot({0.55f, 0.57f, 0.6f, 1.f}, glm::vec3(0.f), 0.4f), slot(faces[(hs >> 3) % 3u])},
-               centre + d * kerb + a * 24.f, yaw);
-        }
       }
-    }
-}
-
-// A car parked in every other courtyard (the police station and the hospital have their own).
-void parked_cars(engine::Engine& e, Object& parent) {
-  int n = 0, courtyards = 0;
-  for (int bj = 0; bj < c::blocks; ++bj)
-    for (int bi = 0; bi < c::blocks; ++bi) {
-      const std::uint32_t h = c::block_hash(bi, bj);
-      const bool park = [&] {
-        for (auto p : c::parks())
-          if (p[0] == bi && p[1] == bj) return true;
-        return false;
-      }();
-      if (park || c::landmark_block(bi, bj) || !c::courtyard_block(h)) continue;
-      if (courtyards++ % 2) continue;
-      const CarLook look = traffic_look(int(h >> 3));
-      const std::string name = "Parked Car " + std::to_string(n++);
-      Object& car = e.create(name, &parent);
-      place(car, {c::block_centre(bi) - 12.f + float(h % 5u), 0.f, c::block_centre(bj) - 2.f}, 270.f);
-      car_body(e, car, name, look, parked_frame(look.size));
     }
 }
 
@@ -170,7 +137,6 @@ void build_streets(Build& b, Object& map) {
   traffic_lights(e, streets);
   road_marks(e, streets);
   furniture(e, streets);
-  parked_cars(e, streets);
 }
 
 }  // namespace scenes::play

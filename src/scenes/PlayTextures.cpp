@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/texture_library.h"
+#include "platform/modeller/slot_mesh.h"
 #include "scenes/PlayScene.h"
 
 namespace scenes::play {
@@ -87,10 +88,10 @@ RGBA shade(RGBA c, int by) {
   for (int k = 0; k < 3; ++k) c[std::size_t(k)] = std::uint8_t(std::clamp(int(c[std::size_t(k)]) + by, 0, 255));
   return c;
 }
-// Rows counted from the bottom: v runs up the walls.
+// Rows counted from the foot of the wall: the first row is where v is 0, and v runs up the walls.
 struct Facade : Canvas {
   using Canvas::Canvas;
-  void up(int x0, int y0, int x1, int y1, RGBA c) { rect(x0, img.height - y1, x1, img.height - y0, c); }
+  void up(int x0, int y0, int x1, int y1, RGBA c) { rect(x0, y0, x1, y1, c); }
   void speckle(int amount, std::uint32_t seed) {
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x) {
@@ -206,7 +207,89 @@ engine::TextureImage zebra() {
   return c.img;
 }
 
+// The city's atlas: every facade (in each district's tint), the shopfronts, the paving and the
+// flat colours of roofs, stone, awnings and street furniture, so a block is one draw.
+constexpr int atlas_size = 1024, cell = 264, gutter = 4;
+
+// Where tile k of the 3 x 3 grid of 256 px tiles starts (inside its gutter).
+glm::ivec2 tile_origin(int k) { return {gutter + (k % 3) * cell, gutter + (k / 3) * cell}; }
+
+// Copies `img` (tinted) to the atlas at `at`, its edges wrapped into the gutter round it so a
+// tiled face blends into the next copy, not the neighbour.
+void blit(engine::TextureImage& atlas, const engine::TextureImage& img, glm::ivec2 at, glm::vec3 tint) {
+  for (int y = -gutter; y < img.height + gutter; ++y)
+    for (int x = -gutter; x < img.width + gutter; ++x) {
+      const int sx = (x + img.width) % img.width, sy = (y + img.height) % img.height;
+      const int ax = at.x + x, ay = at.y + y;
+      if (ax < 0 || ay < 0 || ax >= atlas.width || ay >= atlas.height) continue;
+      const auto* src = &img.rgba[std::size_t((sy * img.width + sx) * 4)];
+      auto* dst = &atlas.rgba[std::size_t((ay * atlas.width + ax) * 4)];
+      for (int k = 0; k < 3; ++k) dst[k] = std::uint8_t(std::clamp(float(src[k]) * tint[k], 0.f, 255.f));
+      dst[3] = 255;
+    }
+}
+
+const glm::vec3 render_tints[3] = {{1.f, 0.93f, 0.80f}, {0.86f, 0.92f, 1.f}, {1.f, 0.84f, 0.76f}};
+const glm::vec3 brick_tints[2] = {{1.f, 1.f, 1.f}, {0.84f, 0.80f, 0.78f}};
+const glm::vec3 glass_tints[2] = {{0.95f, 1.f, 1.05f}, {1.05f, 0.95f, 0.85f}};
+// Flat colours, 16 px each, along the bottom of the last tile's cell.
+const RGBA swatches[] = {
+    {128, 128, 133, 255},  // roof
+    {199, 194, 184, 255},  // stone
+    {178, 41, 36, 255},    {31, 107, 77, 255}, {36, 71, 140, 255}, {217, 153, 38, 255},  // awnings
+    {82, 133, 69, 255},    // lawn
+    {140, 92, 51, 255},    // wood
+    {107, 112, 120, 255},  // metal
+    {31, 77, 46, 255},     // bin
+    {26, 77, 178, 255},    // sign, police blue
+    {217, 26, 31, 255},    // hospital red
+    {240, 240, 240, 255},  // white
+};
+constexpr int swatch_px = 16;
+glm::ivec2 swatch_origin(int k) { return tile_origin(8) + glm::ivec2(k * (swatch_px + 2 * gutter), 120); }
+
+engine::TextureImage atlas() {
+  engine::TextureImage a;
+  a.width = a.height = atlas_size;
+  a.rgba.assign(std::size_t(atlas_size * atlas_size * 4), 255);
+  const auto render = facade_render(), brick = facade_brick(), glass = facade_glass();
+  for (int k = 0; k < 3; ++k) blit(a, render, tile_origin(k), render_tints[k]);
+  for (int k = 0; k < 2; ++k) blit(a, brick, tile_origin(3 + k), brick_tints[k]);
+  for (int k = 0; k < 2; ++k) blit(a, glass, tile_origin(5 + k), glass_tints[k]);
+  blit(a, paving(), tile_origin(7), glm::vec3(1.f));
+  blit(a, shopfronts(), tile_origin(8), glm::vec3(1.f));
+  for (int k = 0; k < int(std::size(swatches)); ++k) {
+    engine::TextureImage sw;
+    sw.width = sw.height = swatch_px;
+    sw.rgba.resize(std::size_t(swatch_px * swatch_px * 4));
+    for (int i = 0; i < swatch_px * swatch_px; ++i)
+      for (int c = 0; c < 4; ++c) sw.rgba[std::size_t(i * 4 + c)] = swatches[k][std::size_t(c)];
+    blit(a, sw, swatch_origin(k), glm::vec3(1.f));
+  }
+  return a;
+}
+
+engine::modeller::AtlasRegion region(glm::ivec2 at, glm::ivec2 size, bool tiled) {
+  const float n = float(atlas_size);
+  return {glm::vec2(at) / n, glm::vec2(at + size) / n, tiled};
+}
+
 }  // namespace
+
+engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant) {
+  switch (piece) {
+    case AtlasPiece::render: return region(tile_origin(std::clamp(variant, 0, 2)), {256, 256}, true);
+    case AtlasPiece::brick: return region(tile_origin(3 + std::clamp(variant, 0, 1)), {256, 256}, true);
+    case AtlasPiece::glass: return region(tile_origin(5 + std::clamp(variant, 0, 1)), {256, 256}, true);
+    case AtlasPiece::paving: return region(tile_origin(7), {64, 64}, true);
+    case AtlasPiece::shopfront: return region(tile_origin(8), {256, 48}, true);
+    default: break;
+  }
+  const int k = std::clamp(int(piece) - int(AtlasPiece::roof) + (piece == AtlasPiece::awning ? std::clamp(variant, 0, 3) : 0) +
+                               (piece > AtlasPiece::awning ? 3 : 0),
+                           0, int(std::size(swatches)) - 1);
+  return region(swatch_origin(k), {swatch_px, swatch_px}, false);
+}
 
 void make_textures() {
   if (engine::TextureLibrary::get("play_road")) return;
@@ -214,11 +297,7 @@ void make_textures() {
   engine::TextureLibrary::put("play_highway", road(20.f, 900.f, true));
   engine::TextureLibrary::put("play_stripes", stripes());
   engine::TextureLibrary::put("play_scorched", scorched());
-  engine::TextureLibrary::put("city_facade_render", facade_render());
-  engine::TextureLibrary::put("city_facade_brick", facade_brick());
-  engine::TextureLibrary::put("city_facade_glass", facade_glass());
-  engine::TextureLibrary::put("city_shopfront", shopfronts());
-  engine::TextureLibrary::put("city_paving", paving());
+  engine::TextureLibrary::put("city_atlas", atlas());
   engine::TextureLibrary::put("city_zebra", zebra());
 }
 

@@ -112,6 +112,49 @@ TEST(SlotMesh, SweptProfileKeepsItsWidthRoundMitredCorners) {
   EXPECT_EQ(wrong_windings(o), 0);
 }
 
+TEST(SlotMesh, AnAtlasCutsTiledFacesAtTileEdgesAndCentresSwatches) {
+  mdl::SlotMesh m(2);
+  // Slot 0 tiles a quarter of the atlas; slot 1 is a swatch.
+  m.use_atlas({{{0.5f, 0.f}, {1.f, 0.5f}, true}, {{0.f, 0.5f}, {0.1f, 0.6f}, false}});
+  m.quad(0, {0.f, 0.f, 0.f}, {3.f, 0.f, 0.f}, {3.f, 2.f, 0.f}, {0.f, 2.f, 0.f}, {0.f, 0.f}, {2.5f, 1.5f});
+  m.box(1, {0.f, 0.5f, 5.f}, {1.f, 1.f, 1.f});
+  const MeshData d = m.finish();
+  ASSERT_EQ(d.parts.size(), 1u);
+  // 2.5 tiles by 1.5: cut into 3 x 2 pieces, plus the box's five faces.
+  EXPECT_EQ(d.triangles(), 3u * 2u * 2u + 10u);
+  EXPECT_EQ(wrong_windings(d), 0);
+  for (std::uint32_t i : d.indices) {
+    const auto& v = d.vertices[i];
+    if (v.position.z < 1.f) {
+      EXPECT_GE(v.uv.x, 0.5f - 1e-5f);
+      EXPECT_LE(v.uv.x, 1.f + 1e-5f);
+      EXPECT_GE(v.uv.y, -1e-5f);
+      EXPECT_LE(v.uv.y, 0.5f + 1e-5f);
+    } else {
+      EXPECT_FLOAT_EQ(v.uv.x, 0.05f);
+      EXPECT_FLOAT_EQ(v.uv.y, 0.55f);
+    }
+  }
+  // The last piece runs half a tile: from the region's left edge to its middle.
+  float right_edge_u = 0.f;
+  for (const auto& v : d.vertices)
+    if (std::abs(v.position.x - 3.f) < 1e-4f) right_edge_u = std::max(right_edge_u, v.uv.x);
+  EXPECT_FLOAT_EQ(right_edge_u, 0.75f);
+}
+
+TEST(MeshAssetFarCopy, DrawnBeyondItsDistanceOnlyWithAFarCopy) {
+  mdl::SlotMesh a(1), b(1);
+  a.box(0, {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+  b.box(0, {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+  const auto with = engine::MeshAsset::make("with", a.finish(), b.finish(), 150.f);
+  EXPECT_FLOAT_EQ(with->coarse_beyond(), 150.f);
+  mdl::SlotMesh c(1);
+  c.box(0, {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
+  const auto without = engine::MeshAsset::make("without", c.finish(), {}, 150.f);
+  EXPECT_FALSE(without->has_coarse());
+  EXPECT_FLOAT_EQ(without->coarse_beyond(), 0.f);  // nothing to draw instead
+}
+
 TEST(BuildingModel, TiersRiseToTheFloorsAndStepBackWithShopsBelow) {
   struct Case {
     int floors, tiers;
@@ -206,7 +249,7 @@ TEST(PropModel, EveryPropHasItsSlotsAFarCopyAndOutwardFaces) {
     ASSERT_EQ(near.parts.size(), c.slots) << c.name;
     ASSERT_EQ(far.parts.size(), c.slots) << c.name;
     for (std::size_t s = 0; s < c.slots; ++s) EXPECT_GT(part_triangles(near, s), 0u) << c.name << " slot " << s;
-    EXPECT_LT(far.triangles(), near.triangles()) << c.name;
+    EXPECT_LE(far.triangles(), near.triangles()) << c.name;
     EXPECT_EQ(wrong_windings(near), 0) << c.name;
     EXPECT_EQ(wrong_windings(far), 0) << c.name;
     float top = 0.f, bottom = 1e9f;

@@ -5,12 +5,16 @@
 
 #include <string>
 
+#include "app/Autopilot.h"
 #include "app/Session.h"
 #include "platform/core/engine.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/vehicle/active_vehicle.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/prefs/pref_store.h"
 #include "scenes/CrossSceneManagers.h"
 #include "scenes/PlayCityLayout.h"
@@ -83,7 +87,7 @@ TEST_F(CityEdge, EveryRoadOutOfTownIsLinedWithBarriers) {
   }
 }
 
-TEST_F(CityEdge, BlocksKeepTheirCollidersAndTheScenerySitsInFewMeshes) {
+TEST_F(CityEdge, BlocksKeepTheirCollidersAndEachIsOneMeshWithAFarCopy) {
   for (int bj = 0; bj < c::blocks; ++bj)
     for (int bi = 0; bi < c::blocks; ++bi) {
       const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj);
@@ -101,22 +105,67 @@ TEST_F(CityEdge, BlocksKeepTheirCollidersAndTheScenerySitsInFewMeshes) {
         EXPECT_NE(block->get<engine::BoxCollider>(), nullptr) << name;
       }
     }
-  // Nine quarters hold every block's walls, roofs and pavements.
-  int quarters = 0;
-  for (int qj = 0; qj < 3; ++qj)
-    for (int qi = 0; qi < 3; ++qi) {
-      engine::Object* q = e.find("City Quarter " + std::to_string(qi) + " " + std::to_string(qj));
-      ASSERT_NE(q, nullptr);
-      auto* mr = q->get<engine::MeshRenderer>();
+  // Each block's pavement and buildings are one mesh with a far copy and one material a part.
+  for (int bj = 0; bj < c::blocks; ++bj)
+    for (int bi = 0; bi < c::blocks; ++bi) {
+      const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj) + " Buildings";
+      engine::Object* look = e.find(name);
+      ASSERT_NE(look, nullptr) << name;
+      auto* mr = look->get<engine::MeshRenderer>();
       ASSERT_NE(mr, nullptr);
-      ASSERT_TRUE(mr->mesh && mr->mesh->has_coarse());
-      EXPECT_EQ(mr->materials.size(), mr->mesh->part_count());
-      EXPECT_GT(mr->mesh->level(0).triangles(), mr->mesh->level(1).triangles());
-      ++quarters;
+      ASSERT_TRUE(mr->mesh && mr->mesh->has_coarse()) << name;
+      EXPECT_EQ(mr->materials.size(), mr->mesh->part_count()) << name;
+      for (const auto& part : mr->mesh->level(0).parts) EXPECT_GT(part.index_count, 0u) << name;
+      if (!c::landmark_block(bi, bj)) {
+        EXPECT_GE(mr->mesh->level(0).triangles(), mr->mesh->level(1).triangles()) << name;
+      }
     }
-  EXPECT_EQ(quarters, 9);
   ASSERT_NE(e.find("Police Station"), nullptr);
   ASSERT_NE(e.find("Hospital"), nullptr);
+}
+
+// Driving flat out off a connector, toward the fields, the car stops at the barrier; along the
+// connector the same throttle takes it far.
+TEST(CityEdgeDriving, AFullThrottleRunAtTheBarrierEndsAtIt) {
+  struct Case {
+    float yaw;     // heading on the east connector
+    bool stopped;  // by a barrier within the run
+  };
+  for (const Case k : {Case{0.f, true}, Case{180.f, true}, Case{90.f, false}}) {
+    siren::Session session;
+    engine::Engine& e = session.engine();
+    state::reset_statics();
+    engine::prefs().set_int(keys::SelectMode, 1);
+    engine::prefs().set_int(keys::SelectLevel, 1);
+    engine::prefs().set_int(keys::SelectIem, 0);
+    scenes::build_cross_scene_managers(e);
+    session.frame();
+    e.load_scene("PCGamePlay");
+    session.frame();
+    // The autopilot walks the policeman to his car and sets off; then the test takes over.
+    siren::Autopilot::of(e).on = true;
+    session.advance(12.0);
+    siren::Autopilot::of(e).stop();
+    engine::Object* car = engine::ActiveVehicle::get();
+    ASSERT_NE(car, nullptr) << "yaw " << k.yaw;
+    auto* body = car->get<engine::RigidBody>();
+    ASSERT_NE(body, nullptr);
+    const auto& g = c::RoadGraph::get();
+    const glm::vec3 start{c::line(9) + 300.f, 0.6f, g.nodes()[std::size_t(g.junctions()[0][0])].position.z};
+    car->transform.set_position(start);
+    car->transform.set_euler_angles({0.f, k.yaw, 0.f});
+    body->set_velocity(glm::vec3(0.f));
+    body->set_angular_velocity(glm::vec3(0.f));
+    engine::ActiveVehicle::controller()->set_script_input(1.f, 0.f);
+    session.advance(5.0);
+    const glm::vec3 p = car->transform.position();
+    if (k.stopped) {
+      EXPECT_LT(std::abs(p.z - start.z), c::gap_half) << "yaw " << k.yaw;
+    } else {
+      EXPECT_GT(p.x - start.x, 40.f) << "yaw " << k.yaw;
+      EXPECT_LT(std::abs(p.z - start.z), c::gap_half);
+    }
+  }
 }
 
 }  // namespace

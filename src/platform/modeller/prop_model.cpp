@@ -73,17 +73,14 @@ void clump(SlotMesh& m, std::size_t slot, glm::vec3 c, glm::vec3 r, unsigned see
 MeshData build_roof_unit(bool coarse) {
   SlotMesh m(1);
   m.box(0, {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
-  if (!coarse) m.box(0, {0.f, 1.05f, 0.f}, {0.8f, 0.1f, 0.8f});
+  (void)coarse;  // a box is as plain as it gets
   return m.finish();
 }
 
 MeshData build_water_tank(bool coarse) {
   SlotMesh m(1);
-  if (!coarse)
-    for (int leg = 0; leg < 4; ++leg) m.box(0, {leg % 2 ? 0.9f : -0.9f, 0.9f, leg / 2 ? 0.9f : -0.9f}, {0.18f, 1.8f, 0.18f});
-  else
-    m.box(0, {0.f, 0.9f, 0.f}, {1.8f, 1.8f, 1.8f});
-  m.prism(0, {0.f, 1.8f, 0.f}, 1.4f, 2.6f, coarse ? 5 : 8);
+  m.box(0, {0.f, 0.9f, 0.f}, {1.9f, 1.8f, 1.9f});  // its stand, boarded in
+  m.prism(0, {0.f, 1.8f, 0.f}, 1.4f, 2.6f, coarse ? 4 : 6);
   return m.finish();
 }
 
@@ -123,24 +120,16 @@ MeshData build_traffic_light(bool coarse) {
 
 MeshData build_bench(bool coarse) {
   SlotMesh m(bench_slots);
-  if (coarse) {
-    m.box(bench_wood, {0.f, 0.45f, 0.f}, {1.8f, 0.06f, 0.45f});
-    m.box(bench_wood, {0.f, 0.75f, -0.22f}, {1.8f, 0.35f, 0.05f});
-  } else {
-    for (int k = 0; k < 3; ++k) m.box(bench_wood, {0.f, 0.45f, -0.15f + 0.15f * float(k)}, {1.8f, 0.05f, 0.12f}, true);
-    for (int k = 0; k < 2; ++k) m.box(bench_wood, {0.f, 0.65f + 0.17f * float(k), -0.24f}, {1.8f, 0.12f, 0.04f}, true);
-  }
-  for (float x : {-0.75f, 0.75f}) {
-    m.box(bench_metal, {x, 0.21f, 0.f}, {0.06f, 0.42f, 0.42f});
-    m.box(bench_metal, {x, 0.66f, -0.27f}, {0.06f, 0.5f, 0.05f});
-  }
+  m.box(bench_wood, {0.f, 0.45f, 0.f}, {1.8f, 0.06f, 0.45f}, !coarse);
+  m.box(bench_wood, {0.f, 0.75f, -0.22f}, {1.8f, 0.35f, 0.05f});
+  for (float x : {-0.75f, 0.75f}) m.box(bench_metal, {x, 0.21f, 0.f}, {0.06f, 0.42f, 0.42f});
   return m.finish();
 }
 
 MeshData build_bin(bool coarse) {
   SlotMesh m(1);
-  m.prism(0, {0.f, 0.f, 0.f}, 0.28f, 0.85f, coarse ? 4 : 8);
-  m.prism(0, {0.f, 0.85f, 0.f}, 0.31f, 0.08f, coarse ? 4 : 8);
+  m.prism(0, {0.f, 0.f, 0.f}, 0.28f, 0.85f, coarse ? 4 : 6);
+  if (!coarse) m.prism(0, {0.f, 0.85f, 0.f}, 0.31f, 0.08f, 6);
   return m.finish();
 }
 

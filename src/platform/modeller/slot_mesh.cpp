@@ -1,6 +1,9 @@
 #include "platform/modeller/slot_mesh.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <utility>
 #include <string>
@@ -28,7 +31,45 @@ SlotMesh::SlotMesh(std::size_t slots) : idx_(std::max<std::size_t>(slots, 1)) {}
 
 std::uint32_t SlotMesh::vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
   v_.push_back({p, unit_or_up(n), uv});
+  mapped_.push_back(0);
   return std::uint32_t(v_.size() - 1);
+}
+
+void SlotMesh::use_atlas(std::vector<AtlasRegion> regions) {
+  atlas_ = std::move(regions);
+  atlas_.resize(std::max(atlas_.size(), idx_.size()));
+}
+
+void SlotMesh::atlas_quad(std::size_t slot, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv_a,
+                          glm::vec2 uv_c) {
+  const AtlasRegion& r = atlas_[std::min(slot, atlas_.size() - 1)];
+  const glm::vec3 n = glm::cross(b - a, c - a) + glm::cross(c - a, d - a);
+  // Bilinear over the quad: s runs a to b (u), t runs a to d (v).
+  auto at = [&](float s, float t) { return a + (b - a) * s + (d - a) * t + (a - b + c - d) * (s * t); };
+  auto cuts = [](float u0, float u1) {
+    std::vector<float> out{u0};
+    const float lo = std::min(u0, u1), hi = std::max(u0, u1);
+    for (float k = std::floor(lo) + 1.f; k < hi - 1e-4f; k += 1.f) out.push_back(k);
+    out.push_back(u1);
+    if (u1 < u0) std::sort(out.begin() + 1, out.end() - 1, std::greater<float>());
+    return out;
+  };
+  const std::vector<float> us = cuts(uv_a.x, uv_c.x), vs = cuts(uv_a.y, uv_c.y);
+  const float du = uv_c.x - uv_a.x, dv = uv_c.y - uv_a.y;
+  for (std::size_t i = 0; i + 1 < us.size(); ++i)
+    for (std::size_t j = 0; j + 1 < vs.size(); ++j) {
+      const float u0 = us[i], u1 = us[i + 1], v0 = vs[j], v1 = vs[j + 1];
+      const float s0 = du != 0.f ? (u0 - uv_a.x) / du : 0.f, s1 = du != 0.f ? (u1 - uv_a.x) / du : 1.f;
+      const float t0 = dv != 0.f ? (v0 - uv_a.y) / dv : 0.f, t1 = dv != 0.f ? (v1 - uv_a.y) / dv : 1.f;
+      // This piece samples one copy of the tile: the one its middle lies in.
+      const glm::vec2 base{std::floor((u0 + u1) * 0.5f), std::floor((v0 + v1) * 0.5f)};
+      auto map = [&](float u, float v) { return r.uv0 + (glm::vec2(u, v) - base) * (r.uv1 - r.uv0); };
+      const std::uint32_t k[4] = {vertex(at(s0, t0), n, map(u0, v0)), vertex(at(s1, t0), n, map(u1, v0)),
+                                  vertex(at(s1, t1), n, map(u1, v1)), vertex(at(s0, t1), n, map(u0, v1))};
+      for (std::uint32_t q : k) mapped_[q] = 1;
+      tri(slot, k[0], k[1], k[2]);
+      tri(slot, k[0], k[2], k[3]);
+    }
 }
 
 void SlotMesh::tri(std::size_t slot, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -41,6 +82,10 @@ void SlotMesh::tri(std::size_t slot, std::uint32_t a, std::uint32_t b, std::uint
 }
 
 void SlotMesh::quad(std::size_t slot, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv_a, glm::vec2 uv_c) {
+  if (!atlas_.empty() && atlas_[std::min(slot, atlas_.size() - 1)].tiled) {
+    atlas_quad(slot, a, b, c, d, uv_a, uv_c);
+    return;
+  }
   const glm::vec3 n = glm::cross(b - a, c - a) + glm::cross(c - a, d - a);
   const auto ia = vertex(a, n, uv_a), ib = vertex(b, n, {uv_c.x, uv_a.y}), ic = vertex(c, n, uv_c),
              id = vertex(d, n, {uv_a.x, uv_c.y});
@@ -169,16 +214,76 @@ void SlotMesh::append(std::size_t slot, const MeshData& d, const glm::mat4& m) {
     tri(slot, base + d.indices[i], base + d.indices[i + 1], base + d.indices[i + 2]);
 }
 
+void SlotMesh::append_part(std::size_t slot, const MeshData& d, std::size_t part, const glm::mat4& m) {
+  if (part >= d.parts.size()) {
+    log_error("modeller: no part " + std::to_string(part) + " in a mesh of " + std::to_string(d.parts.size()));
+    return;
+  }
+  const MeshPart& p = d.parts[part];
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+  std::vector<std::uint32_t> moved(d.vertices.size(), UINT32_MAX);
+  for (std::uint32_t i = p.first_index; i + 2 < p.first_index + p.index_count; i += 3) {
+    std::uint32_t t[3];
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = d.indices[i + std::uint32_t(k)];
+      if (moved[v] == UINT32_MAX)
+        moved[v] = vertex(glm::vec3(m * glm::vec4(d.vertices[v].position, 1.f)), nm * d.vertices[v].normal, d.vertices[v].uv);
+      t[k] = moved[v];
+    }
+    tri(slot, t[0], t[1], t[2]);
+  }
+}
+
 std::size_t SlotMesh::triangles() const {
   std::size_t n = 0;
   for (const auto& list : idx_) n += list.size() / 3;
   return n;
 }
 
+std::vector<std::size_t> SlotMesh::used() const {
+  std::vector<std::size_t> out;
+  for (std::size_t s = 0; s < idx_.size(); ++s)
+    if (!idx_[s].empty()) out.push_back(s);
+  return out;
+}
+
 MeshData SlotMesh::finish() {
+  if (!atlas_.empty()) {
+    // One part: every slot's faces, their uvs in the atlas (swatches at their middle).
+    MeshData m;
+    for (std::size_t s = 0; s < idx_.size(); ++s) {
+      const AtlasRegion& r = atlas_[s];
+      for (std::uint32_t v : idx_[s])
+        if (!mapped_[v]) {
+          v_[v].uv = (r.uv0 + r.uv1) * 0.5f;
+          mapped_[v] = 1;
+        }
+      m.indices.insert(m.indices.end(), idx_[s].begin(), idx_[s].end());
+    }
+    m.parts.push_back({0u, std::uint32_t(m.indices.size())});
+    m.vertices = std::move(v_);
+    float rad = 0.f;
+    for (const auto& v : m.vertices) rad = std::max(rad, glm::length(v.position));
+    m.bounding_radius = rad;
+    v_.clear();
+    mapped_.clear();
+    for (auto& list : idx_) list.clear();
+    return m;
+  }
+  std::vector<std::size_t> all(idx_.size());
+  for (std::size_t s = 0; s < all.size(); ++s) all[s] = s;
+  return finish(all);
+}
+
+MeshData SlotMesh::finish(const std::vector<std::size_t>& keep) {
   MeshData m;
   m.vertices = std::move(v_);
-  for (auto& list : idx_) {
+  for (std::size_t s : keep) {
+    if (s >= idx_.size()) {
+      log_error("modeller: no slot " + std::to_string(s) + " to keep in a mesh with " + std::to_string(idx_.size()));
+      continue;
+    }
+    const auto& list = idx_[s];
     m.parts.push_back({std::uint32_t(m.indices.size()), std::uint32_t(list.size())});
     m.indices.insert(m.indices.end(), list.begin(), list.end());
   }
@@ -186,6 +291,7 @@ MeshData SlotMesh::finish() {
   for (const auto& v : m.vertices) r = std::max(r, glm::length(v.position));
   m.bounding_radius = r;
   v_.clear();
+  mapped_.clear();
   for (auto& list : idx_) list.clear();
   return m;
 }

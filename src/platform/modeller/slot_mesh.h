@@ -13,9 +13,20 @@
 
 namespace engine::modeller {
 
+// Where a slot's faces sample one shared texture (an atlas): a rectangle of it, either tiled
+// (the faces' uvs count tiles, and faces are cut at tile edges so each samples one copy) or a
+// flat swatch of colour (every uv at its middle).
+struct AtlasRegion {
+  glm::vec2 uv0{0.f}, uv1{1.f};
+  bool tiled = false;
+};
+
 class SlotMesh {
  public:
   explicit SlotMesh(std::size_t slots);
+  // From now on the slots are drawn from one atlas: quads of tiled slots are cut at tile edges
+  // and finish() gives one part holding every slot. One region a slot (missing: a swatch at 0).
+  void use_atlas(std::vector<AtlasRegion> regions);
 
   std::size_t slots() const { return idx_.size(); }
   std::uint32_t vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv = glm::vec2(0.f));
@@ -37,15 +48,24 @@ class SlotMesh {
   // A closed profile (x across, y up, counter-clockwise) swept along a polyline on the ground
   // (heights from the points' y), mitred at the bends; `closed` joins the last point to the first.
   void sweep(std::size_t slot, const std::vector<glm::vec2>& profile, const std::vector<glm::vec3>& path, bool closed);
-  // Another mesh's triangles, moved by `m`, into one slot.
+  // Another mesh's triangles, moved by `m`, into one slot; or only those of one of its parts.
   void append(std::size_t slot, const MeshData& d, const glm::mat4& m = glm::mat4(1.f));
+  void append_part(std::size_t slot, const MeshData& d, std::size_t part, const glm::mat4& m);
 
   std::size_t triangles() const;
+  // The slots that hold faces, in order.
+  std::vector<std::size_t> used() const;
   MeshData finish();
+  // Only the given slots, in that order, as its parts: a mesh draws no empty parts.
+  MeshData finish(const std::vector<std::size_t>& keep);
 
  private:
+  void atlas_quad(std::size_t slot, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv_a, glm::vec2 uv_c);
+
   std::vector<MeshVertex> v_;
+  std::vector<char> mapped_;  // atlas mode: the vertex's uv is already in the atlas
   std::vector<std::vector<std::uint32_t>> idx_;
+  std::vector<AtlasRegion> atlas_;
 };
 
 }  // namespace engine::modeller
