@@ -183,25 +183,14 @@ std::vector<glm::vec2> barrier_profile() {
   return {{0.3f, 0.f}, {0.3f, 0.08f}, {0.16f, 0.3f}, {0.09f, 0.82f}, {-0.09f, 0.82f}, {-0.16f, 0.3f}, {-0.3f, 0.08f}, {-0.3f, 0.f}};
 }
 
-std::shared_ptr<const MeshAsset> roof_unit_mesh() {
-  return MeshAsset::make("roof unit", build_roof_unit(false), build_roof_unit(true));
-}
-std::shared_ptr<const MeshAsset> water_tank_mesh() {
-  return MeshAsset::make("water tank", build_water_tank(false), build_water_tank(true));
-}
 std::shared_ptr<const MeshAsset> street_lamp_mesh() {
   return MeshAsset::make("street lamp", build_street_lamp(false), build_street_lamp(true));
 }
 std::shared_ptr<const MeshAsset> traffic_light_mesh() {
   return MeshAsset::make("traffic light", build_traffic_light(false), build_traffic_light(true));
 }
-std::shared_ptr<const MeshAsset> bench_mesh() { return MeshAsset::make("bench", build_bench(false), build_bench(true)); }
-std::shared_ptr<const MeshAsset> bin_mesh() { return MeshAsset::make("bin", build_bin(false), build_bin(true)); }
 std::shared_ptr<const MeshAsset> bus_stop_mesh() {
   return MeshAsset::make("bus stop", build_bus_stop(false), build_bus_stop(true));
-}
-std::shared_ptr<const MeshAsset> street_sign_mesh() {
-  return MeshAsset::make("street sign", build_street_sign(false), build_street_sign(true));
 }
 std::shared_ptr<const MeshAsset> tree_mesh(float height, unsigned seed) {
   return MeshAsset::make("tree", build_tree(height, seed, false), build_tree(height, seed, true));

@@ -39,15 +39,11 @@ MeshData build_tree(float height, unsigned seed, bool coarse);
 // The concrete barrier's cross-section (x across, y up), counter-clockwise, open at the foot.
 std::vector<glm::vec2> barrier_profile();
 
-// The meshes with their far copies.
-std::shared_ptr<const MeshAsset> roof_unit_mesh();
-std::shared_ptr<const MeshAsset> water_tank_mesh();
+// The meshes with their far copies, for the props placed as shared copies (the others are
+// merged into the meshes of the blocks they stand on).
 std::shared_ptr<const MeshAsset> street_lamp_mesh();
 std::shared_ptr<const MeshAsset> traffic_light_mesh();
-std::shared_ptr<const MeshAsset> bench_mesh();
-std::shared_ptr<const MeshAsset> bin_mesh();
 std::shared_ptr<const MeshAsset> bus_stop_mesh();
-std::shared_ptr<const MeshAsset> street_sign_mesh();
 std::shared_ptr<const MeshAsset> tree_mesh(float height, unsigned seed);
 
 }  // namespace engine::modeller

@@ -240,13 +240,6 @@ std::size_t SlotMesh::triangles() const {
   return n;
 }
 
-std::vector<std::size_t> SlotMesh::used() const {
-  std::vector<std::size_t> out;
-  for (std::size_t s = 0; s < idx_.size(); ++s)
-    if (!idx_[s].empty()) out.push_back(s);
-  return out;
-}
-
 MeshData SlotMesh::finish() {
   if (!atlas_.empty()) {
     // One part: every slot's faces, their uvs in the atlas (swatches at their middle).
@@ -270,20 +263,9 @@ MeshData SlotMesh::finish() {
     for (auto& list : idx_) list.clear();
     return m;
   }
-  std::vector<std::size_t> all(idx_.size());
-  for (std::size_t s = 0; s < all.size(); ++s) all[s] = s;
-  return finish(all);
-}
-
-MeshData SlotMesh::finish(const std::vector<std::size_t>& keep) {
   MeshData m;
   m.vertices = std::move(v_);
-  for (std::size_t s : keep) {
-    if (s >= idx_.size()) {
-      log_error("modeller: no slot " + std::to_string(s) + " to keep in a mesh with " + std::to_string(idx_.size()));
-      continue;
-    }
-    const auto& list = idx_[s];
+  for (const auto& list : idx_) {
     m.parts.push_back({std::uint32_t(m.indices.size()), std::uint32_t(list.size())});
     m.indices.insert(m.indices.end(), list.begin(), list.end());
   }

@@ -53,11 +53,7 @@ class SlotMesh {
   void append_part(std::size_t slot, const MeshData& d, std::size_t part, const glm::mat4& m);
 
   std::size_t triangles() const;
-  // The slots that hold faces, in order.
-  std::vector<std::size_t> used() const;
   MeshData finish();
-  // Only the given slots, in that order, as its parts: a mesh draws no empty parts.
-  MeshData finish(const std::vector<std::size_t>& keep);
 
  private:
   void atlas_quad(std::size_t slot, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uv_a, glm::vec2 uv_c);
