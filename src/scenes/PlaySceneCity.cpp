@@ -38,17 +38,19 @@ engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 
   return m;
 }
 
-// How near a block's look keeps its detail (shops, awnings, cornices, parapets, roof plant,
-// furniture): beyond it the far copy of walls and roofs is drawn.
-constexpr float near_look = 160.f;
+// Blocks each way in a district's mesh, and how near its middle the camera must be for its
+// detail (shops, awnings, cornices, parapets, roof plant, furniture): beyond, the far copy of
+// walls and roofs is drawn. The district the camera is in is always within it.
+constexpr int district = 2;
+constexpr float near_look = 150.f;
 
 // A block's look has the building slots and these: park lawns, and the street furniture and
 // roof plant merged in with it.
 constexpr std::size_t lawn = mdl::block_slots, wood = lawn + 1, metal = lawn + 2, bin = lawn + 3, sign = lawn + 4,
                       look_slots = lawn + 5;
 
-// Where each slot of a block's look samples the city's atlas: each district (three blocks each
-// way) has its own tints of render, brick and glass and its own awnings.
+// Where each slot of a district's look samples the city's atlas: each district has its own tints
+// of render, brick and glass and its own awnings.
 std::vector<mdl::AtlasRegion> district_regions(std::uint32_t h) {
   std::vector<mdl::AtlasRegion> r(look_slots);
   r[mdl::facade_render] = atlas_region(AtlasPiece::render, int(h % 3u));
@@ -183,9 +185,9 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
 }
 
 // The plant on a block's roofs: units, lift rooms and tanks, near copies only.
-void roof_plant(mdl::SlotMesh& m, std::uint32_t h, float central) {
+void roof_plant(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h, float central) {
   static const MeshData unit = mdl::build_roof_unit(false), tank = mdl::build_water_tank(false);
-  for (const auto& spec : buildings(glm::vec3(0.f), h, central))
+  for (const auto& spec : buildings(block, h, central))
     for (const mdl::Fitting& f : mdl::roof_fittings(spec)) {
       glm::mat4 at = glm::translate(glm::mat4(1.f), f.position);
       if (f.kind == mdl::FittingKind::tank) m.append(metal, tank, at);
@@ -194,7 +196,7 @@ void roof_plant(mdl::SlotMesh& m, std::uint32_t h, float central) {
 }
 
 // Benches with a bin and street signs along some of a block's pavements, near copies only.
-void furniture(mdl::SlotMesh& m, std::uint32_t h) {
+void furniture(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h) {
   static const MeshData bench = mdl::build_bench(false), litter = mdl::build_bin(false), post = mdl::build_street_sign(false);
   const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
   const glm::vec3 sides[4] = {{1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {0.f, 0.f, -1.f}};
@@ -203,7 +205,7 @@ void furniture(mdl::SlotMesh& m, std::uint32_t h) {
     const std::uint32_t hs = h >> (s * 4);
     // Facing the road: the prop's +z along d.
     auto at = [&](glm::vec3 p) {
-      glm::mat4 t = glm::translate(glm::mat4(1.f), p + glm::vec3(0.f, 0.15f, 0.f));
+      glm::mat4 t = glm::translate(glm::mat4(1.f), block + p + glm::vec3(0.f, 0.15f, 0.f));
       return glm::rotate(t, std::atan2(d.x, d.z), glm::vec3(0.f, 1.f, 0.f));
     };
     if (hs % 3u == 0u) {
@@ -247,28 +249,36 @@ void park_trees(engine::Engine& e, Object& block, const std::string& name, std::
   }
 }
 
-// A block's pavement, kerb, furniture and buildings (or park ground): one mesh of one part on the
-// city's atlas, so one draw, with a far copy of walls and roofs. A mesh a block, not larger: the
-// far copy of each is then drawn far away and on the minimap.
-void block_look(engine::Engine& e, Object& block, const std::string& name, int bi, int bj) {
-  const std::uint32_t h = c::block_hash(bi, bj);
-  // Neighbouring blocks share their district's tints, three blocks each way.
-  const auto regions = district_regions(mix(std::uint32_t(bi / 3), std::uint32_t(bj / 3) + 17u));
+// The pavements, kerbs, furniture and buildings (or park ground) of a district of 2 x 2 blocks:
+// one mesh of one part on the city's atlas, so one draw, with a far copy of walls and roofs drawn
+// beyond `near_look` from its middle. Few draws matter more on the software renderer than the
+// triangles of the district the camera is in.
+void district_look(engine::Engine& e, Object& parent, int di, int dj) {
+  const int i0 = di * district, j0 = dj * district;
+  const int i1 = std::min(i0 + district, c::blocks), j1 = std::min(j0 + district, c::blocks);
+  const glm::vec3 origin{(c::line(i0) + c::line(i1)) * 0.5f, 0.f, (c::line(j0) + c::line(j1)) * 0.5f};
   auto make = [&](bool coarse) {
     mdl::SlotMesh m(look_slots);
-    m.use_atlas(regions);
-    pavement(m, glm::vec3(0.f), coarse);
-    if (!coarse) furniture(m, h);
-    if (is_park(bi, bj)) {
-      park_ground(m, glm::vec3(0.f));
-    } else if (!c::landmark_block(bi, bj)) {
-      for (const auto& spec : buildings(glm::vec3(0.f), h, centrality(bi, bj))) mdl::add_building(m, spec, coarse);
-      if (!coarse) roof_plant(m, h, centrality(bi, bj));
-    }
+    m.use_atlas(district_regions(mix(std::uint32_t(di), std::uint32_t(dj) + 17u)));
+    for (int bj = j0; bj < j1; ++bj)
+      for (int bi = i0; bi < i1; ++bi) {
+        const glm::vec3 at = glm::vec3(c::block_centre(bi), 0.f, c::block_centre(bj)) - origin;
+        const std::uint32_t h = c::block_hash(bi, bj);
+        pavement(m, at, coarse);
+        if (!coarse) furniture(m, at, h);
+        if (is_park(bi, bj)) {
+          park_ground(m, at);
+        } else if (!c::landmark_block(bi, bj)) {
+          for (const auto& spec : buildings(at, h, centrality(bi, bj))) mdl::add_building(m, spec, coarse);
+          if (!coarse) roof_plant(m, at, h, centrality(bi, bj));
+        }
+      }
     return m;
   };
-  Object& o = e.create(name + " Buildings", &block);
-  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name + " buildings", make(false).finish(), make(true).finish(), near_look),
+  const std::string name = "City District " + std::to_string(di) + " " + std::to_string(dj);
+  Object& o = e.create(name, &parent);
+  o.transform.set_local_position(origin);
+  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(), near_look),
                               std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
 }
 
@@ -342,8 +352,8 @@ void build_city(Build& b, Object& map) {
                connector ? 0.022f : 0.018f);
   }
 
-  // Blocks: the named block objects keep their colliders (and a park its trees) and carry
-  // their look.
+  // Blocks: the named block objects keep their colliders (and a park its trees); their look is
+  // in their district's mesh.
   Object& city_blocks = e.create("City Blocks", &map);
   for (int bj = 0; bj < c::blocks; ++bj)
     for (int bi = 0; bi < c::blocks; ++bi) {
@@ -351,13 +361,14 @@ void build_city(Build& b, Object& map) {
       Object& block = e.create(name, &city_blocks);
       block.transform.set_local_position({c::block_centre(bi), 0.f, c::block_centre(bj)});
       const std::uint32_t h = c::block_hash(bi, bj);
-      block_look(e, block, name, bi, bj);
       if (is_park(bi, bj)) {
         park_trees(e, block, name, h);
         continue;
       }
       block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
     }
+  for (int dj = 0; dj * district < c::blocks; ++dj)
+    for (int di = 0; di * district < c::blocks; ++di) district_look(e, city_blocks, di, dj);
   build_landmarks(b, city_blocks);
 
   // Street lamps at a corner of every crossing; every third one lights the road.

@@ -87,7 +87,7 @@ TEST_F(CityEdge, EveryRoadOutOfTownIsLinedWithBarriers) {
   }
 }
 
-TEST_F(CityEdge, BlocksKeepTheirCollidersAndEachIsOneMeshWithAFarCopy) {
+TEST_F(CityEdge, BlocksKeepTheirCollidersAndEachDistrictIsOneMeshWithAFarCopy) {
   for (int bj = 0; bj < c::blocks; ++bj)
     for (int bi = 0; bi < c::blocks; ++bi) {
       const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj);
@@ -105,21 +105,22 @@ TEST_F(CityEdge, BlocksKeepTheirCollidersAndEachIsOneMeshWithAFarCopy) {
         EXPECT_NE(block->get<engine::BoxCollider>(), nullptr) << name;
       }
     }
-  // Each block's pavement and buildings are one mesh with a far copy and one material a part.
-  for (int bj = 0; bj < c::blocks; ++bj)
-    for (int bi = 0; bi < c::blocks; ++bi) {
-      const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj) + " Buildings";
+  // The blocks' pavements and buildings are one mesh a district of 2 x 2 blocks, with a far copy.
+  int districts = 0;
+  for (int dj = 0; dj < 5; ++dj)
+    for (int di = 0; di < 5; ++di) {
+      const std::string name = "City District " + std::to_string(di) + " " + std::to_string(dj);
       engine::Object* look = e.find(name);
       ASSERT_NE(look, nullptr) << name;
       auto* mr = look->get<engine::MeshRenderer>();
       ASSERT_NE(mr, nullptr);
       ASSERT_TRUE(mr->mesh && mr->mesh->has_coarse()) << name;
-      EXPECT_EQ(mr->materials.size(), mr->mesh->part_count()) << name;
-      for (const auto& part : mr->mesh->level(0).parts) EXPECT_GT(part.index_count, 0u) << name;
-      if (!c::landmark_block(bi, bj)) {
-        EXPECT_GE(mr->mesh->level(0).triangles(), mr->mesh->level(1).triangles()) << name;
-      }
+      EXPECT_EQ(mr->mesh->part_count(), 1u) << name;
+      EXPECT_GT(mr->mesh->coarse_beyond(), 0.f) << name;
+      EXPECT_GT(mr->mesh->level(0).triangles(), mr->mesh->level(1).triangles()) << name;
+      ++districts;
     }
+  EXPECT_EQ(districts, 25);
   ASSERT_NE(e.find("Police Station"), nullptr);
   ASSERT_NE(e.find("Hospital"), nullptr);
 }
