@@ -42,7 +42,10 @@ struct Build {
 void make_textures();
 // The pieces of the city's atlas ("city_atlas"): tiled facades, paving and shopfronts, and flat
 // colours; `variant` picks a facade's district tint or an awning's colour.
-enum class AtlasPiece { render, brick, glass, paving, shopfront, roof, stone, awning, lawn, wood, metal, bin, sign, red, white };
+enum class AtlasPiece {
+  render, brick, glass, paving, shopfront,
+  roof, stone, awning, lawn, wood, metal, bin, sign, red, white, grass, rock, sand
+};
 engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant = 0);
 
 void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp

@@ -1,16 +1,17 @@
 // The city of the play scene: ground and walls, the street grid with its markings, and the
 // blocks: pavements with kerbs, buildings of varied heights, setbacks, shops and roofs, parks
 // and a few landmarks. Static scenery only: each built-up block is one box collider, so the
-// physics world stays small, and each block's look is one mesh with one part a material and a
-// far copy.
+// physics world stays small, and the blocks of each district of 2 x 2 are one mesh on the city's
+// atlas with a far copy.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
-#include <glm/gtc/matrix_transform.hpp>
 #include "platform/modeller/building_model.h"
 #include "platform/modeller/prop_model.h"
 #include "platform/physics/collider.h"
@@ -44,7 +45,7 @@ engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 
 constexpr int district = 2;
 constexpr float near_look = 150.f;
 
-// A block's look has the building slots and these: park lawns, and the street furniture and
+// A district's look has the building slots and these: park lawns, and the street furniture and
 // roof plant merged in with it.
 constexpr std::size_t lawn = mdl::block_slots, wood = lawn + 1, metal = lawn + 2, bin = lawn + 3, sign = lawn + 4,
                       look_slots = lawn + 5;
@@ -239,13 +240,13 @@ void park_trees(engine::Engine& e, Object& block, const std::string& name, std::
     tree.transform.set_local_position({x, 0.f, z});
     tree.add<engine::BoxCollider>(glm::vec3(0.9f, 4.f, 0.9f), glm::vec3(0.f, 2.f, 0.f));
     const float tall = 7.f + float(mix(h, k + 20) % 4);
-    const unsigned seed = unsigned(k % 3);
-    // Three shapes of tree, shared and scaled to each one's height: a draw each for the city.
-    auto mesh = e.meshes().get_or_make("tree " + std::to_string(seed), [&] { return mdl::tree_mesh(10.f, seed); });
+    // One tree shared by the whole city, turned and scaled to each one's height: a draw a part.
+    auto mesh = e.meshes().get_or_make("tree", [] { return mdl::tree_mesh(10.f, 1u); });
     Object& crown = e.create(name + " Crown " + std::to_string(k), &tree);
     crown.transform.set_local_scale(glm::vec3(tall / 10.f));
+    crown.transform.set_local_euler_angles({0.f, float(mix(h, k + 40) % 360u), 0.f});
     crown.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.40f, 0.30f, 0.22f, 1.f}),
-                                                                         slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});
+                                                                         slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});  // a green each
   }
 }
 

@@ -94,8 +94,11 @@ void land(engine::Engine& e, Object& map) {
   };
   spec.sand = [sea](glm::vec3 p, glm::vec3 n, float out, float) { return sea(p, n) > 0.5f && out < 18.f; };
   Object& root = e.create("City Hills", &map);
-  const std::vector<engine::Material> slots{slot({0.34f, 0.48f, 0.27f, 1.f}), slot({0.50f, 0.47f, 0.42f, 1.f}),
-                                            slot({0.86f, 0.80f, 0.62f, 1.f})};
+  // Grass, rock and sand from the city's atlas: one draw a piece.
+  spec.atlas = {atlas_region(AtlasPiece::grass), atlas_region(AtlasPiece::rock), atlas_region(AtlasPiece::sand)};
+  engine::Material earth = slot({1.f, 1.f, 1.f, 1.f});
+  earth.main_texture = "city_atlas";
+  const std::vector<engine::Material> slots{earth};
   int k = 0;
   for (mdl::LandPiece& piece : mdl::build_land(spec)) {
     const std::string name = "City Hills " + std::to_string(k++);
@@ -154,8 +157,8 @@ void fields(engine::Engine& e, Object& map) {
       const glm::vec3 p = centre + glm::vec3(unit(ht) - 0.5f, 0.f, unit(ht >> 8) - 0.5f) * 30.f;
       if (!clear_of_roads(p, 8.f)) continue;
       const int tall = 8 + int(ht % 5u);
-      const unsigned seed = unsigned(ht >> 4) % 3u;
-      auto mesh = e.meshes().get_or_make("tree " + std::to_string(seed), [&] { return mdl::tree_mesh(10.f, seed); });
+      const unsigned seed = unsigned(ht >> 4) % 3u;  // a shade of green each
+      auto mesh = e.meshes().get_or_make("tree", [] { return mdl::tree_mesh(10.f, 1u); });
       Object& tree = e.create("Copse Tree " + std::to_string(n++), &copses);
       place(tree, p, float(ht % 360u));
       tree.transform.set_local_scale(glm::vec3(float(tall) / 10.f));

@@ -98,8 +98,8 @@ void road_marks(engine::Engine& e, Object& parent) {
   mr.cast_shadow = false;
 }
 
-// Bus stops along the pavements of some blocks (their glass is see-through, drawn apart; the
-// benches, bins and signs are merged into each block's look).
+// Bus stops along the pavements of some blocks (the benches, bins and signs are merged into
+// each district's look).
 void furniture(engine::Engine& e, Object& parent) {
   const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
   int stops = 0;
@@ -119,7 +119,8 @@ void furniture(engine::Engine& e, Object& parent) {
           ++stops;
           std::vector<engine::Material> stop(mdl::stop_slots);
           stop[mdl::stop_frame] = slot({0.25f, 0.27f, 0.30f, 1.f}, glm::vec3(0.f), 0.3f);
-          stop[mdl::stop_glass] = slot({0.55f, 0.68f, 0.75f, 0.35f}, glm::vec3(0.f), 0.8f);
+          // Dark glossy glass, opaque: see-through faces would each be drawn apart.
+          stop[mdl::stop_glass] = slot({0.16f, 0.22f, 0.27f, 1.f}, glm::vec3(0.f), 0.8f);
           stop[mdl::stop_roof] = slot({0.85f, 0.86f, 0.88f, 1.f});
           stop[mdl::stop_panel] = slot({0.95f, 0.92f, 0.8f, 1.f}, {0.6f, 0.55f, 0.4f});
           prop(e, parent, side + " Bus Stop", "bus stop", &mdl::bus_stop_mesh, stop, centre + d * (kerb - 0.4f) - a * 10.f,

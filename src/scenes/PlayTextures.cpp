@@ -244,6 +244,9 @@ const RGBA swatches[] = {
     {26, 77, 178, 255},    // sign, police blue
     {217, 26, 31, 255},    // hospital red
     {240, 240, 240, 255},  // white
+    {87, 122, 69, 255},    // grass
+    {128, 120, 107, 255},  // rock
+    {219, 204, 158, 255},  // sand
 };
 constexpr int swatch_px = 16;
 glm::ivec2 swatch_origin(int k) { return tile_origin(8) + glm::ivec2(k * (swatch_px + 2 * gutter), 120); }

@@ -41,6 +41,7 @@ std::vector<Sample> samples_of(const LandSpec& spec) {
 MeshData piece_mesh(const LandSpec& spec, const std::vector<Sample>& s, const std::vector<std::size_t>& rows,
                     const std::vector<std::size_t>& cols, glm::vec3 origin) {
   SlotMesh m(land_slots);
+  if (!spec.atlas.empty()) m.use_atlas(spec.atlas);
   const std::size_t R = rows.size(), C = cols.size();
   std::vector<glm::vec3> p(R * C);
   std::vector<float> h(R * C);

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/mesh_asset.h"
+#include "platform/modeller/slot_mesh.h"
 
 namespace engine::modeller {
 
@@ -27,6 +28,8 @@ struct LandSpec {
   std::function<float(glm::vec3 edge_point, glm::vec3 normal, float out, float along)> height;
   // Faces the caller wants as sand (a beach), by the same measures at the face's middle.
   std::function<bool(glm::vec3 edge_point, glm::vec3 normal, float out, float along)> sand;
+  // When given (one region a land slot), the pieces sample one atlas and have one part each.
+  std::vector<AtlasRegion> atlas;
 };
 
 struct LandPiece {
