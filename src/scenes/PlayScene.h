@@ -44,7 +44,8 @@ void make_textures();
 // colours; `variant` picks a facade's district tint or an awning's colour.
 enum class AtlasPiece {
   render, brick, glass, paving, shopfront,
-  roof, stone, awning, lawn, wood, metal, bin, sign, red, white, grass, rock, sand
+  roof, stone, awning, lawn, wood, metal, bin, sign, red, white, grass, rock, sand,
+  dark, lamp, signal_red, signal_red_off, signal_amber_off, signal_green, signal_green_off
 };
 engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant = 0);
 

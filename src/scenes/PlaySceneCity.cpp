@@ -289,11 +289,12 @@ void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
   Object& o = e.create(name, &parent);
   o.transform.set_local_position({c::line(i) + edge, 0.f, c::line(j) + edge});
   o.transform.set_local_euler_angles({0.f, 270.f, 0.f});  // the arm over the road to the west
-  auto mesh = e.meshes().get_or_make("street lamp", [] { return mdl::street_lamp_mesh(); });
+  // On the city's atlas: one part, so all the lamps in view are one draw.
+  auto mesh = e.meshes().get_or_make("street lamp", [] {
+    return mdl::street_lamp_mesh({atlas_region(AtlasPiece::metal), atlas_region(AtlasPiece::lamp)});
+  });
   Object& body = e.create(name + " Pole", &o);
-  auto& mr = body.add<engine::MeshRenderer>(
-      mesh, std::vector<engine::Material>{slot({0.22f, 0.24f, 0.27f, 1.f}, "", 0.3f),
-                                          slot({1.f, 0.95f, 0.8f, 1.f}, "", 0.f, {0.9f, 0.8f, 0.55f})});
+  auto& mr = body.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
   mr.cast_shadow = true;
   if (lit) {
     Object& l = e.create(name + " Light", &o);

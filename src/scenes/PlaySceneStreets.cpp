@@ -56,14 +56,17 @@ void traffic_lights(engine::Engine& e, Object& parent) {
         const bool green = d.z != 0.f;
         const float corner = c::road_width * 0.5f + 1.2f;
         const glm::vec3 at = centre + right_of(d) * corner - d * corner;
-        std::vector<engine::Material> slots(mdl::signal_slots);
-        slots[mdl::signal_metal] = slot({0.20f, 0.22f, 0.24f, 1.f}, glm::vec3(0.f), 0.3f);
-        slots[mdl::signal_housing] = slot({0.08f, 0.08f, 0.09f, 1.f});
-        slots[mdl::signal_red] = green ? slot({0.25f, 0.05f, 0.05f, 1.f}) : slot({1.f, 0.2f, 0.15f, 1.f}, {0.9f, 0.1f, 0.05f});
-        slots[mdl::signal_amber] = slot({0.25f, 0.18f, 0.05f, 1.f});
-        slots[mdl::signal_green] = green ? slot({0.2f, 1.f, 0.5f, 1.f}, {0.1f, 0.8f, 0.35f}) : slot({0.05f, 0.2f, 0.1f, 1.f});
-        prop(e, parent, "Traffic Light " + std::to_string(i) + " " + std::to_string(j) + (green ? " N" : " E"),
-             "traffic light", &mdl::traffic_light_mesh, slots, at, c::heading({0.f, 0.f, 0.f}, -d));
+        // Each state its own mesh on the city's atlas: one part, one draw for all in view.
+        const std::string mesh = green ? "traffic light green" : "traffic light red";
+        auto lights = e.meshes().get_or_make(mesh, [green] {
+          return mdl::traffic_light_mesh({atlas_region(AtlasPiece::metal), atlas_region(AtlasPiece::dark),
+                                          atlas_region(green ? AtlasPiece::signal_red_off : AtlasPiece::signal_red),
+                                          atlas_region(AtlasPiece::signal_amber_off),
+                                          atlas_region(green ? AtlasPiece::signal_green : AtlasPiece::signal_green_off)});
+        });
+        Object& o = e.create("Traffic Light " + std::to_string(i) + " " + std::to_string(j) + (green ? " N" : " E"), &parent);
+        place(o, at, c::heading({0.f, 0.f, 0.f}, -d));
+        o.add<engine::MeshRenderer>(lights, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, glm::vec3(0.f), 0.f, "city_atlas")});
       }
     }
 }

@@ -247,9 +247,16 @@ const RGBA swatches[] = {
     {87, 122, 69, 255},    // grass
     {128, 120, 107, 255},  // rock
     {219, 204, 158, 255},  // sand
+    {26, 26, 28, 255},     // dark
+    {255, 244, 214, 255},  // a lamp's lens
+    {255, 72, 56, 255},    {64, 16, 14, 255},  // a signal's red, lit and not
+    {66, 48, 14, 255},     // its amber, not lit
+    {80, 255, 150, 255},   {14, 56, 30, 255},  // its green, lit and not
 };
 constexpr int swatch_px = 16;
-glm::ivec2 swatch_origin(int k) { return tile_origin(8) + glm::ivec2(k * (swatch_px + 2 * gutter), 120); }
+glm::ivec2 swatch_origin(int k) {
+  return tile_origin(8) + glm::ivec2((k % 16) * (swatch_px + 2 * gutter), 120 + (k / 16) * (swatch_px + 2 * gutter));
+}
 
 engine::TextureImage atlas() {
   engine::TextureImage a;

@@ -236,8 +236,8 @@ TEST(PropModel, EveryPropHasItsSlotsAFarCopyAndOutwardFaces) {
   const Case cases[] = {
       {"roof unit", mdl::build_roof_unit, 1, 1.1f},
       {"water tank", mdl::build_water_tank, 1, 4.4f},
-      {"street lamp", mdl::build_street_lamp, mdl::lamp_slots, 7.3f},
-      {"traffic light", mdl::build_traffic_light, mdl::signal_slots, 6.f},
+      {"street lamp", [](bool coarse) { return mdl::build_street_lamp(coarse); }, mdl::lamp_slots, 7.3f},
+      {"traffic light", [](bool coarse) { return mdl::build_traffic_light(coarse); }, mdl::signal_slots, 6.f},
       {"bench", mdl::build_bench, mdl::bench_slots, 0.9f},
       {"bin", mdl::build_bin, 1, 0.93f},
       {"bus stop", mdl::build_bus_stop, mdl::stop_slots, 2.8f},
@@ -259,6 +259,23 @@ TEST(PropModel, EveryPropHasItsSlotsAFarCopyAndOutwardFaces) {
     }
     EXPECT_NEAR(top, c.height, 0.35f) << c.name;
     EXPECT_GE(bottom, -1e-4f) << c.name << " stands on the ground";
+  }
+}
+
+TEST(PropModel, OnAnAtlasAPropIsOnePartWithItsSlotsSwatches) {
+  std::vector<mdl::AtlasRegion> atlas;
+  for (int k = 0; k < int(mdl::signal_slots); ++k) atlas.push_back({{0.1f * float(k), 0.f}, {0.1f * float(k) + 0.05f, 0.05f}, false});
+  const MeshData plain = mdl::build_traffic_light(false), one = mdl::build_traffic_light(false, atlas);
+  ASSERT_EQ(one.parts.size(), 1u);
+  EXPECT_EQ(one.triangles(), plain.triangles());
+  // Each slot's faces sample the middle of its own swatch.
+  for (std::size_t s = 0; s < mdl::signal_slots; ++s) {
+    const auto& p = plain.parts[s];
+    const glm::vec3 probe = plain.vertices[plain.indices[p.first_index]].position;
+    bool found = false;
+    for (const auto& v : one.vertices)
+      if (glm::length(v.position - probe) < 1e-5f && std::abs(v.uv.x - (0.1f * float(s) + 0.025f)) < 1e-5f) found = true;
+    EXPECT_TRUE(found) << "slot " << s;
   }
 }
 

@@ -84,8 +84,9 @@ MeshData build_water_tank(bool coarse) {
   return m.finish();
 }
 
-MeshData build_street_lamp(bool coarse) {
+MeshData build_street_lamp(bool coarse, const std::vector<AtlasRegion>& atlas) {
   SlotMesh m(lamp_slots);
+  if (!atlas.empty()) m.use_atlas(atlas);
   const int seg = coarse ? 4 : 8;
   if (!coarse) m.prism(lamp_metal, {0.f, 0.f, 0.f}, 0.22f, 0.6f, seg);
   m.prism(lamp_metal, {0.f, 0.f, 0.f}, 0.1f, 7.3f, coarse ? 3 : 6);
@@ -97,8 +98,9 @@ MeshData build_street_lamp(bool coarse) {
   return m.finish();
 }
 
-MeshData build_traffic_light(bool coarse) {
+MeshData build_traffic_light(bool coarse, const std::vector<AtlasRegion>& atlas) {
   SlotMesh m(signal_slots);
+  if (!atlas.empty()) m.use_atlas(atlas);
   m.prism(signal_metal, {0.f, 0.f, 0.f}, 0.12f, 6.0f, coarse ? 3 : 6);
   m.box(signal_metal, {2.3f, 5.75f, 0.f}, {4.6f, 0.12f, 0.12f}, !coarse);
   // The signal over the road and, near, a second one on the pole at eye height.
@@ -183,11 +185,11 @@ std::vector<glm::vec2> barrier_profile() {
   return {{0.3f, 0.f}, {0.3f, 0.08f}, {0.16f, 0.3f}, {0.09f, 0.82f}, {-0.09f, 0.82f}, {-0.16f, 0.3f}, {-0.3f, 0.08f}, {-0.3f, 0.f}};
 }
 
-std::shared_ptr<const MeshAsset> street_lamp_mesh() {
-  return MeshAsset::make("street lamp", build_street_lamp(false), build_street_lamp(true));
+std::shared_ptr<const MeshAsset> street_lamp_mesh(const std::vector<AtlasRegion>& atlas) {
+  return MeshAsset::make("street lamp", build_street_lamp(false, atlas), build_street_lamp(true, atlas));
 }
-std::shared_ptr<const MeshAsset> traffic_light_mesh() {
-  return MeshAsset::make("traffic light", build_traffic_light(false), build_traffic_light(true));
+std::shared_ptr<const MeshAsset> traffic_light_mesh(const std::vector<AtlasRegion>& atlas) {
+  return MeshAsset::make("traffic light", build_traffic_light(false, atlas), build_traffic_light(true, atlas));
 }
 std::shared_ptr<const MeshAsset> bus_stop_mesh() {
   return MeshAsset::make("bus stop", build_bus_stop(false), build_bus_stop(true));

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/mesh_asset.h"
+#include "platform/modeller/slot_mesh.h"
 
 namespace engine::modeller {
 
@@ -27,8 +28,9 @@ enum TreeSlot : std::size_t { tree_trunk = 0, tree_leaves, tree_slots };
 MeshData build_roof_unit(bool coarse);  // one slot
 // A water tank on four legs, 2.8 m across and 4.4 m tall.
 MeshData build_water_tank(bool coarse);  // one slot
-MeshData build_street_lamp(bool coarse);
-MeshData build_traffic_light(bool coarse);
+// With `atlas` (one region a slot), a prop samples one atlas and is one part.
+MeshData build_street_lamp(bool coarse, const std::vector<AtlasRegion>& atlas = {});
+MeshData build_traffic_light(bool coarse, const std::vector<AtlasRegion>& atlas = {});
 MeshData build_bench(bool coarse);
 MeshData build_bin(bool coarse);  // one slot
 MeshData build_bus_stop(bool coarse);
@@ -41,8 +43,8 @@ std::vector<glm::vec2> barrier_profile();
 
 // The meshes with their far copies, for the props placed as shared copies (the others are
 // merged into the meshes of the blocks they stand on).
-std::shared_ptr<const MeshAsset> street_lamp_mesh();
-std::shared_ptr<const MeshAsset> traffic_light_mesh();
+std::shared_ptr<const MeshAsset> street_lamp_mesh(const std::vector<AtlasRegion>& atlas = {});
+std::shared_ptr<const MeshAsset> traffic_light_mesh(const std::vector<AtlasRegion>& atlas = {});
 std::shared_ptr<const MeshAsset> bus_stop_mesh();
 std::shared_ptr<const MeshAsset> tree_mesh(float height, unsigned seed);
 
