@@ -483,6 +483,15 @@ std::vector<glm::vec3> gift_boxes() {
   return out;
 }
 
+std::uint32_t block_hash(int bi, int bj) {
+  const std::uint32_t a = std::uint32_t(bi), b = std::uint32_t(bj);
+  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return h;
+}
+
 const std::vector<std::array<int, 2>>& parks() {
   static const std::vector<std::array<int, 2>> p{{{2, 6}}, {{6, 2}}, {{4, 4}}};
   return p;
@@ -520,6 +529,106 @@ std::vector<std::vector<glm::vec3>> pedestrian_walks() {
     out.push_back({c + glm::vec3(-e, 0, -e), c + glm::vec3(e, 0, -e), c + glm::vec3(e, 0, e), c + glm::vec3(-e, 0, e)});
   }
   return out;
+}
+
+}  // namespace scenes::city
+
+namespace scenes::city {
+
+std::vector<glm::vec3> offset_loop(const std::vector<glm::vec3>& loop, float by) {
+  std::vector<glm::vec3> out;
+  const std::size_t n = loop.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const glm::vec3 ri = right_of(loop[i] - loop[(i + n - 1) % n]), ro = right_of(loop[(i + 1) % n] - loop[i]);
+    glm::vec3 mid = ri + ro;
+    mid = glm::length(mid) > 1e-4f ? glm::normalize(mid) : ro;
+    out.push_back(loop[i] + mid * (by / std::max(glm::dot(mid, ro), 0.35f)));
+  }
+  return out;
+}
+
+std::vector<std::vector<glm::vec3>> cut_loop(const std::vector<glm::vec3>& loop, const std::vector<glm::vec3>& gaps,
+                                             float half) {
+  const std::size_t n = loop.size();
+  if (n < 2) return {};
+  // Arc length of each corner, and of each gap point on its nearest side.
+  std::vector<float> at(n + 1, 0.f);
+  for (std::size_t i = 0; i < n; ++i) at[i + 1] = at[i] + glm::length(flat(loop[(i + 1) % n] - loop[i]));
+  const float total = at[n];
+  if (gaps.empty()) {
+    std::vector<glm::vec3> whole = loop;
+    whole.push_back(loop.front());
+    return {whole};
+  }
+  auto point_at = [&](float s) {
+    s = std::fmod(std::fmod(s, total) + total, total);
+    std::size_t i = 0;
+    while (i + 1 < n && at[i + 1] < s) ++i;
+    const float len = at[i + 1] - at[i];
+    const float t = len > 0.f ? (s - at[i]) / len : 0.f;
+    return loop[i] + (loop[(i + 1) % n] - loop[i]) * t;
+  };
+  std::vector<float> g;
+  for (glm::vec3 p : gaps) {
+    float best = std::numeric_limits<float>::max(), where = 0.f;
+    for (std::size_t i = 0; i < n; ++i) {
+      const glm::vec3 a = loop[i], b = loop[(i + 1) % n];
+      const glm::vec3 ab = flat(b - a);
+      const float len2 = glm::dot(ab, ab);
+      const float t = len2 > 0.f ? std::clamp(glm::dot(flat(p - a), ab) / len2, 0.f, 1.f) : 0.f;
+      const float d = glm::length(flat(p - (a + ab * t)));
+      if (d < best) {
+        best = d;
+        where = at[i] + std::sqrt(len2) * t;
+      }
+    }
+    g.push_back(where);
+  }
+  std::sort(g.begin(), g.end());
+  std::vector<std::vector<glm::vec3>> out;
+  for (std::size_t k = 0; k < g.size(); ++k) {
+    const float s0 = g[k] + half;
+    float s1 = (k + 1 < g.size() ? g[k + 1] : g[0] + total) - half;
+    if (s1 <= s0) continue;
+    std::vector<glm::vec3> piece{point_at(s0)};
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+      const float s = at[i % n] + (i >= n ? total : 0.f);
+      if (s > s0 + 1e-3f && s < s1 - 1e-3f) piece.push_back(loop[i % n]);
+    }
+    piece.push_back(point_at(s1));
+    out.push_back(std::move(piece));
+  }
+  return out;
+}
+
+const std::vector<Barrier>& edge_barriers() {
+  static const std::vector<Barrier> all = [] {
+    std::vector<Barrier> out;
+    const auto& g = RoadGraph::get();
+    std::vector<glm::vec3> ring;
+    for (int n : g.ring()) ring.push_back(g.nodes()[std::size_t(n)].position);
+    const float side = highway_width * 0.5f + barrier_offset;
+    out.push_back({offset_loop(ring, side), true, false});
+    // The inner barrier and the city's wall open where each connector passes.
+    std::vector<glm::vec3> ring_gaps, wall_gaps;
+    for (const auto& j : g.junctions()) {
+      ring_gaps.push_back(g.nodes()[std::size_t(j[1])].position);
+      wall_gaps.push_back(g.nodes()[std::size_t(j[0])].position);
+    }
+    for (auto& piece : cut_loop(offset_loop(ring, -side), ring_gaps, gap_half)) out.push_back({piece, false, false});
+    const float w = edge_wall + 0.25f;  // the wall's middle: its inner face stands at edge_wall
+    const std::vector<glm::vec3> square{{-w, 0.f, -w}, {w, 0.f, -w}, {w, 0.f, w}, {-w, 0.f, w}};
+    for (auto& piece : cut_loop(square, wall_gaps, gap_half)) out.push_back({piece, false, true});
+    // Each connector between the wall and the ring's inner barrier, on both sides.
+    for (const auto& j : g.junctions()) {
+      const glm::vec3 a = g.nodes()[std::size_t(j[0])].position, b = g.nodes()[std::size_t(j[1])].position;
+      const glm::vec3 d = glm::normalize(flat(b - a)), r = right_of(d);
+      const float from = road_width * 0.5f + pavement, to = glm::length(flat(b - a)) - side;
+      for (float s : {-1.f, 1.f}) out.push_back({{a + d * from + r * (s * gap_half), a + d * to + r * (s * gap_half)}, false, false});
+    }
+    return out;
+  }();
+  return all;
 }
 
 }  // namespace scenes::city

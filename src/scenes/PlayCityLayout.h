@@ -27,6 +27,19 @@ inline constexpr float ring_z = 560.f;
 inline constexpr float ring_cut = 90.f;
 inline constexpr float highway_width = 20.f;
 
+// The city's edge: a wall round the outer pavement with a gap for each connector, barriers
+// along both sides of the connectors and the ring, so a car never leaves the roads for the
+// fields between them.
+inline constexpr float edge_wall = half_city + road_width * 0.5f + pavement;  // 371: its inner face
+inline constexpr float barrier_offset = 0.8f;  // a barrier's middle beyond the road's edge
+inline constexpr float gap_half = road_width * 0.5f + barrier_offset;  // a connector between its barriers
+
+// The land beyond the ring: flat verges to this rectangle, hills from it outward, and on the
+// south a beach and the sea.
+inline constexpr float land_x = ring_x + highway_width * 0.5f + 12.f;
+inline constexpr float land_z = ring_z + highway_width * 0.5f + 12.f;
+inline constexpr float sea_level = -1.2f;
+
 // The ground and its invisible walls.
 inline constexpr float world_x = 1300.f;
 inline constexpr float world_z = 620.f;
@@ -150,6 +163,19 @@ glm::vec3 straight_end();
 // Park blocks (block indices), which hold trees instead of buildings.
 const std::vector<std::array<int, 2>>& parks();
 
+// A block's own number, the same on every run: it picks the block's buildings and furniture.
+std::uint32_t block_hash(int bi, int bj);
+// Blocks built as two ranges round a courtyard.
+inline bool courtyard_block(std::uint32_t hash) { return hash % 5u == 1u; }
+
+// The landmarks' blocks: the police station beside career level 1's start, and the hospital.
+inline constexpr std::array<int, 2> police_station_block{2, 3};
+inline constexpr std::array<int, 2> hospital_block{6, 6};
+inline constexpr bool landmark_block(int bi, int bj) {
+  return (bi == police_station_block[0] && bj == police_station_block[1]) ||
+         (bi == hospital_block[0] && bj == hospital_block[1]);
+}
+
 // Traffic: one group per district, each with loops that its cars drive.
 struct TrafficLoop {
   std::vector<glm::vec3> points;
@@ -165,6 +191,20 @@ const std::vector<District>& districts();
 
 // Pavement walks for the pedestrians: looped points around a block.
 std::vector<std::vector<glm::vec3>> pedestrian_walks();
+
+// A barrier line on the ground a car cannot cross.
+struct Barrier {
+  std::vector<glm::vec3> path;
+  bool closed;
+  bool wall;  // the city's edge wall, else a concrete highway barrier
+};
+const std::vector<Barrier>& edge_barriers();
+// A closed loop offset `by` metres to the right of travel (outward for the ring), mitred.
+std::vector<glm::vec3> offset_loop(const std::vector<glm::vec3>& loop, float by);
+// The pieces of a closed loop left when `half` metres each side of every gap point (each on
+// the loop) are cut out, in loop order.
+std::vector<std::vector<glm::vec3>> cut_loop(const std::vector<glm::vec3>& loop, const std::vector<glm::vec3>& gaps,
+                                             float half);
 
 // Heading (world Euler y, degrees) of the direction from a to b; objects face +z.
 float heading(glm::vec3 from, glm::vec3 to);

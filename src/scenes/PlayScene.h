@@ -9,6 +9,7 @@
 
 #include "platform/core/material.h"
 #include "platform/core/mesh_renderer.h"
+#include "platform/modeller/slot_mesh.h"
 #include "scenes/VehicleBodies.h"
 
 namespace engine {
@@ -37,10 +38,21 @@ struct Build {
   PCPlayUI& ui;
 };
 
-// The generated textures (road markings, windows, ...), made once per process.
+// The generated textures (road markings, the city's atlas, ...), made once per process.
 void make_textures();
+// The pieces of the city's atlas ("city_atlas"): tiled facades, paving and shopfronts, and flat
+// colours; `variant` picks a facade's district tint or an awning's colour.
+enum class AtlasPiece {
+  render, brick, glass, paving, shopfront,
+  roof, stone, awning, lawn, wood, metal, bin, sign, red, white, grass, rock, sand,
+  dark, lamp, signal_red, signal_red_off, signal_amber_off, signal_green, signal_green_off
+};
+engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant = 0);
 
 void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp
+void build_landmarks(Build& b, engine::Object& blocks);     // PlaySceneLandmarks.cpp
+void build_streets(Build& b, engine::Object& map);          // PlaySceneStreets.cpp
+void build_city_edge(Build& b, engine::Object& map);        // PlaySceneEdge.cpp
 void build_traffic(Build& b, engine::Object& traffic);      // PlaySceneTraffic.cpp
 // Cars on each traffic loop as a multiple of the city's own (1); the benchmarks' scale tables
 // build denser cities with it. Read by the next scene build.

@@ -1,12 +1,19 @@
-// The city of the play scene: ground and walls, the street grid with its markings, pavements,
-// blocks of buildings, parks, street lamps and the ring highway with its four connectors.
-// Static scenery only: each built-up block is one box collider, so the physics world stays small.
+// The city of the play scene: ground and walls, the street grid with its markings, and the
+// blocks: pavements with kerbs, buildings of varied heights, setbacks, shops and roofs, parks
+// and a few landmarks. Static scenery only: each built-up block is one box collider, so the
+// physics world stays small, and the blocks of each district of 2 x 2 are one mesh on the city's
+// atlas with a far copy.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
+#include "platform/modeller/building_model.h"
+#include "platform/modeller/prop_model.h"
 #include "platform/physics/collider.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
@@ -17,6 +24,52 @@ namespace {
 using engine::Object;
 using engine::Shape;
 namespace c = scenes::city;
+namespace mdl = engine::modeller;
+using engine::MeshData;
+
+constexpr float lot = c::spacing - c::road_width - 2.f * c::pavement;  // 58 m inside the pavements
+constexpr float slab = c::spacing - c::road_width;                       // 64 m with them
+
+engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 0.f, glm::vec3 emission = glm::vec3(0.f)) {
+  engine::Material m;
+  m.color = colour;
+  m.main_texture = texture;
+  m.gloss = gloss;
+  m.emission = emission;
+  return m;
+}
+
+// Blocks each way in a district's mesh, and how near its middle the camera must be for its
+// detail (shops, awnings, cornices, parapets, roof plant, furniture): beyond, the far copy of
+// walls and roofs is drawn. The district the camera is in is always within it.
+constexpr int district = 2;
+constexpr float near_look = 150.f;
+
+// A district's look has the building slots and these: park lawns, and the street furniture and
+// roof plant merged in with it.
+constexpr std::size_t lawn = mdl::block_slots, wood = lawn + 1, metal = lawn + 2, bin = lawn + 3, sign = lawn + 4,
+                      look_slots = lawn + 5;
+
+// Where each slot of a district's look samples the city's atlas: each district has its own tints
+// of render, brick and glass and its own awnings.
+std::vector<mdl::AtlasRegion> district_regions(std::uint32_t h) {
+  std::vector<mdl::AtlasRegion> r(look_slots);
+  r[mdl::facade_render] = atlas_region(AtlasPiece::render, int(h % 3u));
+  r[mdl::facade_brick] = atlas_region(AtlasPiece::brick, int((h >> 4) % 2u));
+  r[mdl::facade_glass] = atlas_region(AtlasPiece::glass, int((h >> 8) % 2u));
+  r[mdl::shopfront] = atlas_region(AtlasPiece::shopfront);
+  r[mdl::roof] = atlas_region(AtlasPiece::roof);
+  r[mdl::stone] = atlas_region(AtlasPiece::stone);
+  r[mdl::plant] = atlas_region(AtlasPiece::metal);
+  r[mdl::awning] = atlas_region(AtlasPiece::awning, int((h >> 12) % 4u));
+  r[mdl::pavement] = atlas_region(AtlasPiece::paving);
+  r[lawn] = atlas_region(AtlasPiece::lawn);
+  r[wood] = atlas_region(AtlasPiece::wood);
+  r[metal] = atlas_region(AtlasPiece::metal);
+  r[bin] = atlas_region(AtlasPiece::bin);
+  r[sign] = atlas_region(AtlasPiece::sign);
+  return r;
+}
 
 // A small deterministic hash, so the city looks the same on every run.
 std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
@@ -26,11 +79,6 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
   h ^= h >> 12;
   return h;
 }
-
-const glm::vec4 facade_colours[] = {
-    {0.80f, 0.76f, 0.70f, 1.f}, {0.62f, 0.66f, 0.72f, 1.f}, {0.72f, 0.55f, 0.45f, 1.f}, {0.90f, 0.88f, 0.82f, 1.f},
-    {0.55f, 0.60f, 0.58f, 1.f}, {0.78f, 0.70f, 0.52f, 1.f}, {0.50f, 0.55f, 0.68f, 1.f}, {0.68f, 0.48f, 0.42f, 1.f},
-};
 
 void collider_box(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 pos, glm::vec3 size) {
   Object& o = e.create(name, &parent);
@@ -50,29 +98,189 @@ void road_piece(engine::Engine& e, Object& parent, const std::string& name, glm:
   mr->cast_shadow = false;
 }
 
-void building(engine::Engine& e, Object& block, const std::string& name, glm::vec3 pos, glm::vec2 footprint,
-              float height, std::uint32_t h) {
-  const glm::vec4 col = facade_colours[h % 8];
-  Object& o = shape(e, block, name, Shape::box, {pos.x, height * 0.5f, pos.z}, {footprint.x, height, footprint.y}, col);
-  o.get<engine::MeshRenderer>()->material().main_texture =
-      height <= 16.f ? "play_windows_4" : height <= 36.f ? "play_windows_8" : "play_windows_16";
+// Towers rise toward the middle of the city.
+float centrality(int bi, int bj) {
+  return 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f;
 }
 
-void park(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h) {
-  const float inner = c::spacing - c::road_width - 2.f * c::pavement;
-  shape(e, block, name + " Lawn", Shape::box, {0.f, 0.13f, 0.f}, {inner, 0.1f, inner}, {0.30f, 0.55f, 0.28f, 1.f});
+bool is_park(int bi, int bj) {
+  for (auto p : c::parks())
+    if (p[0] == bi && p[1] == bj) return true;
+  return false;
+}
+
+// The pavement slab of a block with its kerb, in the block's frame.
+void pavement(mdl::SlotMesh& m, glm::vec3 at, bool coarse) {
+  const float h = 0.15f, half = slab * 0.5f;
+  if (coarse) {  // far away one flat colour: the slabs' pattern would cost 72 triangles
+    m.quad_facing(mdl::stone, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
+                  at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f});
+    m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
+    return;
+  }
+  // The paving's tile is 12 m of 3 m slabs.
+  m.quad_facing(mdl::pavement, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
+                at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f}, glm::vec2(-half, -half) / 12.f, glm::vec2(half, half) / 12.f);
+  m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
+}
+
+// The buildings of one built-up block, by its hash: a podium and tower, a row of four, or two
+// long ranges; taller toward the middle of the city.
+std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float centrality) {
+  std::vector<mdl::BuildingSpec> out;
+  auto spec = [&](glm::vec2 centre, glm::vec2 size, std::uint32_t hk) {
+    mdl::BuildingSpec b;
+    b.centre = glm::vec2(at.x, at.z) + centre;
+    b.size = size;
+    b.seed = hk;
+    b.facade = std::size_t(hk % 3u);
+    b.tiers = 1 + int((hk >> 5) % 3u);
+    b.setback = 2.f + float((hk >> 7) % 3u);
+    b.roof_units = 1 + int((hk >> 9) % 3u);
+    b.tank = (hk >> 11) % 3u == 0u;
+    b.parapet = (hk >> 13) % 4u == 0u ? 0.f : 0.9f;
+    // Shops face the streets: the sides on the block's edge.
+    b.street_sides = (centre.x < 0.f ? mdl::west : mdl::east) | (centre.y < 0.f ? mdl::south : mdl::north);
+    return b;
+  };
+  if (h % 5u == 0u) {
+    // A podium of shops with a tower on it.
+    auto podium = spec({0.f, 0.f}, {lot - 2.f, lot - 2.f}, h);
+    podium.floors = 2;
+    podium.tiers = 1;
+    podium.roof_units = 3;
+    podium.street_sides = mdl::west | mdl::east | mdl::south | mdl::north;
+    podium.facade = mdl::facade_render;
+    out.push_back(podium);
+    auto tower = spec({0.f, 0.f}, {lot - 18.f, lot - 22.f}, mix(h, 77u));
+    tower.shops = false;
+    tower.facade = mdl::facade_glass;
+    tower.floors = 10 + int(18.f * centrality) + int(h % 6u);
+    tower.tiers = 2 + int((h >> 3) % 2u);
+    tower.tank = false;
+    out.push_back(tower);
+    return out;
+  }
+  const float q = lot * 0.5f;
+  if (c::courtyard_block(h)) {
+    // Two long ranges, north and south, with a courtyard between.
+    for (int k = 0; k < 2; ++k) {
+      const std::uint32_t hk = mix(h, std::uint32_t(k) + 40u);
+      auto b = spec({0.f, (k ? 0.5f : -0.5f) * (lot - 20.f)}, {lot - 1.f, 19.f}, hk);
+      b.street_sides = mdl::west | mdl::east | (k ? mdl::north : mdl::south);
+      b.floors = 3 + int(hk % 5u) + int(8.f * centrality * float((hk >> 8) % 100u) / 100.f);
+      out.push_back(b);
+    }
+    return out;
+  }
+  // Four buildings, one on each corner lot.
+  for (int k = 0; k < 4; ++k) {
+    const std::uint32_t hk = mix(h, std::uint32_t(k));
+    const glm::vec2 centre{(k % 2 ? 0.5f : -0.5f) * q, (k / 2 ? 0.5f : -0.5f) * q};
+    const float inset = 1.5f + float(hk % 3u);
+    auto b = spec(centre, {q - inset, q - inset - float((hk >> 3) % 3u)}, hk);
+    b.floors = 2 + int(hk % 6u) + int(16.f * centrality * float((hk >> 8) % 100u) / 100.f);
+    out.push_back(b);
+  }
+  return out;
+}
+
+// The plant on a block's roofs: units, lift rooms and tanks, near copies only.
+void roof_plant(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h, float central) {
+  static const MeshData unit = mdl::build_roof_unit(false), tank = mdl::build_water_tank(false);
+  for (const auto& spec : buildings(block, h, central))
+    for (const mdl::Fitting& f : mdl::roof_fittings(spec)) {
+      glm::mat4 at = glm::translate(glm::mat4(1.f), f.position);
+      if (f.kind == mdl::FittingKind::tank) m.append(metal, tank, at);
+      else m.append(f.kind == mdl::FittingKind::unit ? metal : mdl::roof, unit, glm::scale(at, f.size));
+    }
+}
+
+// Benches with a bin and street signs along some of a block's pavements, near copies only.
+void furniture(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h) {
+  static const MeshData bench = mdl::build_bench(false), litter = mdl::build_bin(false), post = mdl::build_street_sign(false);
+  const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
+  const glm::vec3 sides[4] = {{1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {0.f, 0.f, -1.f}};
+  for (int s = 0; s < 4; ++s) {
+    const glm::vec3 d = sides[s], a{d.z, 0.f, -d.x};
+    const std::uint32_t hs = h >> (s * 4);
+    // Facing the road: the prop's +z along d.
+    auto at = [&](glm::vec3 p) {
+      glm::mat4 t = glm::translate(glm::mat4(1.f), block + p + glm::vec3(0.f, 0.15f, 0.f));
+      return glm::rotate(t, std::atan2(d.x, d.z), glm::vec3(0.f, 1.f, 0.f));
+    };
+    if (hs % 3u == 0u) {
+      const glm::mat4 t = at(d * kerb + a * (float(int(hs % 7u)) * 3.f - 9.f));
+      m.append_part(wood, bench, mdl::bench_wood, t);
+      m.append_part(metal, bench, mdl::bench_metal, t);
+      m.append(bin, litter, glm::translate(t, glm::vec3(1.6f, 0.f, 0.f)));
+    }
+    if (hs % 5u == 2u) {
+      const glm::mat4 t = at(d * kerb + a * 24.f);
+      m.append_part(metal, post, mdl::sign_pole, t);
+      m.append_part(sign, post, mdl::sign_face, t);
+    }
+  }
+}
+
+// A park: its lawn raised on the slab, paths crossing it round a bed at the middle tree.
+void park_ground(mdl::SlotMesh& m, glm::vec3 at) {
+  m.box(lawn, at + glm::vec3(0.f, 0.2f, 0.f), {lot, 0.1f, lot});
+  m.box(mdl::stone, at + glm::vec3(0.f, 0.21f, 0.f), {lot, 0.1f, 4.f});
+  m.box(mdl::stone, at + glm::vec3(0.f, 0.21f, 0.f), {4.f, 0.1f, lot});
+  m.prism(mdl::stone, at + glm::vec3(0.f, 0.2f, 0.f), 4.f, 0.45f, 12);
+}
+
+// The park's trees, each with its own collider as before.
+void park_trees(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h) {
   for (int k = 0; k < 9; ++k) {
     const float x = float(k % 3 - 1) * 18.f + float(int(mix(h, k) % 5) - 2);
     const float z = float(k / 3 - 1) * 18.f + float(int(mix(h, k + 9) % 5) - 2);
     Object& tree = e.create(name + " Tree " + std::to_string(k), &block);
     tree.transform.set_local_position({x, 0.f, z});
     tree.add<engine::BoxCollider>(glm::vec3(0.9f, 4.f, 0.9f), glm::vec3(0.f, 2.f, 0.f));
-    const float tall = 3.5f + float(mix(h, k + 20) % 3);
-    shape(e, tree, name + " Trunk " + std::to_string(k), Shape::cylinder, {0.f, tall * 0.5f, 0.f}, {0.6f, tall, 0.6f},
-          {0.42f, 0.30f, 0.20f, 1.f});
-    shape(e, tree, name + " Crown " + std::to_string(k), Shape::sphere, {0.f, tall + 1.6f, 0.f}, {4.5f, 4.f, 4.5f},
-          {0.20f, 0.45f + 0.05f * float(k % 3), 0.22f, 1.f});
+    const float tall = 7.f + float(mix(h, k + 20) % 4);
+    // One tree shared by the whole city, turned and scaled to each one's height: a draw a part.
+    auto mesh = e.meshes().get_or_make("tree", [] { return mdl::tree_mesh(10.f, 1u); });
+    Object& crown = e.create(name + " Crown " + std::to_string(k), &tree);
+    crown.transform.set_local_scale(glm::vec3(tall / 10.f));
+    crown.transform.set_local_euler_angles({0.f, float(mix(h, k + 40) % 360u), 0.f});
+    crown.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.40f, 0.30f, 0.22f, 1.f}),
+                                                                         slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});  // a green each
   }
+}
+
+// The pavements, kerbs, furniture and buildings (or park ground) of a district of 2 x 2 blocks:
+// one mesh of one part on the city's atlas, so one draw, with a far copy of walls and roofs drawn
+// beyond `near_look` from its middle. Few draws matter more on the software renderer than the
+// triangles of the district the camera is in.
+void district_look(engine::Engine& e, Object& parent, int di, int dj) {
+  const int i0 = di * district, j0 = dj * district;
+  const int i1 = std::min(i0 + district, c::blocks), j1 = std::min(j0 + district, c::blocks);
+  const glm::vec3 origin{(c::line(i0) + c::line(i1)) * 0.5f, 0.f, (c::line(j0) + c::line(j1)) * 0.5f};
+  auto make = [&](bool coarse) {
+    mdl::SlotMesh m(look_slots);
+    m.use_atlas(district_regions(mix(std::uint32_t(di), std::uint32_t(dj) + 17u)));
+    for (int bj = j0; bj < j1; ++bj)
+      for (int bi = i0; bi < i1; ++bi) {
+        const glm::vec3 at = glm::vec3(c::block_centre(bi), 0.f, c::block_centre(bj)) - origin;
+        const std::uint32_t h = c::block_hash(bi, bj);
+        pavement(m, at, coarse);
+        if (!coarse) furniture(m, at, h);
+        if (is_park(bi, bj)) {
+          park_ground(m, at);
+        } else if (!c::landmark_block(bi, bj)) {
+          for (const auto& spec : buildings(at, h, centrality(bi, bj))) mdl::add_building(m, spec, coarse);
+          if (!coarse) roof_plant(m, at, h, centrality(bi, bj));
+        }
+      }
+    return m;
+  };
+  const std::string name = "City District " + std::to_string(di) + " " + std::to_string(dj);
+  Object& o = e.create(name, &parent);
+  o.transform.set_local_position(origin);
+  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(), near_look),
+                              std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
 }
 
 void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
@@ -80,10 +288,14 @@ void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
   const float edge = c::road_width * 0.5f + 1.f;
   Object& o = e.create(name, &parent);
   o.transform.set_local_position({c::line(i) + edge, 0.f, c::line(j) + edge});
-  shape(e, o, name + " Pole", Shape::cylinder, {0.f, 3.5f, 0.f}, {0.25f, 7.f, 0.25f}, {0.25f, 0.27f, 0.30f, 1.f});
-  Object& head = shape(e, o, name + " Head", Shape::sphere, {0.f, 7.1f, 0.f}, {0.8f, 0.5f, 0.8f}, {1.f, 0.95f, 0.8f, 1.f});
-  head.get<engine::MeshRenderer>()->material().emission = {0.9f, 0.8f, 0.55f};
-  head.get<engine::MeshRenderer>()->cast_shadow = false;
+  o.transform.set_local_euler_angles({0.f, 270.f, 0.f});  // the arm over the road to the west
+  // On the city's atlas: one part, so all the lamps in view are one draw.
+  auto mesh = e.meshes().get_or_make("street lamp", [] {
+    return mdl::street_lamp_mesh({atlas_region(AtlasPiece::metal), atlas_region(AtlasPiece::lamp)});
+  });
+  Object& body = e.create(name + " Pole", &o);
+  auto& mr = body.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
+  mr.cast_shadow = true;
   if (lit) {
     Object& l = e.create(name + " Light", &o);
     l.transform.set_local_position({0.f, 6.5f, 0.f});
@@ -106,10 +318,11 @@ void build_city(Build& b, Object& map) {
   sl.kind = engine::LightKind::directional;
   sl.color = {1.f, 0.97f, 0.9f};
 
-  // One ground plane under everything at y = 0.
+  // One ground plane under everything at y = 0; what shows of it ends where the hills and the
+  // beach begin.
   Object& ground = e.create("City Ground", &map);
   ground.add<engine::PlaneCollider>();
-  shape(e, ground, "City Ground Surface", Shape::plane, {0.f, 0.f, 0.f}, {2.f * c::world_x + 40.f, 1.f, 2.f * c::world_z + 40.f},
+  shape(e, ground, "City Ground Surface", Shape::plane, {0.f, 0.f, 0.f}, {2.f * c::land_x, 1.f, 2.f * c::land_z},
         {0.36f, 0.45f, 0.32f, 1.f})
       .get<engine::MeshRenderer>()
       ->cast_shadow = false;
@@ -141,46 +354,32 @@ void build_city(Build& b, Object& map) {
                connector ? 0.022f : 0.018f);
   }
 
-  // Blocks: a pavement slab each, then buildings or a park.
+  // Blocks: the named block objects keep their colliders (and a park its trees); their look is
+  // in their district's mesh.
   Object& city_blocks = e.create("City Blocks", &map);
-  const float inner = c::spacing - c::road_width - 2.f * c::pavement;  // 58 m of lot
   for (int bj = 0; bj < c::blocks; ++bj)
     for (int bi = 0; bi < c::blocks; ++bi) {
       const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj);
       Object& block = e.create(name, &city_blocks);
       block.transform.set_local_position({c::block_centre(bi), 0.f, c::block_centre(bj)});
-      const float slab = c::spacing - c::road_width;
-      shape(e, block, name + " Pavement", Shape::box, {0.f, 0.06f, 0.f}, {slab, 0.12f, slab}, {0.66f, 0.66f, 0.64f, 1.f})
-          .get<engine::MeshRenderer>()
-          ->cast_shadow = false;
-      const std::uint32_t h = mix(std::uint32_t(bi), std::uint32_t(bj));
-      bool is_park = false;
-      for (auto p : c::parks()) is_park = is_park || (p[0] == bi && p[1] == bj);
-      if (is_park) {
-        park(e, block, name, h);
+      const std::uint32_t h = c::block_hash(bi, bj);
+      if (is_park(bi, bj)) {
+        park_trees(e, block, name, h);
         continue;
       }
-      block.add<engine::BoxCollider>(glm::vec3(inner - 2.f, 24.f, inner - 2.f), glm::vec3(0.f, 12.f, 0.f));
-      // Towers rise toward the middle of the city.
-      const float centrality = 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f;
-      if (h % 5 == 0) {
-        building(e, block, name + " Tower", {0.f, 0.f, 0.f}, {inner - 4.f, inner - 4.f}, 30.f + 50.f * centrality + float(h % 13),
-                 h);
-        continue;
-      }
-      const float lot = inner * 0.5f;
-      for (int k = 0; k < 4; ++k) {
-        const std::uint32_t hk = mix(h, std::uint32_t(k));
-        const float height = 8.f + float(hk % 18) + 40.f * centrality * float((hk >> 8) % 100) / 100.f;
-        const glm::vec3 pos{(k % 2 ? 0.5f : -0.5f) * lot, 0.f, (k / 2 ? 0.5f : -0.5f) * lot};
-        building(e, block, name + " Building " + std::to_string(k), pos, {lot - 3.f, lot - 3.f}, height, hk);
-      }
+      block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
     }
+  for (int dj = 0; dj * district < c::blocks; ++dj)
+    for (int di = 0; di * district < c::blocks; ++di) district_look(e, city_blocks, di, dj);
+  build_landmarks(b, city_blocks);
 
   // Street lamps at a corner of every crossing; every third one lights the road.
   Object& lamps = e.create("City Lamps", &map);
   for (int j = 0; j < c::lines; ++j)
     for (int i = 0; i < c::lines; ++i) lamp(e, lamps, i, j, (i + j) % 3 == 0);
+
+  build_streets(b, map);
+  build_city_edge(b, map);
 }
 
 }  // namespace scenes::play

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "scenes/PlayCityLayout.h"
 
@@ -147,6 +149,92 @@ TEST(CityLayout, EnoughGiftsAllOnTheRoads) {
   const auto gifts = c::gift_boxes();
   EXPECT_GE(gifts.size(), 30u);
   for (auto p : gifts) EXPECT_LT(g.distance_to_road(p), c::road_width * 0.5f - 1.f);
+}
+
+TEST(CityLayout, LoopsOffsetAndCutAtTheirGaps) {
+  const std::vector<glm::vec3> square{{-10.f, 0.f, -10.f}, {10.f, 0.f, -10.f}, {10.f, 0.f, 10.f}, {-10.f, 0.f, 10.f}};
+  // Travelling round, right is outward: the loop grows, and shrinks the other way.
+  for (float by : {2.f, -3.f}) {
+    const auto out = c::offset_loop(square, by);
+    ASSERT_EQ(out.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(glm::length(out[k]), std::sqrt(2.f) * (10.f + by), 1e-4f) << by;
+  }
+  struct Case {
+    std::vector<glm::vec3> gaps;
+    std::size_t pieces;
+    float length;  // of all pieces together
+  };
+  const Case cases[] = {
+      {{}, 1, 80.f},
+      {{{0.f, 0.f, -10.f}}, 1, 74.f},
+      {{{0.f, 0.f, -10.f}, {0.f, 0.f, 10.f}}, 2, 68.f},
+      {{{0.f, 0.f, -10.f}, {10.f, 0.f, 0.f}, {0.f, 0.f, 10.f}, {-10.f, 0.f, 0.f}}, 4, 56.f},
+  };
+  for (const Case& k : cases) {
+    const auto pieces = c::cut_loop(square, k.gaps, 3.f);
+    ASSERT_EQ(pieces.size(), k.pieces) << k.gaps.size() << " gaps";
+    float total = 0.f;
+    for (const auto& p : pieces)
+      for (std::size_t i = 0; i + 1 < p.size(); ++i) total += glm::length(p[i + 1] - p[i]);
+    EXPECT_NEAR(total, k.length, 1e-3f) << k.gaps.size() << " gaps";
+    // Each piece ends three metres short of a gap.
+    for (const auto& p : pieces)
+      for (auto g : k.gaps) {
+        EXPECT_GE(glm::length(p.front() - g), 3.f - 1e-3f);
+        EXPECT_GE(glm::length(p.back() - g), 3.f - 1e-3f);
+      }
+  }
+  EXPECT_EQ(c::cut_loop(square, {{0.f, 0.f, -10.f}}, 3.f)[0].front(), glm::vec3(3.f, 0.f, -10.f));
+}
+
+// Flood fill over the ground in 4 m cells, stepping only where no barrier crosses the step:
+// from the middle of the city every road is reached, the fields between the city and the ring
+// and the land beyond the ring are not.
+TEST(CityLayout, BarriersKeepCarsOnTheRoadsAndLeaveEveryRoadOpen) {
+  const auto& g = c::RoadGraph::get();
+  std::vector<std::pair<glm::vec2, glm::vec2>> walls;
+  for (const auto& b : c::edge_barriers()) {
+    const std::size_t n = b.closed ? b.path.size() : b.path.size() - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      const glm::vec3 p = b.path[k], q = b.path[(k + 1) % b.path.size()];
+      walls.push_back({{p.x, p.z}, {q.x, q.z}});
+    }
+  }
+  auto cross = [](glm::vec2 a, glm::vec2 b, glm::vec2 p, glm::vec2 q) {
+    auto side = [](glm::vec2 o, glm::vec2 u, glm::vec2 v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
+    return side(a, b, p) * side(a, b, q) < 0.f && side(p, q, a) * side(p, q, b) < 0.f;
+  };
+  const float cell = 4.f, x0 = -c::world_x, z0 = -c::world_z;
+  const int nx = int(2.f * c::world_x / cell), nz = int(2.f * c::world_z / cell);
+  auto centre_of = [&](int i, int j) { return glm::vec2(x0 + (float(i) + 0.5f) * cell, z0 + (float(j) + 0.5f) * cell); };
+  auto cell_of = [&](glm::vec3 p) { return std::pair<int, int>{int((p.x - x0) / cell), int((p.z - z0) / cell)}; };
+  std::vector<char> seen(std::size_t(nx * nz), 0);
+  std::vector<std::pair<int, int>> open{cell_of(g.nodes()[std::size_t(c::RoadGraph::grid(4, 4))].position)};
+  seen[std::size_t(open[0].second * nx + open[0].first)] = 1;
+  while (!open.empty()) {
+    auto [i, j] = open.back();
+    open.pop_back();
+    for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int a = i + di, b = j + dj;
+      if (a < 0 || b < 0 || a >= nx || b >= nz || seen[std::size_t(b * nx + a)]) continue;
+      bool blocked = false;
+      for (const auto& w : walls) blocked = blocked || cross(centre_of(i, j), centre_of(a, b), w.first, w.second);
+      if (blocked) continue;
+      seen[std::size_t(b * nx + a)] = 1;
+      open.push_back({a, b});
+    }
+  }
+  auto reached = [&](glm::vec3 p) {
+    auto [i, j] = cell_of(p);
+    return seen[std::size_t(j * nx + i)] != 0;
+  };
+  for (std::size_t n = 0; n < g.nodes().size(); ++n) EXPECT_TRUE(reached(g.nodes()[n].position)) << "road node " << n;
+  for (const auto& e : g.edges())  // the middle of every road
+    EXPECT_TRUE(reached((g.nodes()[std::size_t(e.a)].position + g.nodes()[std::size_t(e.b)].position) * 0.5f))
+        << e.a << "-" << e.b;
+  const glm::vec3 away[] = {{800.f, 0.f, 300.f}, {-800.f, 0.f, -300.f}, {0.f, 0.f, 470.f}, {-200.f, 0.f, -460.f},
+                            {0.f, 0.f, 600.f},   {1285.f, 0.f, 0.f},    {0.f, 0.f, -600.f}, {c::line(9) + 20.f, 0.f, 150.f}};
+  for (auto p : away) EXPECT_FALSE(reached(p)) << p.x << " " << p.z;
 }
 
 }  // namespace

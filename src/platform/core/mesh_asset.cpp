@@ -10,7 +10,7 @@ namespace {
 std::atomic<std::uint64_t> g_next_id{1};
 }  // namespace
 
-std::shared_ptr<const MeshAsset> MeshAsset::make(std::string name, MeshData detail, MeshData coarse) {
+std::shared_ptr<const MeshAsset> MeshAsset::make(std::string name, MeshData detail, MeshData coarse, float coarse_beyond) {
   auto a = std::make_shared<MeshAsset>();
   a->id_ = g_next_id++;
   a->has_coarse_ = !coarse.indices.empty();
@@ -20,6 +20,7 @@ std::shared_ptr<const MeshAsset> MeshAsset::make(std::string name, MeshData deta
     a->has_coarse_ = false;
     coarse = {};
   }
+  a->coarse_beyond_ = a->has_coarse_ && coarse_beyond > 0.f ? coarse_beyond : 0.f;
   a->name_ = std::move(name);
   a->detail_ = std::move(detail);
   a->coarse_ = std::move(coarse);

@@ -33,12 +33,16 @@ struct MeshData {
 class MeshAsset {
  public:
   // `coarse`, when given, is the copy drawn for far, small things: it must have as many parts.
-  static std::shared_ptr<const MeshAsset> make(std::string name, MeshData detail, MeshData coarse = {});
+  // `coarse_beyond`, in metres (0: never), draws it beyond that distance too, whatever its size
+  // on screen: a large merged mesh, such as a city block, has its detail only near.
+  static std::shared_ptr<const MeshAsset> make(std::string name, MeshData detail, MeshData coarse = {},
+                                               float coarse_beyond = 0.f);
 
   const std::string& name() const { return name_; }
   std::uint64_t id() const { return id_; }  // unique in the process, never reused
   const MeshData& level(int l) const { return l > 0 && has_coarse_ ? coarse_ : detail_; }
   bool has_coarse() const { return has_coarse_; }
+  float coarse_beyond() const { return coarse_beyond_; }
   std::size_t part_count() const { return detail_.parts.size(); }
 
  private:
@@ -46,6 +50,7 @@ class MeshAsset {
   std::uint64_t id_ = 0;
   MeshData detail_, coarse_;
   bool has_coarse_ = false;
+  float coarse_beyond_ = 0.f;
 };
 
 }  // namespace engine

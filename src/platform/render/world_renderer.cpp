@@ -458,6 +458,7 @@ void WorldRenderer::collect(const Engine& e, double time) {
       it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f));
       it.centre = centre;
       it.radius = radius;
+      it.coarse_beyond = mr->mesh ? mr->mesh->coarse_beyond() : 0.f;
       it.transparent = mat.color.a < 0.999f;
       it.casts = mr->cast_shadow && !it.transparent;
       items_.push_back(it);
@@ -734,7 +735,7 @@ void WorldRenderer::draw_opaque(const View& v) {
     if (px < skip_px) continue;
     ++drawn;
     std::uint64_t key = it.key;
-    if (px < coarse_px) key |= coarse_bit;
+    if (px < coarse_px || (it.coarse_beyond > 0.f && d > it.coarse_beyond)) key |= coarse_bit;
     if (it.radius < lit_radius)
       for (const Point& p : near_points_)
         if (glm::length(p.position - it.centre) < p.range + it.radius) {

@@ -93,6 +93,7 @@ class WorldRenderer {
     Instance inst;
     glm::vec3 centre;
     float radius;
+    float coarse_beyond;  // metres; 0: by its size on screen only
     bool transparent;
     bool casts;
   };

@@ -1,0 +1,159 @@
+#include "platform/modeller/building_model.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace engine::modeller {
+namespace {
+
+constexpr float facade_tile_w = 8.f * bay_width, facade_tile_h = 8.f * storey;
+
+std::uint32_t hash(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 13;
+  return h;
+}
+float unit(std::uint32_t h) { return float(h % 1000u) / 1000.f; }
+
+// Tiers that would leave too small a floor are not built.
+int built_tiers(const BuildingSpec& b) {
+  int tiers = std::clamp(b.tiers, 1, 3);
+  while (tiers > 1 && std::min(b.size.x, b.size.y) - 2.f * b.setback * float(tiers - 1) < 8.f) --tiers;
+  return tiers;
+}
+
+float ground_height(const BuildingSpec& b) { return b.shops ? shop_height : storey; }
+
+// The floors of each tier, bottom first: the lower tiers take the larger share.
+std::array<int, 3> tier_floors(const BuildingSpec& b, int tiers) {
+  const int f = std::max(b.floors, 0);
+  if (tiers <= 1) return {f, 0, 0};
+  if (tiers == 2) {
+    const int lower = std::max(1, int(std::ceil(float(f) * 0.65f)));
+    return {lower, std::max(f - lower, 0), 0};
+  }
+  const int a = std::max(1, int(std::ceil(float(f) * 0.55f)));
+  const int c = std::max(1, int(std::floor(float(f) * 0.18f)));
+  return {a, std::max(f - a - c, 0), c};
+}
+
+// The four sides of a rectangle: outward normal, the wall's middle, the direction along it
+// and its half length.
+struct Wall {
+  Side side;
+  glm::vec3 out, mid, along;
+  float half;
+};
+std::array<Wall, 4> sides_of(glm::vec2 c, glm::vec2 s, float y) {
+  return {{{west, {-1.f, 0.f, 0.f}, {c.x - s.x * 0.5f, y, c.y}, {0.f, 0.f, 1.f}, s.y * 0.5f},
+           {east, {1.f, 0.f, 0.f}, {c.x + s.x * 0.5f, y, c.y}, {0.f, 0.f, 1.f}, s.y * 0.5f},
+           {south, {0.f, 0.f, -1.f}, {c.x, y, c.y - s.y * 0.5f}, {1.f, 0.f, 0.f}, s.x * 0.5f},
+           {north, {0.f, 0.f, 1.f}, {c.x, y, c.y + s.y * 0.5f}, {1.f, 0.f, 0.f}, s.x * 0.5f}}};
+}
+
+// A parapet: outer and inner faces and a cap, round the roof's edge.
+void parapet(SlotMesh& m, glm::vec2 c, glm::vec2 s, float y, float h) {
+  const float t = 0.3f;
+  for (const Wall& w : sides_of(c, s, y)) {
+    const glm::vec3 a = w.mid - w.along * w.half, b = w.mid + w.along * w.half;
+    const glm::vec3 in = -w.out * t, up{0.f, h, 0.f};
+    // The inner face stops short of the corners so the four walls meet without overlap.
+    const glm::vec3 ia = a + in + w.along * t, ib = b + in - w.along * t;
+    m.quad_facing(stone, a, b, b + up, a + up, w.out);
+    m.quad_facing(stone, ia, ib, ib + up, ia + up, -w.out);
+    m.quad_facing(stone, a + up, b + up, ib + up, ia + up, {0.f, 1.f, 0.f});
+  }
+}
+
+void awnings(SlotMesh& m, const BuildingSpec& b) {
+  for (const Wall& w : sides_of(b.centre, b.size, shop_height - 0.35f)) {
+    if (!(b.street_sides & w.side)) continue;
+    const int count = std::max(1, int((w.half * 2.f - 2.f) / 8.f));
+    const float pitch = (w.half * 2.f) / float(count);
+    for (int k = 0; k < count; ++k) {
+      if (hash(b.seed, std::uint32_t(k) + 31u * w.side) % 4u == 0u) continue;  // a shop without one
+      const float mid = -w.half + pitch * (float(k) + 0.5f);
+      const float half = std::min(2.6f, pitch * 0.5f - 0.6f);
+      if (half < 1.f) continue;
+      const glm::vec3 c = w.mid + w.along * mid;
+      const glm::vec3 l = c - w.along * half, r = c + w.along * half;
+      const glm::vec3 drop{0.f, -0.6f, 0.f}, out = w.out * 1.5f, valance{0.f, -0.3f, 0.f};
+      const glm::vec3 slope_n = glm::normalize(w.out * 0.6f + glm::vec3(0.f, 1.5f, 0.f));
+      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, slope_n);
+      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, -slope_n);
+      m.quad_facing(awning, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, w.out);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Fitting> roof_fittings(const BuildingSpec& b) {
+  std::vector<Fitting> out;
+  const int tiers = built_tiers(b);
+  const glm::vec2 s = b.size - glm::vec2(2.f * b.setback * float(tiers - 1));
+  const glm::vec2 room = s - glm::vec2(5.f);
+  if (room.x < 2.f || room.y < 2.f) return out;
+  const float y = building_height(b);
+  auto spot = [&](std::uint32_t h, float share) {
+    const glm::vec2 p = b.centre + (glm::vec2(unit(h), unit(h >> 10)) - 0.5f) * room * share;
+    return glm::vec3(p.x, y, p.y);
+  };
+  for (int k = 0; k < b.roof_units; ++k) {
+    const std::uint32_t h = hash(b.seed, std::uint32_t(k) + 7u);
+    out.push_back({FittingKind::unit, spot(h, 1.f),
+                   {1.6f + 1.4f * unit(h >> 4), 1.1f + 0.6f * unit(h >> 6), 1.4f + 1.2f * unit(h >> 8)}});
+  }
+  if (b.floors >= 8) out.push_back({FittingKind::lift_room, spot(hash(b.seed, 99u), 0.5f), {4.f, 3.2f, 3.6f}});
+  if (b.tank) out.push_back({FittingKind::tank, spot(hash(b.seed, 51u) >> 3, 1.f), {2.8f, 4.4f, 2.8f}});
+  return out;
+}
+
+float building_height(const BuildingSpec& b) { return ground_height(b) + float(std::max(b.floors, 0)) * storey; }
+
+void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
+  const float ground = ground_height(b);
+  const int tiers = built_tiers(b);
+  const auto floors = tier_floors(b, tiers);
+
+  // The ground floor.
+  if (b.shops && !coarse) {
+    const glm::vec2 inset = b.size - glm::vec2(1.2f);
+    m.walls(shopfront, {b.centre.x, 0.f, b.centre.y}, inset, 0.f, ground - 0.05f, {shop_tile, ground});
+    // The underside of the floors above, over the recess, and the fascia round it.
+    const float x0 = b.centre.x - b.size.x * 0.5f, x1 = b.centre.x + b.size.x * 0.5f;
+    const float z0 = b.centre.y - b.size.y * 0.5f, z1 = b.centre.y + b.size.y * 0.5f;
+    m.quad_facing(stone, {x0, ground - 0.05f, z0}, {x1, ground - 0.05f, z0}, {x1, ground - 0.05f, z1},
+                  {x0, ground - 0.05f, z1}, {0.f, -1.f, 0.f});
+    m.box(stone, {b.centre.x, ground + 0.15f, b.centre.y}, {b.size.x + 0.3f, 0.5f, b.size.y + 0.3f}, true);
+    awnings(m, b);
+  } else {
+    m.walls(b.shops ? shopfront : b.facade, {b.centre.x, 0.f, b.centre.y}, b.size, 0.f, ground,
+            b.shops ? glm::vec2{shop_tile, ground} : glm::vec2{facade_tile_w, facade_tile_h}, b.shops ? 0.f : 1.f - 1.f / 8.f);
+  }
+
+  // The tiers, each stepping back from the one below with a cornice at its top.
+  float y = ground;
+  glm::vec2 size = b.size;
+  for (int t = 0; t < tiers; ++t) {
+    const float top = y + float(floors[std::size_t(t)]) * storey;
+    if (top > y) {
+      m.walls(b.facade, {b.centre.x, 0.f, b.centre.y}, size, y, top, {facade_tile_w, facade_tile_h},
+              (y - ground) / facade_tile_h);
+      const bool last = t + 1 == tiers;
+      if (!coarse && (!last || b.parapet <= 0.f))
+        m.box(stone, {b.centre.x, top - 0.12f, b.centre.y}, {size.x + 0.5f, 0.4f, size.y + 0.5f}, true);
+      const float x0 = b.centre.x - size.x * 0.5f, x1 = b.centre.x + size.x * 0.5f;
+      const float z0 = b.centre.y - size.y * 0.5f, z1 = b.centre.y + size.y * 0.5f;
+      m.quad_facing(roof, {x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0.f, 1.f, 0.f}, {x0, z0}, {x1, z1});
+      if (last && !coarse && b.parapet > 0.f) parapet(m, b.centre, size, top, b.parapet);
+    }
+    y = top;
+    size -= glm::vec2(2.f * b.setback);
+  }
+}
+
+}  // namespace engine::modeller
