@@ -128,7 +128,7 @@ void pavement(mdl::SlotMesh& m, glm::vec3 at, bool coarse) {
 // long ranges; taller toward the middle of the city.
 std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float centrality) {
   std::vector<mdl::BuildingSpec> out;
-  auto spec = [&](glm::vec2 centre, glm::vec2 size, std::uint32_t hk) {
+  auto plan = [&](glm::vec2 centre, glm::vec2 size, std::uint32_t hk) {
     mdl::BuildingSpec b;
     b.centre = glm::vec2(at.x, at.z) + centre;
     b.size = size;
@@ -145,14 +145,14 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
   };
   if (h % 5u == 0u) {
     // A podium of shops with a tower on it.
-    auto podium = spec({0.f, 0.f}, {lot - 2.f, lot - 2.f}, h);
+    auto podium = plan({0.f, 0.f}, {lot - 2.f, lot - 2.f}, h);
     podium.floors = 2;
     podium.tiers = 1;
     podium.roof_units = 3;
     podium.street_sides = mdl::west | mdl::east | mdl::south | mdl::north;
     podium.facade = mdl::facade_render;
     out.push_back(podium);
-    auto tower = spec({0.f, 0.f}, {lot - 18.f, lot - 22.f}, mix(h, 77u));
+    auto tower = plan({0.f, 0.f}, {lot - 18.f, lot - 22.f}, mix(h, 77u));
     tower.shops = false;
     tower.facade = mdl::facade_glass;
     tower.floors = 10 + int(18.f * centrality) + int(h % 6u);
@@ -166,7 +166,7 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
     // Two long ranges, north and south, with a courtyard between.
     for (int k = 0; k < 2; ++k) {
       const std::uint32_t hk = mix(h, std::uint32_t(k) + 40u);
-      auto b = spec({0.f, (k ? 0.5f : -0.5f) * (lot - 20.f)}, {lot - 1.f, 19.f}, hk);
+      auto b = plan({0.f, (k ? 0.5f : -0.5f) * (lot - 20.f)}, {lot - 1.f, 19.f}, hk);
       b.street_sides = mdl::west | mdl::east | (k ? mdl::north : mdl::south);
       b.floors = 3 + int(hk % 5u) + int(8.f * centrality * float((hk >> 8) % 100u) / 100.f);
       out.push_back(b);
@@ -178,7 +178,7 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
     const std::uint32_t hk = mix(h, std::uint32_t(k));
     const glm::vec2 centre{(k % 2 ? 0.5f : -0.5f) * q, (k / 2 ? 0.5f : -0.5f) * q};
     const float inset = 1.5f + float(hk % 3u);
-    auto b = spec(centre, {q - inset, q - inset - float((hk >> 3) % 3u)}, hk);
+    auto b = plan(centre, {q - inset, q - inset - float((hk >> 3) % 3u)}, hk);
     b.floors = 2 + int(hk % 6u) + int(16.f * centrality * float((hk >> 8) % 100u) / 100.f);
     out.push_back(b);
   }
@@ -188,8 +188,8 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
 // The plant on a block's roofs: units, lift rooms and tanks, near copies only.
 void roof_plant(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h, float central) {
   static const MeshData unit = mdl::build_roof_unit(false), tank = mdl::build_water_tank(false);
-  for (const auto& spec : buildings(block, h, central))
-    for (const mdl::Fitting& f : mdl::roof_fittings(spec)) {
+  for (const auto& plan : buildings(block, h, central))
+    for (const mdl::Fitting& f : mdl::roof_fittings(plan)) {
       glm::mat4 at = glm::translate(glm::mat4(1.f), f.position);
       if (f.kind == mdl::FittingKind::tank) m.append(metal, tank, at);
       else m.append(f.kind == mdl::FittingKind::unit ? metal : mdl::roof, unit, glm::scale(at, f.size));
@@ -270,7 +270,7 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj) {
         if (is_park(bi, bj)) {
           park_ground(m, at);
         } else if (!c::landmark_block(bi, bj)) {
-          for (const auto& spec : buildings(at, h, centrality(bi, bj))) mdl::add_building(m, spec, coarse);
+          for (const auto& plan : buildings(at, h, centrality(bi, bj))) mdl::add_building(m, plan, coarse);
           if (!coarse) roof_plant(m, at, h, centrality(bi, bj));
         }
       }

@@ -75,16 +75,16 @@ void barriers(engine::Engine& e, Object& map) {
 
 // The hills round the ring, the beach and the sea on the south.
 void land(engine::Engine& e, Object& map) {
-  mdl::LandSpec spec;
+  mdl::LandSpec plan;
   const float x = c::land_x, z = c::land_z;
-  spec.edge = {{-x, 0.f, -z}, {x, 0.f, -z}, {x, 0.f, z}, {-x, 0.f, z}};
-  spec.rings = {0.f, 18.f, 22.f, 60.f, 140.f, 260.f, 420.f, 640.f, 900.f};
-  spec.step = 80.f;
-  spec.samples_per_piece = 10;
+  plan.edge = {{-x, 0.f, -z}, {x, 0.f, -z}, {x, 0.f, z}, {-x, 0.f, z}};
+  plan.rings = {0.f, 18.f, 22.f, 60.f, 140.f, 260.f, 420.f, 640.f, 900.f};
+  plan.step = 80.f;
+  plan.samples_per_piece = 10;
   auto sea = [x](glm::vec3 p, glm::vec3 n) {
     return n.z < -0.9f ? 1.f - smoothstep(x - 520.f, x - 160.f, std::abs(p.x)) : 0.f;
   };
-  spec.height = [sea](glm::vec3 p, glm::vec3 n, float out, float along) {
+  plan.height = [sea](glm::vec3 p, glm::vec3 n, float out, float along) {
     const float rise = 1.f - std::exp(-std::max(out - 25.f, 0.f) / 230.f);
     const float amp = 60.f + 70.f * (0.5f + 0.5f * std::sin(along / 530.f + 1.1f)) * (0.7f + 0.3f * std::sin(along / 170.f + 0.4f));
     const float hill = rise * (amp + 9.f * std::sin(along / 61.f + out / 90.f));
@@ -92,15 +92,15 @@ void land(engine::Engine& e, Object& map) {
     const float f = sea(p, n);
     return hill * (1.f - f) + shore * f;
   };
-  spec.sand = [sea](glm::vec3 p, glm::vec3 n, float out, float) { return sea(p, n) > 0.5f && out < 18.f; };
+  plan.sand = [sea](glm::vec3 p, glm::vec3 n, float out, float) { return sea(p, n) > 0.5f && out < 18.f; };
   Object& root = e.create("City Hills", &map);
   // Grass, rock and sand from the city's atlas: one draw a piece.
-  spec.atlas = {atlas_region(AtlasPiece::grass), atlas_region(AtlasPiece::rock), atlas_region(AtlasPiece::sand)};
+  plan.atlas = {atlas_region(AtlasPiece::grass), atlas_region(AtlasPiece::rock), atlas_region(AtlasPiece::sand)};
   engine::Material earth = slot({1.f, 1.f, 1.f, 1.f});
   earth.main_texture = "city_atlas";
   const std::vector<engine::Material> slots{earth};
   int k = 0;
-  for (mdl::LandPiece& piece : mdl::build_land(spec)) {
+  for (mdl::LandPiece& piece : mdl::build_land(plan)) {
     const std::string name = "City Hills " + std::to_string(k++);
     Object& o = e.create(name, &root);
     o.transform.set_local_position(piece.origin);

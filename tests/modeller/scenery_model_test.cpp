@@ -280,15 +280,15 @@ TEST(PropModel, OnAnAtlasAPropIsOnePartWithItsSlotsSwatches) {
 }
 
 TEST(LandModel, RisesAsToldInPiecesRoundTheEdgeFacingUp) {
-  mdl::LandSpec spec;
-  spec.edge = {{-100.f, 0.f, -50.f}, {100.f, 0.f, -50.f}, {100.f, 0.f, 50.f}, {-100.f, 0.f, 50.f}};
-  spec.rings = {0.f, 20.f, 60.f};
-  spec.step = 25.f;
-  spec.samples_per_piece = 5;
+  mdl::LandSpec plan;
+  plan.edge = {{-100.f, 0.f, -50.f}, {100.f, 0.f, -50.f}, {100.f, 0.f, 50.f}, {-100.f, 0.f, 50.f}};
+  plan.rings = {0.f, 20.f, 60.f};
+  plan.step = 25.f;
+  plan.samples_per_piece = 5;
   // Up to 30 m at 60 m out; sand along the south side.
-  spec.height = [](glm::vec3, glm::vec3, float out, float) { return out * 0.5f; };
-  spec.sand = [](glm::vec3 p, glm::vec3 n, float, float) { return n.z < -0.9f && p.z < 0.f; };
-  const auto pieces = mdl::build_land(spec);
+  plan.height = [](glm::vec3, glm::vec3, float out, float) { return out * 0.5f; };
+  plan.sand = [](glm::vec3 p, glm::vec3 n, float, float) { return n.z < -0.9f && p.z < 0.f; };
+  const auto pieces = mdl::build_land(plan);
   // 2 x (8 + 4) samples round the edge, five to a piece.
   ASSERT_EQ(pieces.size(), 5u);
   std::size_t sand = 0, faces = 0;

@@ -19,13 +19,13 @@ glm::vec3 right_of(glm::vec3 d) {
   return l > 1e-6f ? r / l : glm::vec3(1.f, 0.f, 0.f);
 }
 
-std::vector<Sample> samples_of(const LandSpec& spec) {
+std::vector<Sample> samples_of(const LandSpec& plan) {
   std::vector<Sample> out;
-  const std::size_t n = spec.edge.size();
+  const std::size_t n = plan.edge.size();
   float along = 0.f;
-  const float step = std::max(spec.step, 1.f);
+  const float step = std::max(plan.step, 1.f);
   for (std::size_t i = 0; i < n; ++i) {
-    const glm::vec3 a = spec.edge[i], b = spec.edge[(i + 1) % n], prev = spec.edge[(i + n - 1) % n];
+    const glm::vec3 a = plan.edge[i], b = plan.edge[(i + 1) % n], prev = plan.edge[(i + n - 1) % n];
     const glm::vec3 ni = right_of(a - prev), no = right_of(b - a);
     glm::vec3 mid = ni + no;
     mid = glm::length(mid) > 1e-4f ? glm::normalize(mid) : no;
@@ -38,18 +38,18 @@ std::vector<Sample> samples_of(const LandSpec& spec) {
   return out;
 }
 
-MeshData piece_mesh(const LandSpec& spec, const std::vector<Sample>& s, const std::vector<std::size_t>& rows,
+MeshData piece_mesh(const LandSpec& plan, const std::vector<Sample>& s, const std::vector<std::size_t>& rows,
                     const std::vector<std::size_t>& cols, glm::vec3 origin) {
   SlotMesh m(land_slots);
-  if (!spec.atlas.empty()) m.use_atlas(spec.atlas);
+  if (!plan.atlas.empty()) m.use_atlas(plan.atlas);
   const std::size_t R = rows.size(), C = cols.size();
   std::vector<glm::vec3> p(R * C);
   std::vector<float> h(R * C);
   for (std::size_t i = 0; i < R; ++i)
     for (std::size_t j = 0; j < C; ++j) {
       const Sample& q = s[rows[i]];
-      const float out = spec.rings[cols[j]];
-      const float y = spec.height ? spec.height(q.p, glm::normalize(q.normal), out, q.along) : 0.f;
+      const float out = plan.rings[cols[j]];
+      const float y = plan.height ? plan.height(q.p, glm::normalize(q.normal), out, q.along) : 0.f;
       h[i * C + j] = y;
       p[i * C + j] = q.p + q.normal * out + glm::vec3(0.f, y, 0.f) - origin;
     }
@@ -69,10 +69,10 @@ MeshData piece_mesh(const LandSpec& spec, const std::vector<Sample>& s, const st
       const Sample& q0 = s[rows[i]];
       const Sample& q1 = s[rows[i + 1]];
       const glm::vec3 mid_p = (q0.p + q1.p) * 0.5f, mid_n = glm::normalize(glm::normalize(q0.normal) + glm::normalize(q1.normal));
-      const float out = (spec.rings[cols[j]] + spec.rings[cols[j + 1]]) * 0.5f;
+      const float out = (plan.rings[cols[j]] + plan.rings[cols[j + 1]]) * 0.5f;
       std::size_t slot = land_grass;
-      if (std::abs(f.y) < 0.766f || mean > spec.rock_above) slot = land_rock;
-      else if (spec.sand && spec.sand(mid_p, mid_n, out, (q0.along + q1.along) * 0.5f)) slot = land_sand;
+      if (std::abs(f.y) < 0.766f || mean > plan.rock_above) slot = land_rock;
+      else if (plan.sand && plan.sand(mid_p, mid_n, out, (q0.along + q1.along) * 0.5f)) slot = land_sand;
       const auto va = m.vertex(p[a], nrm[a], {p[a].x, p[a].z}), vb = m.vertex(p[b], nrm[b], {p[b].x, p[b].z});
       const auto vc = m.vertex(p[c], nrm[c], {p[c].x, p[c].z}), vd = m.vertex(p[d], nrm[d], {p[d].x, p[d].z});
       // Wound to face up.
@@ -89,15 +89,15 @@ MeshData piece_mesh(const LandSpec& spec, const std::vector<Sample>& s, const st
 
 }  // namespace
 
-std::vector<LandPiece> build_land(const LandSpec& spec) {
+std::vector<LandPiece> build_land(const LandSpec& plan) {
   std::vector<LandPiece> out;
-  if (spec.edge.size() < 3 || spec.rings.size() < 2) return out;
-  const std::vector<Sample> s = samples_of(spec);
-  const std::size_t n = s.size(), per = std::size_t(std::max(spec.samples_per_piece, 1));
+  if (plan.edge.size() < 3 || plan.rings.size() < 2) return out;
+  const std::vector<Sample> s = samples_of(plan);
+  const std::size_t n = s.size(), per = std::size_t(std::max(plan.samples_per_piece, 1));
   std::vector<std::size_t> all_cols, few_cols;
-  for (std::size_t j = 0; j < spec.rings.size(); ++j) {
+  for (std::size_t j = 0; j < plan.rings.size(); ++j) {
     all_cols.push_back(j);
-    if (j % 2 == 0 || j + 1 == spec.rings.size()) few_cols.push_back(j);
+    if (j % 2 == 0 || j + 1 == plan.rings.size()) few_cols.push_back(j);
   }
   for (std::size_t first = 0; first < n; first += per) {
     std::vector<std::size_t> rows, few_rows;
@@ -107,13 +107,13 @@ std::vector<LandPiece> build_land(const LandSpec& spec) {
       if ((i - first) % 3 == 0 || i == last) few_rows.push_back(i % n);
     }
     glm::vec3 origin{0.f};
-    for (std::size_t i : rows) origin += s[i].p + s[i].normal * spec.rings.back() * 0.5f;
+    for (std::size_t i : rows) origin += s[i].p + s[i].normal * plan.rings.back() * 0.5f;
     origin /= float(rows.size());
     origin.y = 0.f;
     LandPiece piece;
     piece.origin = origin;
-    piece.detail = piece_mesh(spec, s, rows, all_cols, origin);
-    piece.coarse = piece_mesh(spec, s, few_rows, few_cols, origin);
+    piece.detail = piece_mesh(plan, s, rows, all_cols, origin);
+    piece.coarse = piece_mesh(plan, s, few_rows, few_cols, origin);
     out.push_back(std::move(piece));
   }
   return out;

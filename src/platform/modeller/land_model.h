@@ -37,6 +37,6 @@ struct LandPiece {
   MeshData detail, coarse;
 };
 
-std::vector<LandPiece> build_land(const LandSpec& spec);
+std::vector<LandPiece> build_land(const LandSpec& plan);
 
 }  // namespace engine::modeller
