@@ -46,7 +46,15 @@ VehicleEffects& VehicleEffects::equip(Object& car) {
   return fx;
 }
 
-const VehicleController* VehicleEffects::controller() const { return object().get<VehicleController>(); }
+const VehicleController* VehicleEffects::controller() const {
+  if (!vehicle_) vehicle_ = Ref<VehicleController>(object().get<VehicleController>());
+  return vehicle_.get();
+}
+
+const RigidBody* VehicleEffects::body_of() const {
+  if (!rigid_) rigid_ = Ref<RigidBody>(object().get<RigidBody>());
+  return rigid_.get();
+}
 
 float VehicleEffects::damage_share() const {
   const VehicleController* vc = controller();
@@ -56,7 +64,7 @@ float VehicleEffects::damage_share() const {
 
 float VehicleEffects::wheel_slide(int i) const {
   const VehicleController* vc = controller();
-  const RigidBody* rb = object().get<RigidBody>();
+  const RigidBody* rb = body_of();
   if (!vc || !rb || i < 0 || i > 3) return 0.f;
   const Transform& t = transform();
   const glm::vec3 v = rb->velocity();
@@ -84,28 +92,40 @@ glm::vec3 VehicleEffects::contact_point(int i) const {
 void VehicleEffects::on_late_frame() {
   const float dt = engine().delta_time();
   const VehicleController* vc = controller();
-  const RigidBody* rb = object().get<RigidBody>();
+  const RigidBody* rb = body_of();
   if (!vc || !rb) return;
   const glm::vec3 v = rb->velocity();
   const float speed = glm::length(v);
   float smoke = 0.f;
   bool dusty = false;
-  for (int i = 0; i < 4; ++i) {
-    const float s = wheel_slide(i);
-    const glm::vec3 p = contact_point(i);
-    if (SkidMarks* sk = skids.get()) sk->track(i, p + glm::vec3(0.f, 0.03f, 0.f), 0.26f, on_road && !on_road(p) ? 0.f : s);
-    smoke = std::max(smoke, s);
-    if (on_road && speed > 4.f && !on_road(p)) dusty = true;
+  // A parked car (most of the police cars of a level) raises nothing: once its wheels have
+  // reported still for a few frames, their strips are closed and nothing needs looking at.
+  const DriverInput::Controls& in = vc->controls();
+  const bool resting = speed < 0.2f && in.throttle < 0.05f && in.brake < 0.05f && !in.handbrake;
+  resting_frames_ = resting ? resting_frames_ + 1 : 0;
+  if (resting_frames_ <= 3) {
+    const double now = engine().game_time();
+    const bool look = on_road && (road_checked_ < 0.0 || now - road_checked_ >= 0.1 || now < road_checked_);
+    if (look) road_checked_ = now;
+    for (int i = 0; i < 4; ++i) {
+      const float s = wheel_slide(i);
+      const glm::vec3 p = contact_point(i);
+      if (look) off_road_[i] = !on_road(p);
+      const bool off = on_road && off_road_[i];
+      if (SkidMarks* sk = skids.get()) sk->track(i, p + glm::vec3(0.f, 0.03f, 0.f), 0.26f, off ? 0.f : s);
+      smoke = std::max(smoke, s);
+      if (off && speed > 4.f) dusty = true;
+    }
   }
   if (SkidMarks* sk = skids.get()) sk->age(dt);
-  const glm::vec3 rear_left = contact_point(2), rear_right = contact_point(3);
-  if (ParticleEmitter* em = tyre_smoke.get()) {
-    const int n = due(owed_smoke_, 45.f * smoke, dt);
-    for (int k = 0; k < n; ++k) em->emit_at(k % 2 ? rear_left : rear_right, v * 0.2f, 1);
-  }
-  if (ParticleEmitter* em = dust.get()) {
-    const int n = due(owed_dust_, dusty ? std::min(speed, 25.f) * 1.2f : 0.f, dt);
-    for (int k = 0; k < n; ++k) em->emit_at(k % 2 ? rear_left : rear_right, v * 0.15f, 1);
+  const int smoke_n = tyre_smoke ? due(owed_smoke_, 45.f * smoke, dt) : 0;
+  const int dust_n = dust ? due(owed_dust_, dusty ? std::min(speed, 25.f) * 1.2f : 0.f, dt) : 0;
+  if (smoke_n > 0 || dust_n > 0) {
+    const glm::vec3 rear_left = contact_point(2), rear_right = contact_point(3);
+    if (ParticleEmitter* em = tyre_smoke.get())
+      for (int k = 0; k < smoke_n; ++k) em->emit_at(k % 2 ? rear_left : rear_right, v * 0.2f, 1);
+    if (ParticleEmitter* em = dust.get())
+      for (int k = 0; k < dust_n; ++k) em->emit_at(k % 2 ? rear_left : rear_right, v * 0.15f, 1);
   }
   const float d = damage_share();
   if (ParticleEmitter* em = engine_smoke.get()) {
@@ -117,7 +137,7 @@ void VehicleEffects::on_late_frame() {
 }
 
 void VehicleEffects::on_collision(Object& other) {
-  const RigidBody* rb = object().get<RigidBody>();
+  const RigidBody* rb = body_of();
   ParticleEmitter* em = sparks.get();
   if (!rb || !em) return;
   const float impact = rb->last_impact_speed();

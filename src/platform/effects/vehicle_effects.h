@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class RigidBody;
 class VehicleController;
 
 class VehicleEffects : public Behaviour {
@@ -45,9 +46,17 @@ class VehicleEffects : public Behaviour {
 
  private:
   const VehicleController* controller() const;
+  const RigidBody* body_of() const;
+  // Found once: a component search per wheel per frame adds up over a street of cars.
+  mutable Ref<VehicleController> vehicle_;
+  mutable Ref<RigidBody> rigid_;
   glm::vec3 contact_point(int i) const;
   void darken();
   float owed_smoke_ = 0.f, owed_dust_ = 0.f, owed_engine_ = 0.f;
+  // The road under each wheel, looked up a few times a second (a fade of dust hides the lag).
+  bool off_road_[4] = {false, false, false, false};
+  double road_checked_ = -1.0;
+  int resting_frames_ = 0;  // frames standing still with no throttle: nothing under the wheels changes
   std::vector<glm::vec4> paint_;  // the body's colours as new
   std::vector<glm::vec4> shown_;  // what this last gave them
   float painted_share_ = -1.f;
