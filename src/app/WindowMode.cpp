@@ -179,7 +179,9 @@ int run_window(const WindowOptions& o, std::string* why) {
     window->present();
     if (o.after_frame) o.after_frame(e, elapsed);
     if (o.quit_after > 0.0 && elapsed >= o.quit_after) break;
-    const double rest = pacer.wait(engine::render::GameWindow::clock_seconds(), menu);
+    const double after = engine::render::GameWindow::clock_seconds();
+    const bool idle = after - std::max(window->last_input(), start) >= engine::render::FramePacer::idle_after;
+    const double rest = pacer.wait(after, menu, idle);
     if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
   }
   // Sound and window go before SDL does; the session then writes the saved data.

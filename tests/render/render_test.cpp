@@ -225,6 +225,19 @@ TEST(FramePacer, CapsWithoutVsyncAndHoldsMenusToThirty) {
     p.set_vsync(c.vsync);
     EXPECT_NEAR(p.interval(c.menu), c.interval, 1e-9) << c.cap << (c.vsync ? " vsync" : "") << (c.menu ? " menu" : "");
   }
+  // A menu left untouched draws at fifteen; play never slows for want of a touch.
+  struct Idle {
+    int cap;
+    bool vsync, menu;
+    double interval;
+  } idle[] = {{60, false, true, 1.0 / 15}, {0, false, true, 1.0 / 15}, {60, true, true, 1.0 / 15},
+              {60, false, false, 1.0 / 60}, {0, false, false, 0.0}};
+  for (const auto& c : idle) {
+    FramePacer p;
+    p.set_cap(c.cap);
+    p.set_vsync(c.vsync);
+    EXPECT_NEAR(p.interval(c.menu, true), c.interval, 1e-9) << "idle " << c.cap << (c.menu ? " menu" : "");
+  }
   for (int bad : {-1, 1, 59, 144, 1000}) {
     FramePacer p;
     p.set_cap(bad);

@@ -18,15 +18,15 @@ void FramePacer::set_cap(int fps) {
   cap_ = fps;
 }
 
-double FramePacer::interval(bool menu) const {
+double FramePacer::interval(bool menu, bool idle) const {
   double step = 0.0;
   if (!vsync_ && cap_ != unlimited) step = 1.0 / double(cap_);
-  if (menu) step = std::max(step, 1.0 / double(menu_rate));
+  if (menu) step = std::max(step, 1.0 / double(idle ? idle_menu_rate : menu_rate));
   return step;
 }
 
-double FramePacer::wait(double now, bool menu) {
-  const double step = interval(menu);
+double FramePacer::wait(double now, bool menu, bool idle) {
+  const double step = interval(menu, idle);
   if (step <= 0.0) {
     due_ = now;
     return 0.0;

@@ -10,6 +10,10 @@ class FramePacer {
   static constexpr int unlimited = 0;
   static constexpr int default_cap = 60;
   static constexpr int menu_rate = 30;
+  // A menu nobody has touched for `idle_after` seconds (its backdrop turning on its own) draws
+  // at most this often; the next touch brings menu_rate back at once.
+  static constexpr int idle_menu_rate = 15;
+  static constexpr double idle_after = 3.0;
   // The caps a player can choose: 0 (unlimited), 30, 60, 120.
   static bool valid_cap(int frames_per_second);
 
@@ -20,12 +24,12 @@ class FramePacer {
   bool vsync() const { return vsync_; }
 
   // The shortest time a frame may take: 0 when nothing holds it back.
-  double interval(bool menu) const;
+  double interval(bool menu, bool idle = false) const;
   // After a frame shown at `now` (seconds of a monotonic clock): how long to sleep before the
   // next one. A frame that ran late starts the next at once and the ones after it make up the
   // lateness, so the rate holds on average; one more than a frame late starts the count afresh
   // rather than hurrying a burst of frames.
-  double wait(double now, bool menu);
+  double wait(double now, bool menu, bool idle = false);
 
  private:
   int cap_ = default_cap;

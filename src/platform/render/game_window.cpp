@@ -72,7 +72,15 @@ bool GameWindow::pump(Engine& e) {
   }
   SdlInput::Actions a;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) input_->handle(ev, *window_, a);
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_KEYDOWN: case SDL_KEYUP: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION: case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION: last_input_ = clock_seconds(); break;
+      default: break;
+    }
+    input_->handle(ev, *window_, a);
+  }
   if (a.toggle_fullscreen) window_->toggle_fullscreen();
   // The frame's layout and presses follow the drawable's size now, resized or not.
   Screen::set_pixels(window_->drawable_size());

@@ -24,6 +24,8 @@ class GameWindow {
 
   // Feeds the waiting events to the engine's input; false once the player closed the window.
   bool pump(Engine& e);
+  // When the player last touched anything (keys, mouse, fingers, a pad), on clock_seconds().
+  double last_input() const { return last_input_; }
   void draw(const Engine& e);
   void draw_empty();
   // Writes the last drawn picture as a PNG; call between draw() and present().
@@ -63,6 +65,7 @@ class GameWindow {
   std::unique_ptr<Renderer> renderer_;
   std::shared_ptr<SdlInput> input_;  // shared: the engine's rumble output holds it weakly
   const Engine* rumble_engine_ = nullptr;
+  double last_input_ = 0.0;
   float world_scale_ = 1.f;  // the 3D pass's scale in play
   bool software_ = false;
   bool menu_ = false;
