@@ -237,7 +237,10 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
     for (const char* name : {"Splash", "PCMainMenu", "PCGamePlay", "PCLevelEnd"})
       if (game.engine().has_scene(name))
         for (glm::ivec2 shape : shapes) shots.push_back({name, shape.x, shape.y});
-    if (game.engine().has_scene("PCGamePlay")) shots.push_back({"PCGamePlay", 1280, 720, "", "high"});
+    // The play scene and the showroom at both tiers, whatever the renderer would start on.
+    for (const char* name : {"PCGamePlay", "PCMainMenu"})
+      if (game.engine().has_scene(name))
+        for (const char* tier : {"high", "low"}) shots.push_back({name, 1280, 720, "", tier});
   }
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.scene + " at " + std::to_string(s.width) + "x" + std::to_string(s.height));
