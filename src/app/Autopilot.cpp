@@ -86,6 +86,29 @@ Object* fleeing_car(Object& root) {
 
 }  // namespace
 
+// Puts the player's car at rest on whatever lies under (x, z), facing `yaw` degrees (0 along +z,
+// 90 along +x): how a scenario frames a place the level's route never passes.
+std::string place_car(engine::Engine& e, glm::vec3 at, float yaw) {
+  engine::VehicleController* v = engine::ActiveVehicle::controller();
+  if (!v) return "no active player vehicle";
+  engine::PhysicsWorld* world = engine::PhysicsWorld::of(e);
+  if (!world) return "no physics world";
+  engine::CastOptions only_scenery;
+  only_scenery.static_only = true;
+  const auto ground = world->raycast({at.x, 60.f, at.z}, {0.f, -1.f, 0.f}, 80.f, only_scenery);
+  if (!ground) return "nothing under " + std::to_string(at.x) + " " + std::to_string(at.z);
+  // A roof or a prop is no place to put a car down.
+  if (ground->point.y > 1.5f) return "a building or a prop stands at " + std::to_string(at.x) + " " + std::to_string(at.z);
+  Object& car = v->object();
+  car.transform.set_position({at.x, ground->point.y + 0.6f, at.z});
+  car.transform.set_rotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)));
+  if (auto* body = car.get<engine::RigidBody>()) {
+    body->set_velocity(glm::vec3(0.f));
+    body->set_angular_velocity(glm::vec3(0.f));
+  }
+  return "";
+}
+
 void register_autopilot_commands(Session& session) {
   ScenarioRunner::add_command(session,
       "drive", {2, 2, [](Session& s, const std::vector<std::string>& a) -> std::string {
@@ -98,6 +121,28 @@ void register_autopilot_commands(Session& session) {
                   v->set_script_input(*t, *st);
                   return "";
                 }});
+  ScenarioRunner::add_command(session,
+      "place-car", {2, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
+                      if (a[0] == "chase") {
+                        auto d = parse(a[1]);
+                        if (a.size() != 2 || !d || *d < 3.f || *d > 200.f) return "place-car chase D: D from 3 to 200 metres";
+                        GameManager* gm = GameManager::Instance.get();
+                        const int level = gm ? gm->PCCurrentLevel : 0;
+                        Object* l = gm && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size()
+                                        ? gm->PCGameLevel[std::size_t(level - 1)].get()
+                                        : nullptr;
+                        Object* c = l ? fleeing_car(*l) : nullptr;
+                        if (!c) return "no fleeing car in this level";
+                        const glm::vec3 ahead = flat(c->transform.rotation() * glm::vec3(0.f, 0.f, 1.f));
+                        if (glm::length(ahead) < 1e-3f) return "the fleeing car is on its side";
+                        const glm::vec3 f = glm::normalize(ahead);
+                        return place_car(s.engine(), c->transform.position() - f * *d, glm::degrees(std::atan2(f.x, f.z)));
+                      }
+                      auto x = parse(a[0]), z = parse(a[1]);
+                      auto yaw = a.size() > 2 ? parse(a[2]) : std::optional<float>(0.f);
+                      if (!x || !z || !yaw) return "place-car X Z [YAW] or place-car chase D, got " + a[0] + " " + a[1];
+                      return place_car(s.engine(), {*x, 0.f, *z}, *yaw);
+                    }});
   ScenarioRunner::add_command(session,
       "autopilot", {1, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
                       Autopilot& ap = Autopilot::of(s.engine());

@@ -52,7 +52,52 @@ glm::vec2 HudTargetMarker::clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivo
   return at;
 }
 
-void HudTargetMarker::place(engine::Object& group, glm::vec2 at) {
+namespace {
+
+bool meets(glm::vec2 lo, glm::vec2 hi, const engine::ui::Box& b) {
+  return lo.x < b.max.x && hi.x > b.min.x && lo.y < b.max.y && hi.y > b.min.y;
+}
+
+}  // namespace
+
+glm::vec2 HudTargetMarker::along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 pivot,
+                                       const std::vector<engine::ui::Box>& keep_out, glm::vec2 screen, float margin) {
+  const glm::vec2 lo = glm::vec2(margin), hi = glm::max(screen - margin, lo + 1.f);
+  const glm::vec2 side = hi - lo;
+  const float perimeter = 2.f * (side.x + side.y);
+  // The frame as one loop: top left to right, down the right, back along the bottom, up the left.
+  auto point = [&](float t) {
+    t = std::fmod(std::fmod(t, perimeter) + perimeter, perimeter);
+    if (t < side.x) return glm::vec2(lo.x + t, lo.y);
+    t -= side.x;
+    if (t < side.y) return glm::vec2(hi.x, lo.y + t);
+    t -= side.y;
+    if (t < side.x) return glm::vec2(hi.x - t, hi.y);
+    return glm::vec2(lo.x, hi.y - (t - side.x));
+  };
+  const glm::vec2 p = glm::clamp(at, lo, hi);
+  float t0;
+  {
+    const float d[4] = {std::abs(p.y - lo.y), std::abs(p.x - hi.x), std::abs(p.y - hi.y), std::abs(p.x - lo.x)};
+    const int k = int(std::min_element(d, d + 4) - d);
+    t0 = k == 0 ? p.x - lo.x : k == 1 ? side.x + p.y - lo.y : k == 2 ? side.x + side.y + hi.x - p.x
+                                                             : 2.f * side.x + side.y + hi.y - p.y;
+  }
+  auto clear = [&](glm::vec2 c) {
+    const glm::vec2 a = c - size * pivot, b = a + size;
+    if (a.x < 0.f || a.y < 0.f || b.x > screen.x || b.y > screen.y) return false;
+    for (const engine::ui::Box& box : keep_out)
+      if (meets(a, b, box)) return false;
+    return true;
+  };
+  constexpr float step = 8.f;
+  for (float d = 0.f; d <= perimeter * 0.5f; d += step)
+    for (float t : {t0 + d, t0 - d})
+      if (const glm::vec2 c = point(t); clear(c)) return c;
+  return at;
+}
+
+void HudTargetMarker::place(engine::Object& group, glm::vec2 at, bool clear_of_hud) {
   auto* rect = group.get<engine::ui::Rect>();
   if (!rect) return;
   rect->anchor = {0.f, 0.f};
@@ -62,7 +107,13 @@ void HudTargetMarker::place(engine::Object& group, glm::vec2 at) {
     const auto area = engine::ads::BannerPlacement::area(b.position, b.size);
     banners.push_back({area.min, area.max});
   }
-  rect->position = clear_of(at, rect->size, rect->pivot, banners, engine::Screen::canvas_size());
+  if (clear_of_hud)
+    for (const auto& ref : avoid)
+      if (const engine::Object* o = ref.get(); o && o->active())
+        if (const auto* r = o->get<engine::ui::Rect>()) banners.push_back(r->box());
+  const glm::vec2 screen = engine::Screen::canvas_size();
+  rect->position = clear_of_hud ? along_frame(at, rect->size, rect->pivot, banners, screen, margin)
+                                : clear_of(at, rect->size, rect->pivot, banners, screen);
   // Under a card the player is reading, the pin waits: pushed off it, it would sit on the clock.
   const engine::ui::Box mine = rect->box();
   for (const auto& card : cards)
@@ -100,10 +151,10 @@ void HudTargetMarker::on_late_frame() {
   show(marker, in_view);
   show(arrow, !in_view);
   if (in_view) {
-    if (engine::Object* m = marker.get()) place(*m, seen.canvas);
+    if (engine::Object* m = marker.get()) place(*m, seen.canvas, false);
     if (auto* text = marker_distance.get()) text->text = distance;
   } else {
-    if (engine::Object* a = arrow.get()) place(*a, edge_point(screen, seen.direction, margin));
+    if (engine::Object* a = arrow.get()) place(*a, edge_point(screen, seen.direction, margin), true);
     if (auto* img = arrow_image.get()) img->rotation = bearing(seen.direction);
     if (auto* text = arrow_distance.get()) text->text = distance;
   }

@@ -29,6 +29,9 @@ class HudTargetMarker : public engine::Behaviour {
   // Cards that come up over the play screen (briefings, calls, results): the pin or the arrow
   // that would lie under one hides while it shows.
   std::vector<engine::Ref<engine::Object>> cards;
+  // The HUD's own controls and gauges: the arrow, which can stand anywhere on its frame, keeps
+  // off those that show, as it keeps off the banners.
+  std::vector<engine::Ref<engine::Object>> avoid;
 
   void on_late_frame() override;
 
@@ -40,8 +43,13 @@ class HudTargetMarker : public engine::Behaviour {
   // shortest way off each box it meets, as long as it stays on a screen of `screen`.
   static glm::vec2 clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
                             glm::vec2 screen);
+  // Where the arrow at `at` on the inset frame of `margin` goes to lie clear of `keep_out`: the
+  // nearest point along the frame, either way round, where a rect of `size` and `pivot` meets
+  // none of them; `at` itself when no point of the frame is clear.
+  static glm::vec2 along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
+                               glm::vec2 screen, float margin);
 
  private:
-  void place(engine::Object& group, glm::vec2 at);
+  void place(engine::Object& group, glm::vec2 at, bool clear_of_hud);
   const engine::Camera* camera() const;
 };

@@ -47,6 +47,14 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
   for (const char* card : {"PCInstructionPannel", "PCOpenWorldMissionBar", "LoadingPopUp", "Mission Complete Panel",
                            "Mission Failed Panel"})
     marker.cards.push_back(obj(screen.object(card)));
+  for (const auto& b : gm.vehicleButton)
+    if (b) marker.avoid.push_back(b);
+  // Not the look pad (personButton[0]): half the screen of nothing drawn but its icon.
+  for (std::size_t k = 1; k < gm.personButton.size(); ++k)
+    if (gm.personButton[k]) marker.avoid.push_back(gm.personButton[k]);
+  for (const char* part : {"PCSirenBtn", "Speed Dial Track", "Damage Gauge", "PCTimeBar", "Hit Counter", "PCCoinBar",
+                           "Pause Button", "PCMimiMap"})
+    marker.avoid.push_back(obj(screen.object(part)));
 
   auto& gauges = helpers.add<HudCarGauges>();
   gauges.gauges = obj(screen.object("Car Gauges"));

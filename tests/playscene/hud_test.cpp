@@ -117,6 +117,31 @@ class Hud : public ::testing::Test {
   static std::string metres(glm::vec3 a, glm::vec3 b) { return std::to_string(int(std::lround(glm::length(a - b)))) + " m"; }
 };
 
+TEST(HudArrow, SlidesAlongItsFrameToTheNearestPlaceClearOfTheControls) {
+  const glm::vec2 screen{1280.f, 720.f}, size{100.f, 100.f}, pivot{0.5f, 0.5f};
+  // A pedal block in the bottom right corner and a column of buttons up the right edge.
+  const std::vector<engine::ui::Box> controls = {{{1000.f, 540.f}, {1280.f, 720.f}}, {{1150.f, 200.f}, {1280.f, 540.f}}};
+  struct Case {
+    const char* where;
+    glm::vec2 at, expected;
+  };
+  const Case cases[] = {
+      {"clear already", {640.f, 640.f}, {640.f, 640.f}},
+      // Clear from x 950 along the bottom (250 away, found at 256 in steps of 8), against y 150
+      // up the right edge (490 away).
+      {"on the pedals at the corner: along the bottom, the nearer way", {1200.f, 640.f}, {944.f, 640.f}},
+      {"on the column: up the right edge above it", {1200.f, 300.f}, {1200.f, 148.f}},
+  };
+  for (const Case& c : cases) {
+    const glm::vec2 p = HudTargetMarker::along_frame(c.at, size, pivot, controls, screen, 80.f);
+    EXPECT_NEAR(p.x, c.expected.x, 0.01f) << c.where;
+    EXPECT_NEAR(p.y, c.expected.y, 0.01f) << c.where;
+  }
+  // Nowhere on the frame is clear: it stays where it was put.
+  const glm::vec2 stuck = HudTargetMarker::along_frame({640.f, 80.f}, size, pivot, {{{0.f, 0.f}, screen}}, screen, 80.f);
+  EXPECT_EQ(stuck, glm::vec2(640.f, 80.f));
+}
+
 TEST_F(Hud, PointsAtTheCarOnFootThenAtTheCriminalUntilTheLevelIsWon) {
   HudObjective::Target t = HudObjective::find(*gm);
   EXPECT_EQ(t.kind, HudObjective::Kind::police_car);
@@ -182,7 +207,20 @@ TEST_F(Hud, APinOverTheCriminalInViewAndAnArrowTurnedTowardItOutOfView) {
   EXPECT_LT(turned, 180.f);
   const glm::vec2 arrow = named("Target Arrow").get<engine::ui::Rect>()->position;
   EXPECT_GT(arrow.x, 640.f);
-  EXPECT_TRUE(std::abs(arrow.x - (1280.f - marker->margin)) < 0.5f || std::abs(arrow.y - (720.f - marker->margin)) < 0.5f);
+  // Toward the bottom right, where the pedals and the gauges are: the arrow keeps off each one
+  // that shows, and stays on the screen.
+  const engine::ui::Box mine = named("Target Arrow").get<engine::ui::Rect>()->box();
+  EXPECT_GE(mine.min.x, 0.f);
+  EXPECT_GE(mine.min.y, 0.f);
+  EXPECT_LE(mine.max.x, 1280.f);
+  EXPECT_LE(mine.max.y, 720.f);
+  ASSERT_FALSE(marker->avoid.empty());
+  for (const auto& ref : marker->avoid)
+    if (const Object* o = ref.get(); o && o->active()) {
+      const engine::ui::Box b = o->get<engine::ui::Rect>()->box();
+      EXPECT_FALSE(mine.min.x < b.max.x && mine.max.x > b.min.x && mine.min.y < b.max.y && mine.max.y > b.min.y)
+          << "the arrow lies on " << o->name;
+    }
   EXPECT_EQ(text("Target Arrow Distance"), metres(c->transform.position(), gm->car()->transform.position()));
 }
 

@@ -121,6 +121,9 @@ struct Shot {
   std::string quality = {};  // "low" or "high"; empty: the renderer's own
 };
 
+// The tour's window: a smaller picture keeps the high tier's run short.
+constexpr glm::ivec2 tour_size{960, 540};
+
 // Where the notice's line of text is drawn, in canvas units.
 constexpr float notice_box[] = {280.f, 100.f, 1000.f, 148.f};
 int notice_pixels(const Picture& p) { return bright_pixels(p, notice_box[0], notice_box[1], notice_box[2], notice_box[3]); }
@@ -279,6 +282,66 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   // Kept for a look when something failed, or when asked for.
   if (HasFailure() || std::getenv("SIREN_KEEP_SCREENSHOTS")) {
     std::printf("screenshots in %s\n", dir.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
+// The tour's child: plays the script it is given in a window, drawing every frame.
+TEST(WindowTourChild, PlaysTheTourAndSavesItsPictures) {
+  const char* script = std::getenv("SIREN_TOUR_CHILD_SCRIPT");
+  const char* data = std::getenv("SIREN_TOUR_CHILD_DATA");
+  const char* tier = std::getenv("SIREN_TOUR_CHILD_QUALITY");
+  if (!script || !data || !tier) GTEST_SKIP() << "runs inside WindowTour, under Xvfb";
+  siren::WindowOptions o;
+  o.script = script;
+  o.data_dir = data;
+  o.quality = tier;
+  o.width = tour_size.x;
+  o.height = tour_size.y;
+  EXPECT_EQ(siren::run_window(o), 0);
+}
+
+// The places the game's look is judged by (the garage, a street, the highway, the city's edge
+// by the hills and by the sea, a chase, a burning wreck), pictured at both tiers while the game
+// plays them: each picture is a drawn scene, and the script's own checks hold (the car drove,
+// the criminal was rammed twice).
+TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = out_dir() / "tour";
+  std::ifstream in(fs::path(__FILE__).parent_path() / "window_tour.scn");
+  ASSERT_TRUE(in) << "no window_tour.scn beside the test";
+  const std::string tour((std::istreambuf_iterator<char>(in)), {});
+  const char* places[] = {"garage", "street", "highway", "edge-hills", "edge-sea", "chase", "wreck"};
+  for (const char* tier : {"low", "high"}) {
+    SCOPED_TRACE(std::string(tier) + " tier");
+    const fs::path at = dir / tier;
+    fs::create_directories(at);
+    std::string script = tour;
+    for (std::size_t k = script.find("DIR/"); k != std::string::npos; k = script.find("DIR/", k))
+      script.replace(k, 3, at.string());
+    std::ofstream(at / "tour.scn") << script;
+    const std::string screen = std::to_string(tour_size.x) + "x" + std::to_string(tour_size.y) + "x24";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_TOUR_CHILD_SCRIPT='" + (at / "tour.scn").string() +
+                            "' SIREN_TOUR_CHILD_DATA='" + (at / "data").string() + "' SIREN_TOUR_CHILD_QUALITY='" + tier +
+                            "' xvfb-run -a -s '-screen 0 " + screen + "' " + fs::read_symlink("/proc/self/exe").string() +
+                            " --gtest_filter=WindowTourChild.PlaysTheTourAndSavesItsPictures > '" +
+                            (at / "child.log").string() + "' 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+      std::ifstream log(at / "child.log");
+      std::string all((std::istreambuf_iterator<char>(log)), {});
+      // The runner's failed line is what matters; the log's tail holds it.
+      ADD_FAILURE() << "the tour failed at the " << tier << " tier:\n" << all.substr(all.size() > 4000 ? all.size() - 4000 : 0);
+      continue;
+    }
+    for (const char* place : places) {
+      const Picture p = load(at / (std::string(place) + ".png"));
+      expect_drawn(p, {place, tour_size.x, tour_size.y});
+    }
+  }
+  if (HasFailure() || std::getenv("SIREN_KEEP_SCREENSHOTS")) {
+    std::printf("tour pictures in %s\n", dir.c_str());
   } else {
     std::error_code ec;
     fs::remove_all(dir, ec);
