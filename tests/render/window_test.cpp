@@ -134,25 +134,38 @@ fs::path out_dir() {
   return d;
 }
 
+// What a child run of this program said.
+struct ChildRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs this program's tests matching `filter` in a child on a screen of its own under Xvfb of
+// `size`, with `env` (NAME='value' pairs) set; its output kept in `log`.
+ChildRun run_under_xvfb(const std::string& env, glm::ivec2 size, const std::string& filter, const fs::path& log) {
+  const std::string screen = std::to_string(size.x) + "x" + std::to_string(size.y) + "x24";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " xvfb-run -a -s '-screen 0 " + screen + "' " +
+                          fs::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter + " > '" +
+                          log.string() + "' 2>&1";
+  ChildRun r;
+  r.status = std::system(cmd.c_str());
+  std::ifstream in(log);
+  r.output.assign(std::istreambuf_iterator<char>(in), {});
+  return r;
+}
+
 // Runs one scene in a child under Xvfb; the PNG it wrote, or an empty path.
 fs::path run_child(const Shot& s, const fs::path& dir) {
   const fs::path png = dir / (s.scene + "-" + std::to_string(s.width) + "x" + std::to_string(s.height) +
                               (s.notice.empty() ? "" : "-notice") + (s.quality.empty() ? "" : "-" + s.quality) +
                               ".png");
-  const std::string screen = std::to_string(s.width) + "x" + std::to_string(s.height) + "x24";
-  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_WINDOW_CHILD_SCENE='" + s.scene +
-                          "' SIREN_WINDOW_CHILD_OUT='" + png.string() + "' SIREN_WINDOW_CHILD_SIZE='" +
-                          std::to_string(s.width) + "x" + std::to_string(s.height) + "' SIREN_WINDOW_CHILD_DATA='" +
-                          (dir / "data").string() + "' SIREN_WINDOW_CHILD_NOTICE='" + s.notice +
-                          "' SIREN_WINDOW_CHILD_QUALITY='" + s.quality +
-                          "' xvfb-run -a -s '-screen 0 " + screen + "' " +
-                          fs::read_symlink("/proc/self/exe").string() +
-                          " --gtest_filter=WindowChild.RunsOneSceneAndSavesItsPicture > '" + (dir / "child.log").string() +
-                          "' 2>&1";
-  if (std::system(cmd.c_str()) != 0) {
-    std::ifstream log(dir / "child.log");
-    std::string all((std::istreambuf_iterator<char>(log)), {});
-    ADD_FAILURE() << "the window run of " << s.scene << " failed:\n" << all;
+  const std::string env = "SIREN_WINDOW_CHILD_SCENE='" + s.scene + "' SIREN_WINDOW_CHILD_OUT='" + png.string() +
+                          "' SIREN_WINDOW_CHILD_SIZE='" + std::to_string(s.width) + "x" + std::to_string(s.height) +
+                          "' SIREN_WINDOW_CHILD_DATA='" + (dir / "data").string() + "' SIREN_WINDOW_CHILD_NOTICE='" +
+                          s.notice + "' SIREN_WINDOW_CHILD_QUALITY='" + s.quality + "'";
+  const ChildRun r = run_under_xvfb(env, {s.width, s.height}, "WindowChild.RunsOneSceneAndSavesItsPicture", dir / "child.log");
+  if (r.status != 0) {
+    ADD_FAILURE() << "the window run of " << s.scene << " failed:\n" << r.output;
     return {};
   }
   return png;
@@ -322,17 +335,13 @@ TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
     for (std::size_t k = script.find("DIR/"); k != std::string::npos; k = script.find("DIR/", k))
       script.replace(k, 3, at.string());
     std::ofstream(at / "tour.scn") << script;
-    const std::string screen = std::to_string(tour_size.x) + "x" + std::to_string(tour_size.y) + "x24";
-    const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_TOUR_CHILD_SCRIPT='" + (at / "tour.scn").string() +
-                            "' SIREN_TOUR_CHILD_DATA='" + (at / "data").string() + "' SIREN_TOUR_CHILD_QUALITY='" + tier +
-                            "' xvfb-run -a -s '-screen 0 " + screen + "' " + fs::read_symlink("/proc/self/exe").string() +
-                            " --gtest_filter=WindowTourChild.PlaysTheTourAndSavesItsPictures > '" +
-                            (at / "child.log").string() + "' 2>&1";
-    if (std::system(cmd.c_str()) != 0) {
-      std::ifstream log(at / "child.log");
-      std::string all((std::istreambuf_iterator<char>(log)), {});
+    const std::string env = "SIREN_TOUR_CHILD_SCRIPT='" + (at / "tour.scn").string() + "' SIREN_TOUR_CHILD_DATA='" +
+                            (at / "data").string() + "' SIREN_TOUR_CHILD_QUALITY='" + tier + "'";
+    const ChildRun r = run_under_xvfb(env, tour_size, "WindowTourChild.PlaysTheTourAndSavesItsPictures", at / "child.log");
+    if (r.status != 0) {
       // The runner's failed line is what matters; the log's tail holds it.
-      ADD_FAILURE() << "the tour failed at the " << tier << " tier:\n" << all.substr(all.size() > 4000 ? all.size() - 4000 : 0);
+      ADD_FAILURE() << "the tour failed at the " << tier << " tier:\n"
+                    << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
       continue;
     }
     for (const char* place : places) {
@@ -438,14 +447,9 @@ TEST(UiLayerChild, AKeptUiShowsWhatItsWidgetsDrawAndTheWorldMovesBeneath) {
 TEST(UiLayer, AKeptUiDrawsTheSamePictureUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path dir = out_dir();
-  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_UI_LAYER_CHILD=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          fs::read_symlink("/proc/self/exe").string() +
-                          " --gtest_filter=UiLayerChild.* > '" + (dir / "child.log").string() + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream log(dir / "child.log");
-  const std::string all((std::istreambuf_iterator<char>(log)), {});
-  EXPECT_EQ(rc, 0) << all;
-  EXPECT_NE(all.find("[  PASSED  ] 1 test"), std::string::npos) << all;
+  const ChildRun r = run_under_xvfb("SIREN_UI_LAYER_CHILD=1", {1280, 720}, "UiLayerChild.*", dir / "child.log");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
@@ -513,14 +517,9 @@ TEST(UiTurnChild, ATurnedImageIsDrawnTurnedAboutItsCentre) {
 TEST(UiTurn, ATurnedImageIsDrawnTurnedUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path dir = out_dir();
-  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_UI_TURN_CHILD=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          fs::read_symlink("/proc/self/exe").string() +
-                          " --gtest_filter=UiTurnChild.* > '" + (dir / "turn.log").string() + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream log(dir / "turn.log");
-  const std::string all((std::istreambuf_iterator<char>(log)), {});
-  EXPECT_EQ(rc, 0) << all;
-  EXPECT_NE(all.find("[  PASSED  ] 1 test"), std::string::npos) << all;
+  const ChildRun r = run_under_xvfb("SIREN_UI_TURN_CHILD=1", {1280, 720}, "UiTurnChild.*", dir / "turn.log");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -24,6 +24,17 @@
 namespace engine::render {
 namespace {
 
+// One triangle over the whole screen, for the passes that read a finished picture (FXAA, the
+// upscale).
+constexpr const char* fullscreen_vertex = R"(
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
 // Stage timing for the benchmark: waits for the GPU so the time lands on the right stage.
 class StageClock {
  public:
@@ -171,14 +182,7 @@ bool Renderer::prepare_smoothed(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok && !fxaa_) {
-      fxaa_ = std::make_unique<Shader>(R"(
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  v_uv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)",
+      fxaa_ = std::make_unique<Shader>(fullscreen_vertex,
                                        R"(
 in vec2 v_uv;
 uniform sampler2D u_src;
@@ -224,14 +228,7 @@ void main() {
 
 bool Renderer::prepare_upscale() {
   if (upscale_) return upscale_->ok();
-  upscale_ = std::make_unique<Shader>(R"(
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  v_uv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)",
+  upscale_ = std::make_unique<Shader>(fullscreen_vertex,
                                       R"(
 in vec2 v_uv;
 uniform sampler2D u_src;
