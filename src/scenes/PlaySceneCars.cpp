@@ -20,6 +20,7 @@
 #include "platform/vehicle/vehicle.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/PlayCityLayout.h"
+#include "scenes/PersonFigures.h"
 #include "scenes/PlayScene.h"
 #include "scenes/VehicleBodies.h"
 #include "platform/vehicle/brake_lights.h"
@@ -183,13 +184,13 @@ void build_policeman(Build& b) {
   tps.anim = engine::Ref<engine::Animator>(anim);
   man.add<CPPloliceMan>();
 
-  // A figure in uniform: legs, body, head and cap.
-  const glm::vec4 navy{0.10f, 0.14f, 0.30f, 1.f}, skin{0.86f, 0.68f, 0.55f, 1.f};
-  shape(e, man, "Policeman Legs", Shape::box, {0.f, 0.45f, 0.f}, {0.45f, 0.9f, 0.28f}, {0.08f, 0.08f, 0.12f, 1.f});
-  shape(e, man, "Policeman Body", Shape::box, {0.f, 1.2f, 0.f}, {0.6f, 0.65f, 0.32f}, navy);
-  shape(e, man, "Policeman Badge", Shape::box, {0.15f, 1.35f, 0.17f}, {0.1f, 0.1f, 0.02f}, {0.99f, 0.64f, 0.07f, 1.f});
-  shape(e, man, "Policeman Head", Shape::sphere, {0.f, 1.68f, 0.f}, {0.3f, 0.32f, 0.3f}, skin);
-  shape(e, man, "Policeman Cap", Shape::cylinder, {0.f, 1.86f, 0.02f}, {0.33f, 0.1f, 0.36f}, navy);
+  // A figure in uniform: navy tunic and cap, dark trousers, the badge on his chest.
+  FigureLook uniform;
+  uniform.police = true;
+  uniform.clothes = {0.10f, 0.14f, 0.30f, 1.f};
+  uniform.trousers = {0.07f, 0.08f, 0.13f, 1.f};
+  uniform.hair = {0.08f, 0.10f, 0.22f, 1.f};
+  person_figure(e, man, "Policeman", uniform);
 
   // The camera rig: a mount at the shoulders that pitches, the camera hung behind it.
   Object& mount = e.create("PolicemanCameraMount", &man);

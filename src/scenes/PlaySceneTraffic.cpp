@@ -17,6 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "scenes/PlayCityLayout.h"
+#include "scenes/PersonFigures.h"
 #include "scenes/PlayScene.h"
 
 namespace scenes::play {
@@ -135,10 +136,19 @@ void build_traffic(Build& b, Object& traffic) {
     auto& f = man.add<NMpathFollower>();
     f.path = path;
     f.reachDistance = 1.f;
-    const glm::vec4 shirt = civilian_colours[(p * 3) % 8];
-    shape(e, man, name + " Legs", Shape::box, {0.f, 0.45f, 0.f}, {0.4f, 0.9f, 0.25f}, {0.2f, 0.2f, 0.3f, 1.f});
-    shape(e, man, name + " Body", Shape::box, {0.f, 1.2f, 0.f}, {0.55f, 0.6f, 0.3f}, shirt);
-    shape(e, man, name + " Head", Shape::sphere, {0.f, 1.65f, 0.f}, glm::vec3(0.3f), {0.85f, 0.68f, 0.55f, 1.f});
+    // Each in clothes of their own: a shirt, trousers or jeans, skin and hair from short lists.
+    static const glm::vec4 trousers[] = {{0.20f, 0.22f, 0.32f, 1.f}, {0.16f, 0.24f, 0.42f, 1.f}, {0.30f, 0.27f, 0.22f, 1.f},
+                                         {0.12f, 0.12f, 0.13f, 1.f}};
+    static const glm::vec4 skins[] = {{0.90f, 0.74f, 0.62f, 1.f}, {0.76f, 0.56f, 0.42f, 1.f}, {0.52f, 0.36f, 0.25f, 1.f},
+                                      {0.95f, 0.80f, 0.70f, 1.f}};
+    static const glm::vec4 hairs[] = {{0.14f, 0.10f, 0.07f, 1.f}, {0.05f, 0.05f, 0.05f, 1.f}, {0.55f, 0.40f, 0.22f, 1.f},
+                                      {0.62f, 0.60f, 0.58f, 1.f}};
+    FigureLook look;
+    look.clothes = civilian_colours[(p * 3) % 8];
+    look.trousers = trousers[p % 4];
+    look.skin = skins[(p * 5 + 1) % 4];
+    look.hair = hairs[(p * 7 + 2) % 4];
+    person_figure(e, man, name, look);
   }
 }
 
