@@ -492,6 +492,18 @@ std::uint32_t block_hash(int bi, int bj) {
   return h;
 }
 
+const std::vector<BusStop>& bus_stops() {
+  static const std::vector<BusStop> all = [] {
+    std::vector<BusStop> out;
+    for (int bj = 0; bj < blocks; ++bj)
+      for (int bi = 0; bi < blocks; ++bi)
+        for (int s = 0; s < 4; ++s)
+          if ((block_hash(bi, bj) >> (s * 4)) % 11u == 5u && out.size() < 12) out.push_back({bi, bj, s});
+    return out;
+  }();
+  return all;
+}
+
 const std::vector<std::array<int, 2>>& parks() {
   static const std::vector<std::array<int, 2>> p{{{2, 6}}, {{6, 2}}, {{4, 4}}};
   return p;

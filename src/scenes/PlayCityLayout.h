@@ -168,6 +168,15 @@ std::uint32_t block_hash(int bi, int bj);
 // Blocks built as two ranges round a courtyard.
 inline bool courtyard_block(std::uint32_t hash) { return hash % 5u == 1u; }
 
+// A block's sides, outward: 0 east (+x), 1 west, 2 north (+z), 3 south.
+inline constexpr std::array<glm::vec3, 4> block_sides{glm::vec3(1.f, 0.f, 0.f), glm::vec3(-1.f, 0.f, 0.f),
+                                                      glm::vec3(0.f, 0.f, 1.f), glm::vec3(0.f, 0.f, -1.f)};
+// The bus stops, each on the pavement of one side of a block, by the block's hash.
+struct BusStop {
+  int bi, bj, side;
+};
+const std::vector<BusStop>& bus_stops();
+
 // The landmarks' blocks: the police station beside career level 1's start, and the hospital.
 inline constexpr std::array<int, 2> police_station_block{2, 3};
 inline constexpr std::array<int, 2> hospital_block{6, 6};

@@ -53,6 +53,7 @@ void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp
 void build_landmarks(Build& b, engine::Object& blocks);     // PlaySceneLandmarks.cpp
 void build_streets(Build& b, engine::Object& map);          // PlaySceneStreets.cpp
 void build_city_edge(Build& b, engine::Object& map);        // PlaySceneEdge.cpp
+void build_parking(Build& b, engine::Object& map);          // PlaySceneParking.cpp
 void build_traffic(Build& b, engine::Object& traffic);      // PlaySceneTraffic.cpp
 // Cars on each traffic loop as a multiple of the city's own (1); the benchmarks' scale tables
 // build denser cities with it. Read by the next scene build.

@@ -379,6 +379,7 @@ void build_city(Build& b, Object& map) {
     for (int i = 0; i < c::lines; ++i) lamp(e, lamps, i, j, (i + j) % 3 == 0);
 
   build_streets(b, map);
+  build_parking(b, map);
   build_city_edge(b, map);
 }
 

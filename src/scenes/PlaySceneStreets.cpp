@@ -105,32 +105,19 @@ void road_marks(engine::Engine& e, Object& parent) {
 // each district's look).
 void furniture(engine::Engine& e, Object& parent) {
   const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
-  int stops = 0;
-  for (int bj = 0; bj < c::blocks; ++bj)
-    for (int bi = 0; bi < c::blocks; ++bi) {
-      const std::uint32_t h = c::block_hash(bi, bj);
-      const glm::vec3 centre{c::block_centre(bi), 0.15f, c::block_centre(bj)};
-      const std::string name = "Block " + std::to_string(bi) + " " + std::to_string(bj);
-      // Each side: outward d, along it a.
-      const glm::vec3 sides[4] = {{1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {0.f, 0.f, -1.f}};
-      for (int s = 0; s < 4; ++s) {
-        const glm::vec3 d = sides[s], a = right_of(d);
-        const std::uint32_t hs = h >> (s * 4);
-        const std::string side = name + " Side " + std::to_string(s);
-        const float yaw = c::heading({0.f, 0.f, 0.f}, d);
-        if (hs % 11u == 5u && stops < 12) {
-          ++stops;
-          std::vector<engine::Material> stop(mdl::stop_slots);
-          stop[mdl::stop_frame] = slot({0.25f, 0.27f, 0.30f, 1.f}, glm::vec3(0.f), 0.3f);
-          // Dark glossy glass, opaque: see-through faces would each be drawn apart.
-          stop[mdl::stop_glass] = slot({0.16f, 0.22f, 0.27f, 1.f}, glm::vec3(0.f), 0.8f);
-          stop[mdl::stop_roof] = slot({0.85f, 0.86f, 0.88f, 1.f});
-          stop[mdl::stop_panel] = slot({0.95f, 0.92f, 0.8f, 1.f}, {0.6f, 0.55f, 0.4f});
-          prop(e, parent, side + " Bus Stop", "bus stop", &mdl::bus_stop_mesh, stop, centre + d * (kerb - 0.4f) - a * 10.f,
-               yaw);
-        }
-      }
-    }
+  for (const c::BusStop& bs : c::bus_stops()) {
+    const glm::vec3 centre{c::block_centre(bs.bi), 0.15f, c::block_centre(bs.bj)};
+    const std::string side = "Block " + std::to_string(bs.bi) + " " + std::to_string(bs.bj) + " Side " + std::to_string(bs.side);
+    const glm::vec3 d = c::block_sides[std::size_t(bs.side) % 4], a = right_of(d);
+    std::vector<engine::Material> stop(mdl::stop_slots);
+    stop[mdl::stop_frame] = slot({0.25f, 0.27f, 0.30f, 1.f}, glm::vec3(0.f), 0.3f);
+    // Dark glossy glass, opaque: see-through faces would each be drawn apart.
+    stop[mdl::stop_glass] = slot({0.16f, 0.22f, 0.27f, 1.f}, glm::vec3(0.f), 0.8f);
+    stop[mdl::stop_roof] = slot({0.85f, 0.86f, 0.88f, 1.f});
+    stop[mdl::stop_panel] = slot({0.95f, 0.92f, 0.8f, 1.f}, {0.6f, 0.55f, 0.4f});
+    prop(e, parent, side + " Bus Stop", "bus stop", &mdl::bus_stop_mesh, stop, centre + d * (kerb - 0.4f) - a * 10.f,
+         c::heading({0.f, 0.f, 0.f}, d));
+  }
 }
 
 }  // namespace
