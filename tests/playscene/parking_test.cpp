@@ -70,7 +70,9 @@ TEST(ParkingPlan, ParkedCarsStandClearOfLanesJunctionsAndTheContentsPlaces) {
     };
     for (const auto& l : c::career_levels()) EXPECT_GE(distance_to_path(p, centre_line(l.loop), true), c::road_width * 0.5f);
     for (const auto& m : c::missions()) {
-      if (!m.criminal_loop.empty()) EXPECT_GE(distance_to_path(p, centre_line(m.criminal_loop), true), c::road_width * 0.5f);
+      if (!m.criminal_loop.empty()) {
+        EXPECT_GE(distance_to_path(p, centre_line(m.criminal_loop), true), c::road_width * 0.5f);
+      }
     }
     // No nearer than 15 m to a junction's edge (its zebras end 12 m from its middle).
     for (const auto& node : g.nodes())
