@@ -109,19 +109,32 @@ bool is_park(int bi, int bj) {
   return false;
 }
 
-// The pavement slab of a block with its kerb, in the block's frame.
-void pavement(mdl::SlotMesh& m, glm::vec3 at, bool coarse) {
+// The pavement slab of a block with its kerb, in the block's frame. Under `built` buildings the
+// paving is shaded, so it darkens from the kerb toward their walls.
+void pavement(mdl::SlotMesh& m, glm::vec3 at, bool coarse, bool built) {
   const float h = 0.15f, half = slab * 0.5f;
+  auto kerb = [&] {
+    const std::size_t first = m.vertex_count();
+    m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
+    m.occlude(first, [=](glm::vec3 p, glm::vec3) { return mdl::contact_shade(p.y, h, 0.75f); });
+  };
   if (coarse) {  // far away one flat colour: the slabs' pattern would cost 72 triangles
     m.quad_facing(mdl::stone, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
                   at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f});
-    m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
+    kerb();
     return;
   }
-  // The paving's tile is 12 m of 3 m slabs.
+  // The paving's tile is 12 m of 3 m slabs: its corners inside the slab's edge are under the
+  // buildings or in the alleys between them.
+  const std::size_t first = m.vertex_count();
   m.quad_facing(mdl::pavement, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
                 at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f}, glm::vec2(-half, -half) / 12.f, glm::vec2(half, half) / 12.f);
-  m.walls(mdl::stone, at, {slab, slab}, 0.f, h, {1.f, 1.f});
+  if (built)
+    m.occlude(first, [=](glm::vec3 p, glm::vec3) {
+      const glm::vec3 d = glm::abs(p - at);
+      return std::max(d.x, d.z) < half - 0.5f ? 0.62f : 1.f;
+    });
+  kerb();
 }
 
 // The buildings of one built-up block, by its hash: a podium and tower, a row of four, or two
@@ -265,7 +278,7 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj) {
       for (int bi = i0; bi < i1; ++bi) {
         const glm::vec3 at = glm::vec3(c::block_centre(bi), 0.f, c::block_centre(bj)) - origin;
         const std::uint32_t h = c::block_hash(bi, bj);
-        pavement(m, at, coarse);
+        pavement(m, at, coarse, !is_park(bi, bj) && !c::landmark_block(bi, bj));
         if (!coarse) furniture(m, at, h);
         if (is_park(bi, bj)) {
           park_ground(m, at);

@@ -51,7 +51,12 @@ void barriers(engine::Engine& e, Object& map) {
   Object& root = e.create("City Barriers", &map);
   int n = 0;
   for (const c::Barrier& b : c::edge_barriers()) {
+    const std::size_t first = m.vertex_count();
     m.sweep(b.wall ? wall : concrete, b.wall ? wall_profile : mdl::barrier_profile(), b.path, b.closed);
+    // Darker at the foot, where it stands on the road.
+    float foot = 1e9f;
+    for (const glm::vec3& p : b.path) foot = std::min(foot, p.y);
+    m.occlude(first, [foot](glm::vec3 p, glm::vec3) { return mdl::contact_shade(p.y - foot, 0.8f, 0.62f); });
     const std::size_t segs = b.closed ? b.path.size() : b.path.size() - 1;
     for (std::size_t k = 0; k < segs; ++k) {
       const glm::vec3 p = b.path[k], q = b.path[(k + 1) % b.path.size()];

@@ -43,6 +43,7 @@ TEST(MeshLibrary, EveryShapeIsClosedOutwardAndFitsTheUnitCube) {
     EXPECT_EQ(covered, m.indices.size());
     for (auto& v : m.vertices) {
       EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-3f);
+      EXPECT_EQ(v.ao, 1.f);  // no occlusion baked in: lit as they always were
       for (int a = 0; a < 3; ++a) EXPECT_LE(std::abs(v.position[a]), 0.5f + 1e-4f);
     }
     int wrong = 0;

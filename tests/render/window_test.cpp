@@ -3,7 +3,8 @@
 // plays at (16:9, a phone's 19.5:9, 21:9, 4:3): the picture fills the screen with no bars, every
 // control that can be pressed lies on screen, and a full-screen ad's close button is drawn in
 // its corner. The window runs in a child process of this same program (WindowChild), started
-// through xvfb-run.
+// through xvfb-run. Beside it, smaller children check the kept UI picture, turned images and the
+// meshes' baked occlusion.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -25,9 +26,12 @@
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
 #include "platform/core/log.h"
+#include "platform/core/mesh_asset.h"
 #include "platform/core/screen.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/game_window.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/quality.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -520,6 +524,94 @@ TEST(UiTurn, ATurnedImageIsDrawnTurnedUnderXvfb) {
   const ChildRun r = run_under_xvfb("SIREN_UI_TURN_CHILD=1", {1280, 720}, "UiTurnChild.*", dir / "turn.log");
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+namespace {
+
+// The middle pixel of a picture read back from the window: its brightness, 0..765.
+int middle_brightness(const std::vector<unsigned char>& rgba, int w, int h) {
+  const std::size_t i = (std::size_t(h / 2) * std::size_t(w) + std::size_t(w / 2)) * 4;
+  return i + 2 < rgba.size() ? rgba[i] + rgba[i + 1] + rgba[i + 2] : -1;
+}
+
+}  // namespace
+
+// The child half: one grey floor seen from above, drawn three ways in turn at each tier: the
+// primitive plane, the same plane as a mesh made in code with no occlusion baked in, and that
+// mesh shaded to 0.4. The first two must look the same; the shaded one darker.
+TEST(OcclusionChild, BakedShadeDarkensAMeshAndLeavesUnshadedOnesAsTheyWere) {
+  if (!std::getenv("SIREN_OCCLUSION_CHILD")) GTEST_SKIP() << "runs inside Occlusion, under Xvfb";
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  std::vector<engine::Object*> floors;
+  e.register_scene("Occlusion", [&floors](engine::Engine& eng) {
+    engine::Object& cam = eng.create("Camera");
+    cam.add<engine::Camera>();
+    cam.transform.set_local_position({0.f, 6.f, -6.f});
+    cam.transform.look_at({0.f, 0.f, 0.f});
+    engine::Material grey;
+    grey.color = {0.5f, 0.5f, 0.5f, 1.f};
+    engine::MeshData plain = engine::render::MeshLibrary::build(engine::Shape::plane), shaded = plain;
+    for (auto& v : shaded.vertices) v.ao = 0.4f;
+    engine::Object& a = eng.create("Primitive");
+    a.add<engine::MeshRenderer>(engine::Shape::plane, grey);
+    engine::Object& b = eng.create("Plain");
+    b.add<engine::MeshRenderer>(engine::MeshAsset::make("plain", plain), std::vector<engine::Material>{grey});
+    engine::Object& c = eng.create("Shaded");
+    c.add<engine::MeshRenderer>(engine::MeshAsset::make("shaded", shaded), std::vector<engine::Material>{grey});
+    floors = {&a, &b, &c};
+    for (engine::Object* o : floors) o->transform.set_local_scale({8.f, 1.f, 8.f});
+  });
+  engine::render::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  e.load_scene("Occlusion");
+  session.frames(2);
+  ASSERT_EQ(floors.size(), 3u);
+  for (engine::render::Quality q : {engine::render::Quality::low, engine::render::Quality::high}) {
+    SCOPED_TRACE(engine::render::quality_name(q));
+    win->set_quality(q);
+    int lit[3] = {0, 0, 0};
+    for (std::size_t k = 0; k < 3; ++k) {
+      for (std::size_t j = 0; j < 3; ++j) floors[j]->set_active(j == k);
+      int w = 0, h = 0;
+      std::vector<unsigned char> shot;
+      for (int f = 0; f < 2; ++f) {  // the second frame, once the tier's programs are built
+        win->pump(e);
+        session.frame();
+        win->draw(e);
+        shot = win->window().read_pixels(w, h);
+        win->present();
+      }
+      lit[k] = middle_brightness(shot, w, h);
+    }
+    EXPECT_GT(lit[0], 60) << "the floor was not drawn";
+    EXPECT_NEAR(lit[1], lit[0], 3) << "a mesh without occlusion lights as a primitive does";
+    EXPECT_LT(lit[2], lit[1] - 40) << "occlusion does not darken";
+    EXPECT_GT(lit[2], lit[1] / 3) << "occlusion does not leave the sun's share";
+  }
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(Occlusion, BakedShadeDrawsAsMeantUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = out_dir();
+  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_OCCLUSION_CHILD=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          fs::read_symlink("/proc/self/exe").string() +
+                          " --gtest_filter=OcclusionChild.* > '" + (dir / "occlusion.log").string() + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream log(dir / "occlusion.log");
+  const std::string all((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(rc, 0) << all;
+  EXPECT_NE(all.find("[  PASSED  ] 1 test"), std::string::npos) << all;
   std::error_code ec;
   fs::remove_all(dir, ec);
 }

@@ -15,6 +15,10 @@ struct MeshVertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec2 uv;
+  // Ambient occlusion baked in by the modeller: 1 open to the sky, lower where the mesh itself
+  // hides it (a wall's foot, under an awning, a car's sills). The sky's and ground's fill light
+  // is multiplied by it, the sun's more weakly.
+  float ao = 1.f;
 };
 
 struct MeshPart {

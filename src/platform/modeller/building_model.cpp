@@ -63,7 +63,10 @@ void parapet(SlotMesh& m, glm::vec2 c, glm::vec2 s, float y, float h) {
     // The inner face stops short of the corners so the four walls meet without overlap.
     const glm::vec3 ia = a + in + w.along * t, ib = b + in - w.along * t;
     m.quad_facing(stone, a, b, b + up, a + up, w.out);
+    const std::size_t inner = m.vertex_count();
     m.quad_facing(stone, ia, ib, ib + up, ia + up, -w.out);
+    // The inner face sees half the sky at its foot, in the corner with the roof.
+    m.occlude(inner, [&](glm::vec3 p, glm::vec3) { return contact_shade(p.y - y, h, 0.62f); });
     m.quad_facing(stone, a + up, b + up, ib + up, ia + up, {0.f, 1.f, 0.f});
   }
 }
@@ -82,9 +85,15 @@ void awnings(SlotMesh& m, const BuildingSpec& b) {
       const glm::vec3 l = c - w.along * half, r = c + w.along * half;
       const glm::vec3 drop{0.f, -0.6f, 0.f}, out = w.out * 1.5f, valance{0.f, -0.3f, 0.f};
       const glm::vec3 slope_n = glm::normalize(w.out * 0.6f + glm::vec3(0.f, 1.5f, 0.f));
+      const std::size_t first = m.vertex_count();
       m.quad_facing(awning, l, r, r + out + drop, l + out + drop, slope_n);
       m.quad_facing(awning, l, r, r + out + drop, l + out + drop, -slope_n);
       m.quad_facing(awning, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, w.out);
+      // In the corner with the wall the awning is shaded; its underside more, most at the wall.
+      m.occlude(first, [&](glm::vec3 p, glm::vec3 n) {
+        const float off = std::clamp(glm::dot(p - c, w.out) / 1.5f, 0.f, 1.f);
+        return n.y < 0.f ? 0.5f + 0.25f * off : 0.78f + 0.22f * off;
+      });
     }
   }
 }
@@ -114,25 +123,43 @@ std::vector<Fitting> roof_fittings(const BuildingSpec& b) {
 
 float building_height(const BuildingSpec& b) { return ground_height(b) + float(std::max(b.floors, 0)) * storey; }
 
+// The street sees less sky low down between the buildings: a mild shade on the walls that
+// lifts over the first `canyon_reach` metres, beneath the contact shade at each wall's foot.
+constexpr float canyon_reach = 30.f, canyon_floor = 0.86f;
+float canyon(float y) { return contact_shade(y, canyon_reach, canyon_floor); }
+
+// Downward faces of ledges (cornices, fascias) see only the street below.
+float underside(glm::vec3 n) { return n.y < -0.5f ? 0.62f : 1.f; }
+
 void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
   const float ground = ground_height(b);
   const int tiers = built_tiers(b);
   const auto floors = tier_floors(b, tiers);
 
-  // The ground floor.
+  // The ground floor, darker toward the pavement.
+  std::size_t first = m.vertex_count();
   if (b.shops && !coarse) {
     const glm::vec2 inset = b.size - glm::vec2(1.2f);
     m.walls(shopfront, {b.centre.x, 0.f, b.centre.y}, inset, 0.f, ground - 0.05f, {shop_tile, ground});
+    // Set back under the floors above, its top is shaded too.
+    m.occlude(first, [&](glm::vec3 p, glm::vec3) {
+      return contact_shade(p.y, ground, 0.5f) * (1.f - 0.16f * std::clamp(p.y / ground, 0.f, 1.f)) * canyon(p.y);
+    });
     // The underside of the floors above, over the recess, and the fascia round it.
     const float x0 = b.centre.x - b.size.x * 0.5f, x1 = b.centre.x + b.size.x * 0.5f;
     const float z0 = b.centre.y - b.size.y * 0.5f, z1 = b.centre.y + b.size.y * 0.5f;
+    first = m.vertex_count();
     m.quad_facing(stone, {x0, ground - 0.05f, z0}, {x1, ground - 0.05f, z0}, {x1, ground - 0.05f, z1},
                   {x0, ground - 0.05f, z1}, {0.f, -1.f, 0.f});
+    m.occlude(first, [](glm::vec3, glm::vec3) { return 0.5f; });
+    first = m.vertex_count();
     m.box(stone, {b.centre.x, ground + 0.15f, b.centre.y}, {b.size.x + 0.3f, 0.5f, b.size.y + 0.3f}, true);
+    m.occlude(first, [](glm::vec3 p, glm::vec3 n) { return underside(n) * canyon(p.y); });
     awnings(m, b);
   } else {
     m.walls(b.shops ? shopfront : b.facade, {b.centre.x, 0.f, b.centre.y}, b.size, 0.f, ground,
             b.shops ? glm::vec2{shop_tile, ground} : glm::vec2{facade_tile_w, facade_tile_h}, b.shops ? 0.f : 1.f - 1.f / 8.f);
+    m.occlude(first, [&](glm::vec3 p, glm::vec3) { return contact_shade(p.y, ground, 0.52f) * canyon(p.y); });
   }
 
   // The tiers, each stepping back from the one below with a cornice at its top.
@@ -141,11 +168,17 @@ void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
   for (int t = 0; t < tiers; ++t) {
     const float top = y + float(floors[std::size_t(t)]) * storey;
     if (top > y) {
+      first = m.vertex_count();
       m.walls(b.facade, {b.centre.x, 0.f, b.centre.y}, size, y, top, {facade_tile_w, facade_tile_h},
               (y - ground) / facade_tile_h);
+      // A tier set back rises from the roof below, in a corner with it; the first from the fascia.
+      const float foot = t > 0 ? 0.7f : (b.shops && !coarse ? 0.88f : 1.f);
+      m.occlude(first, [&](glm::vec3 p, glm::vec3) { return contact_shade(p.y - y, storey, foot) * canyon(p.y); });
       const bool last = t + 1 == tiers;
+      first = m.vertex_count();
       if (!coarse && (!last || b.parapet <= 0.f))
         m.box(stone, {b.centre.x, top - 0.12f, b.centre.y}, {size.x + 0.5f, 0.4f, size.y + 0.5f}, true);
+      m.occlude(first, [](glm::vec3 p, glm::vec3 n) { return underside(n) * canyon(p.y); });
       const float x0 = b.centre.x - size.x * 0.5f, x1 = b.centre.x + size.x * 0.5f;
       const float z0 = b.centre.y - size.y * 0.5f, z1 = b.centre.y + size.y * 0.5f;
       m.quad_facing(roof, {x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0.f, 1.f, 0.f}, {x0, z0}, {x1, z1});

@@ -68,12 +68,18 @@ void clump(SlotMesh& m, std::size_t slot, glm::vec3 c, glm::vec3 r, unsigned see
   m.append(slot, d);
 }
 
+// A prop stands on y = 0: darker toward its foot over `reach`, and under what overhangs it.
+void grounded(SlotMesh& m, float reach, float floor = 0.6f) {
+  m.occlude(0, [=](glm::vec3 p, glm::vec3 n) { return contact_shade(p.y, reach, floor) * (n.y < -0.5f ? 0.72f : 1.f); });
+}
+
 }  // namespace
 
 MeshData build_roof_unit(bool coarse) {
   SlotMesh m(1);
   m.box(0, {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f});
   (void)coarse;  // a box is as plain as it gets
+  grounded(m, 1.f, 0.65f);
   return m.finish();
 }
 
@@ -81,6 +87,7 @@ MeshData build_water_tank(bool coarse) {
   SlotMesh m(1);
   m.box(0, {0.f, 0.9f, 0.f}, {1.9f, 1.8f, 1.9f});  // its stand, boarded in
   m.prism(0, {0.f, 1.8f, 0.f}, 1.4f, 2.6f, coarse ? 4 : 6);
+  grounded(m, 1.8f);
   return m.finish();
 }
 
@@ -95,6 +102,7 @@ MeshData build_street_lamp(bool coarse, const std::vector<AtlasRegion>& atlas) {
   if (!coarse) m.box(lamp_metal, {0.f, 6.95f, 0.3f}, {0.06f, 0.4f, 0.06f});  // the arm's brace
   m.quad_facing(lamp_lens, {-0.16f, 7.06f, 1.38f}, {0.16f, 7.06f, 1.38f}, {0.16f, 7.06f, 2.02f}, {-0.16f, 7.06f, 2.02f},
                 {0.f, -1.f, 0.f});
+  grounded(m, 1.f);
   return m.finish();
 }
 
@@ -117,6 +125,7 @@ MeshData build_traffic_light(bool coarse, const std::vector<AtlasRegion>& atlas)
                       at + glm::vec3(0.15f, 0.12f, 0.16f), at + glm::vec3(-0.15f, 0.12f, 0.16f), {0.f, 1.f, 0.f});
     }
   }
+  grounded(m, 1.f);
   return m.finish();
 }
 
@@ -125,6 +134,7 @@ MeshData build_bench(bool coarse) {
   m.box(bench_wood, {0.f, 0.45f, 0.f}, {1.8f, 0.06f, 0.45f}, !coarse);
   m.box(bench_wood, {0.f, 0.75f, -0.22f}, {1.8f, 0.35f, 0.05f});
   for (float x : {-0.75f, 0.75f}) m.box(bench_metal, {x, 0.21f, 0.f}, {0.06f, 0.42f, 0.42f});
+  grounded(m, 0.5f, 0.55f);
   return m.finish();
 }
 
@@ -132,6 +142,7 @@ MeshData build_bin(bool coarse) {
   SlotMesh m(1);
   m.prism(0, {0.f, 0.f, 0.f}, 0.28f, 0.85f, coarse ? 4 : 6);
   if (!coarse) m.prism(0, {0.f, 0.85f, 0.f}, 0.31f, 0.08f, 6);
+  grounded(m, 0.85f);
   return m.finish();
 }
 
@@ -149,6 +160,7 @@ MeshData build_bus_stop(bool coarse) {
     m.box(stop_frame, {0.f, 0.45f, -0.4f}, {2.4f, 0.06f, 0.4f});
     m.box(stop_panel, {0.f, h + 0.3f, d * 0.5f + 0.1f}, {1.2f, 0.36f, 0.06f});  // the route sign
   }
+  grounded(m, 1.2f);
   return m.finish();
 }
 
@@ -157,6 +169,7 @@ MeshData build_street_sign(bool coarse) {
   m.prism(sign_pole, {0.f, 0.f, 0.f}, 0.05f, 2.9f, coarse ? 4 : 6);
   m.box(sign_face, {0.f, 2.5f, 0.05f}, {0.75f, 0.75f, 0.04f});
   if (!coarse) m.box(sign_pole, {0.f, 2.5f, 0.02f}, {0.82f, 0.82f, 0.02f});  // its rim
+  grounded(m, 1.f, 0.65f);
   return m.finish();
 }
 
@@ -165,6 +178,9 @@ MeshData build_tree(float height, unsigned seed, bool coarse) {
   height = std::max(height, 2.f);
   const float trunk = height * 0.45f, crown = height - trunk;
   m.prism(tree_trunk, {0.f, 0.f, 0.f}, 0.16f + height * 0.012f, trunk + crown * 0.3f, coarse ? 4 : 6);
+  // The trunk is dark at its foot and where it goes up into the crown's shade.
+  m.occlude(0, [=](glm::vec3 p, glm::vec3) { return contact_shade(p.y, trunk * 0.5f, 0.5f) * (p.y > trunk ? 0.65f : 1.f); });
+  const std::size_t leaves = m.vertex_count();
   const glm::vec3 c{0.f, trunk + crown * 0.5f, 0.f};
   const float r = crown * 0.55f;
   if (coarse) {
@@ -178,6 +194,12 @@ MeshData build_tree(float height, unsigned seed, bool coarse) {
       clump(m, tree_leaves, c + off, glm::vec3(r * 0.6f, crown * 0.32f, r * 0.6f), seed + unsigned(k) + 1u, 3, 6);
     }
   }
+  // The crown shades itself: its underside and its middle, near the trunk, most.
+  m.occlude(leaves, [=](glm::vec3 p, glm::vec3) {
+    const float up = std::clamp((p.y - trunk) / crown, 0.f, 1.f);
+    const float out = std::clamp(glm::length(glm::vec2(p.x, p.z)) / r, 0.f, 1.f);
+    return (0.55f + 0.45f * up) * (0.85f + 0.15f * out);
+  });
   return m.finish();
 }
 

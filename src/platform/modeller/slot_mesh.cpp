@@ -29,10 +29,24 @@ glm::vec3 right_of(glm::vec3 d) {
 
 SlotMesh::SlotMesh(std::size_t slots) : idx_(std::max<std::size_t>(slots, 1)) {}
 
-std::uint32_t SlotMesh::vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
-  v_.push_back({p, unit_or_up(n), uv});
+float contact_shade(float height, float reach, float floor) {
+  if (reach <= 0.f) return 1.f;
+  return floor + (1.f - floor) * std::clamp(height / reach, 0.f, 1.f);
+}
+
+std::uint32_t SlotMesh::vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv, float ao) {
+  v_.push_back({p, unit_or_up(n), uv, std::clamp(ao, 0.05f, 1.f)});
   mapped_.push_back(0);
   return std::uint32_t(v_.size() - 1);
+}
+
+void SlotMesh::occlude(std::size_t first, const std::function<float(glm::vec3, glm::vec3)>& shade) {
+  for (std::size_t i = first; i < v_.size(); ++i) {
+    MeshVertex& v = v_[i];
+    const float s = shade(v.position, v.normal);
+    // A rule that gives NaN leaves the vertex as it was.
+    if (!std::isnan(s)) v.ao = std::clamp(v.ao * s, 0.05f, 1.f);
+  }
 }
 
 void SlotMesh::use_atlas(std::vector<AtlasRegion> regions) {
@@ -209,7 +223,7 @@ void SlotMesh::sweep(std::size_t slot, const std::vector<glm::vec2>& profile, co
 void SlotMesh::append(std::size_t slot, const MeshData& d, const glm::mat4& m) {
   const std::uint32_t base = std::uint32_t(v_.size());
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-  for (const MeshVertex& v : d.vertices) vertex(glm::vec3(m * glm::vec4(v.position, 1.f)), nm * v.normal, v.uv);
+  for (const MeshVertex& v : d.vertices) vertex(glm::vec3(m * glm::vec4(v.position, 1.f)), nm * v.normal, v.uv, v.ao);
   for (std::size_t i = 0; i + 2 < d.indices.size(); i += 3)
     tri(slot, base + d.indices[i], base + d.indices[i + 1], base + d.indices[i + 2]);
 }
@@ -227,7 +241,8 @@ void SlotMesh::append_part(std::size_t slot, const MeshData& d, std::size_t part
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t v = d.indices[i + std::uint32_t(k)];
       if (moved[v] == UINT32_MAX)
-        moved[v] = vertex(glm::vec3(m * glm::vec4(d.vertices[v].position, 1.f)), nm * d.vertices[v].normal, d.vertices[v].uv);
+        moved[v] = vertex(glm::vec3(m * glm::vec4(d.vertices[v].position, 1.f)), nm * d.vertices[v].normal,
+                          d.vertices[v].uv, d.vertices[v].ao);
       t[k] = moved[v];
     }
     tri(slot, t[0], t[1], t[2]);

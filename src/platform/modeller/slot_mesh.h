@@ -5,6 +5,7 @@
 // Faces wind counter-clockwise seen from outside. All CPU side: it builds headless.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,6 +22,11 @@ struct AtlasRegion {
   bool tiled = false;
 };
 
+// Contact shade: `floor` at `height` 0 (where a wall or a post meets the ground), rising in a
+// straight line to 1 at `reach`. Straight, so a face with vertices only at its foot and top gets
+// the same ramp as one cut finer.
+float contact_shade(float height, float reach, float floor);
+
 class SlotMesh {
  public:
   explicit SlotMesh(std::size_t slots);
@@ -29,7 +35,12 @@ class SlotMesh {
   void use_atlas(std::vector<AtlasRegion> regions);
 
   std::size_t slots() const { return idx_.size(); }
-  std::uint32_t vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv = glm::vec2(0.f));
+  std::uint32_t vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv = glm::vec2(0.f), float ao = 1.f);
+  std::size_t vertex_count() const { return v_.size(); }
+  // Bakes occlusion: the vertices from `first` on (those of the faces added since
+  // vertex_count() said `first`) have theirs multiplied by `shade(position, normal)`, kept
+  // within [0.05, 1]. Run after the faces are added, it sees a tiled quad's cut pieces too.
+  void occlude(std::size_t first, const std::function<float(glm::vec3, glm::vec3)>& shade);
   // A slot past the last one goes to the last, with an error line: never out of range.
   void tri(std::size_t slot, std::uint32_t a, std::uint32_t b, std::uint32_t c);
   // A flat quad through a, b, c, d (counter-clockwise seen from outside) with the uvs of a and c.
@@ -49,6 +60,7 @@ class SlotMesh {
   // (heights from the points' y), mitred at the bends; `closed` joins the last point to the first.
   void sweep(std::size_t slot, const std::vector<glm::vec2>& profile, const std::vector<glm::vec3>& path, bool closed);
   // Another mesh's triangles, moved by `m`, into one slot; or only those of one of its parts.
+  // Their occlusion comes with them.
   void append(std::size_t slot, const MeshData& d, const glm::mat4& m = glm::mat4(1.f));
   void append_part(std::size_t slot, const MeshData& d, std::size_t part, const glm::mat4& m);
 

@@ -18,6 +18,13 @@ constexpr float tau = glm::two_pi<float>();
 class Model {
  public:
   explicit Model(std::size_t slots) : idx_(slots) {}
+  std::size_t vertex_count() const { return v_.size(); }
+  // Multiplies the baked occlusion of the vertices from `first` on by shade(position, normal).
+  template <class Shade>
+  void occlude(std::size_t first, Shade shade) {
+    for (std::size_t i = first; i < v_.size(); ++i)
+      v_[i].ao = std::clamp(v_[i].ao * shade(v_[i].position, v_[i].normal), 0.05f, 1.f);
+  }
   std::uint32_t vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv = glm::vec2(0.f)) {
     const float l = glm::length(n);
     v_.push_back({p, l > 1e-12f ? n / l : glm::vec3(0.f, 1.f, 0.f), uv});
@@ -397,9 +404,10 @@ MeshData build_body(const BodySpec& s, bool coarse) {
     }
   }
 
-  // Arch liners behind the wheels, so nothing shows through the car.
+  // Arch liners behind the wheels, so nothing shows through the car; deep in the arch, dark.
   const float ra = s.wheel_radius + 0.08f, wc = s.ground + s.wheel_radius;
   const int arch_seg = coarse ? 4 : 6;
+  const std::size_t liners = m.vertex_count();
   for (float axle : {s.front_axle, s.rear_axle})
     for (float side : {-1.f, 1.f}) {
       const float x = side * std::max(0.1f, s.track_half_width - s.wheel_width * 0.5f - 0.04f);
@@ -410,6 +418,7 @@ MeshData build_body(const BodySpec& s, bool coarse) {
       }
       m.fan(trim, {x, wc, axle}, ring, {side, 0.f, 0.f});
     }
+  m.occlude(liners, [](glm::vec3, glm::vec3) { return 0.6f; });
 
   // Mirrors on the doors at the windscreen's foot.
   if (s.mirrors && !coarse)
@@ -427,6 +436,21 @@ MeshData build_body(const BodySpec& s, bool coarse) {
     const glm::vec3 at = light_bar_position(s), size = light_bar_size(s);
     m.box(trim, at + glm::vec3(0.f, 0.02f, 0.f), {size.x + 0.06f, 0.05f, size.z + 0.04f}, 0.015f * small_bevel);
   }
+
+  // The body shades what is low on it: the sills darken toward the road, the underside sees
+  // only the road in the car's own shade, and the arches are dark round the wheels.
+  const float sill = s.ground + s.clearance, belt = s.ground + std::max(s.belt_height, s.clearance + 0.2f);
+  m.occlude(0, [&](glm::vec3 p, glm::vec3 n) {
+    const float low = 0.62f + 0.38f * std::clamp((p.y - sill) / (0.7f * (belt - sill)), 0.f, 1.f);
+    const float under = 1.f - 0.55f * std::max(-n.y, 0.f);
+    float arch = 1.f;
+    for (float axle : {s.front_axle, s.rear_axle}) {
+      if (n.y > 0.5f) break;  // the hood and wings over the wheels are open to the sky
+      const float dist = glm::length(glm::vec2(p.y - wc, p.z - axle));
+      arch = std::min(arch, 0.55f + 0.45f * std::clamp((dist - ra * 0.85f) / 0.3f, 0.f, 1.f));
+    }
+    return low * under * arch;
+  });
   return m.finish();
 }
 
@@ -447,6 +471,8 @@ MeshData build_wheel(const WheelSpec& w, bool coarse) {
   for (float side : {-1.f, 1.f}) {
     const float face = side * (hw - 0.01f), deep = side * (hw - 0.06f);
     m.ring_band(rim, rim_r, side * hw, rim_r * 0.82f, face, {0.2f, side}, seg);
+    // The rim's recess and the dark disc at its bottom are in the shade of its lip.
+    const std::size_t recess = m.vertex_count();
     m.ring_band(rim, rim_r * 0.82f, face, rim_r * 0.82f, deep, {-1.f, 0.f}, seg);
     std::vector<glm::vec3> ring;
     for (int i = 0; i < seg; ++i) {
@@ -454,6 +480,7 @@ MeshData build_wheel(const WheelSpec& w, bool coarse) {
       ring.push_back({deep, std::cos(a) * rim_r * 0.82f, std::sin(a) * rim_r * 0.82f});
     }
     m.fan(tyre, {deep, 0.f, 0.f}, ring, {side, 0.f, 0.f});
+    m.occlude(recess, [&](glm::vec3 p, glm::vec3) { return std::abs(p.x) < std::abs(face) - 0.01f ? 0.6f : 0.85f; });
     if (!coarse) {
       const float sx = side * (hw - 0.035f);
       for (int i = 0; i < w.spokes; ++i) {

@@ -131,6 +131,8 @@ MeshLibrary::GpuMesh MeshLibrary::upload(const MeshData& d) const {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, ao));
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   for (int c = 0; c < 4; ++c) {
     glEnableVertexAttribArray(3 + c);

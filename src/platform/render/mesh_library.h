@@ -46,7 +46,8 @@ class MeshLibrary {
   GpuMesh upload(const MeshData& d) const;
   static void release(GpuMesh& g);
   const GpuMesh& mesh(Shape s, int level = 0) const { return meshes_[std::size_t(s) * levels + std::size_t(level)]; }
-  // The per-instance buffer bound into every shape's vertex array (attributes 3..8).
+  // The per-instance buffer bound into every shape's vertex array (attributes 3..8; 9 is the
+  // vertex's baked occlusion).
   unsigned instance_buffer() const { return instance_vbo_; }
 
  private:

@@ -37,6 +37,7 @@ layout(location = 5) in vec4 a_m2;
 layout(location = 6) in vec4 a_m3;
 layout(location = 7) in vec4 a_color;
 layout(location = 8) in vec4 a_emission;
+layout(location = 9) in float a_ao;
 uniform mat4 u_view_proj;
 uniform mat4 u_view;
 uniform vec3 u_sun_dir;
@@ -73,8 +74,11 @@ void main() {
   // emission.w: 1 unlit, 0 lit, below 0 lit and glossy by as much.
   float lit = 1.0 - max(a_emission.w, 0.0);
   float gloss = max(-a_emission.w, 0.0);
-  vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-  vec3 sun = u_sun_color * max(dot(n, u_sun_dir), 0.0);
+  // The baked occlusion hides the sky and ground fill, and some of the sun: a corner's contact
+  // shade still reads in sunlight.
+  float sun_open = 0.45 + 0.55 * a_ao;
+  vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * a_ao;
+  vec3 sun = u_sun_color * (max(dot(n, u_sun_dir), 0.0) * sun_open);
 #ifdef SHADOWS
   v_lit = a_color.rgb * mix(vec3(1.0), ambient, lit);
   v_sun = a_color.rgb * sun * lit;
@@ -86,8 +90,8 @@ void main() {
     vec3 to_eye = normalize(u_eye - world.xyz);
     float facing = max(dot(n, to_eye), 0.0);
     float fresnel = 0.15 + 0.85 * pow(1.0 - facing, 3.0);
-    v_lit = mix(v_lit, u_sky * 1.5, gloss * fresnel * 0.7);
-    v_lit += u_sun_color * (gloss * pow(max(dot(reflect(-u_sun_dir, n), to_eye), 0.0), 24.0));
+    v_lit = mix(v_lit, u_sky * (1.5 * a_ao), gloss * fresnel * 0.7);
+    v_lit += u_sun_color * (gloss * sun_open * pow(max(dot(reflect(-u_sun_dir, n), to_eye), 0.0), 24.0));
   }
 #ifdef VERTEX_POINTS
   for (int i = 0; i < 4; ++i) {
