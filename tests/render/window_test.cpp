@@ -604,14 +604,9 @@ TEST(OcclusionChild, BakedShadeDarkensAMeshAndLeavesUnshadedOnesAsTheyWere) {
 TEST(Occlusion, BakedShadeDrawsAsMeantUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path dir = out_dir();
-  const std::string cmd = "SDL_AUDIODRIVER=dummy SIREN_OCCLUSION_CHILD=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          fs::read_symlink("/proc/self/exe").string() +
-                          " --gtest_filter=OcclusionChild.* > '" + (dir / "occlusion.log").string() + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  std::ifstream log(dir / "occlusion.log");
-  const std::string all((std::istreambuf_iterator<char>(log)), {});
-  EXPECT_EQ(rc, 0) << all;
-  EXPECT_NE(all.find("[  PASSED  ] 1 test"), std::string::npos) << all;
+  const ChildRun r = run_under_xvfb("SIREN_OCCLUSION_CHILD=1", {1280, 720}, "OcclusionChild.*", dir / "occlusion.log");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
