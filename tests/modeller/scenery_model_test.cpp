@@ -3,6 +3,8 @@
 // with setbacks, far copies that keep only the masses, and land that rises as it is told.
 #include <gtest/gtest.h>
 
+#include "modeller/mesh_checks.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -18,32 +20,10 @@ namespace {
 
 using engine::MeshData;
 namespace mdl = engine::modeller;
-
-int wrong_windings(const MeshData& m) {
-  int wrong = 0;
-  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    const auto& a = m.vertices[m.indices[i]];
-    const auto& b = m.vertices[m.indices[i + 1]];
-    const auto& c = m.vertices[m.indices[i + 2]];
-    const glm::vec3 f = glm::cross(b.position - a.position, c.position - a.position);
-    if (glm::length(f) < 1e-7f) continue;
-    if (glm::dot(f, a.normal + b.normal + c.normal) <= 0.f) ++wrong;
-  }
-  return wrong;
-}
+using mesh_checks::part_heights;
+using mesh_checks::wrong_windings;
 
 std::size_t part_triangles(const MeshData& m, std::size_t part) { return m.parts[part].index_count / 3; }
-
-// The highest and lowest y of one part's vertices.
-glm::vec2 part_heights(const MeshData& m, std::size_t part) {
-  glm::vec2 r{1e9f, -1e9f};
-  const auto& p = m.parts[part];
-  for (std::uint32_t i = p.first_index; i < p.first_index + p.index_count; ++i) {
-    r.x = std::min(r.x, m.vertices[m.indices[i]].position.y);
-    r.y = std::max(r.y, m.vertices[m.indices[i]].position.y);
-  }
-  return r;
-}
 
 TEST(SlotMesh, GathersFacesIntoPartsInSlotOrderAndKeepsStraySlotsInRange) {
   engine::Engine e;  // the log's capture

@@ -2,6 +2,8 @@
 // normals, the parts the material slots expect, and bodies the size of the cars' colliders.
 #include <gtest/gtest.h>
 
+#include "modeller/mesh_checks.h"
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -17,20 +19,7 @@ namespace {
 
 using engine::MeshData;
 namespace mdl = engine::modeller;
-
-// Triangles whose winding disagrees with their vertex normals (degenerate ones are skipped).
-int wrong_windings(const MeshData& m) {
-  int wrong = 0;
-  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    const auto& a = m.vertices[m.indices[i]];
-    const auto& b = m.vertices[m.indices[i + 1]];
-    const auto& c = m.vertices[m.indices[i + 2]];
-    const glm::vec3 f = glm::cross(b.position - a.position, c.position - a.position);
-    if (glm::length(f) < 1e-7f) continue;
-    if (glm::dot(f, a.normal + b.normal + c.normal) <= 0.f) ++wrong;
-  }
-  return wrong;
-}
+using mesh_checks::wrong_windings;
 
 // Directed edges of one part, welded by position, that no neighbour runs the other way: zero
 // for a closed surface wound one way round.
