@@ -3,6 +3,8 @@
 // faces, and every face wound outward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "modeller/mesh_checks.h"
 #include "platform/modeller/person_model.h"
 
@@ -40,6 +42,15 @@ TEST(PersonModel, ABodyOfAPersonsHeightWithLimbsThatReachTheGroundFromTheirJoint
   EXPECT_NEAR(mdl::right_hip.y + part_heights(leg, mdl::leg_shoe).x, 0.f, 0.01f);
   EXPECT_LE(part_heights(leg, mdl::leg_trouser).y, 0.05f);
   EXPECT_LE(part_heights(arm, mdl::arm_sleeve).y, 0.05f);
+  // Shaded toward the ground: the shoe darker than the hip, nothing black.
+  float sole = 1.f, hip = 0.f;
+  for (const auto& v : leg.vertices) {
+    EXPECT_GT(v.ao, 0.f);
+    EXPECT_LE(v.ao, 1.f);
+    if (v.position.y < -0.9f) sole = std::min(sole, v.ao);
+    if (v.position.y > -0.02f) hip = std::max(hip, v.ao);
+  }
+  EXPECT_LT(sole, hip - 0.2f);
 }
 
 }  // namespace

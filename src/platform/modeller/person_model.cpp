@@ -115,6 +115,12 @@ MeshData build_person_body(bool police, bool coarse) {
     // Hair over the crown and the back of the head.
     loft(m, person_hair, ellipsoid({0.f, 1.715f, -0.01f}, {0.099f, 0.118f, 0.11f}, bands, 0.15f, 1.f), sides);
   }
+  // Under the chin, the hips and the cap's peak, and the tunic's sides under the arms.
+  m.occlude(0, [](glm::vec3 p, glm::vec3 n) {
+    const float under = n.y < -0.5f ? 0.7f : 1.f;
+    const float side = std::abs(p.x) > 0.14f && p.y > 1.1f && p.y < 1.42f && std::abs(n.x) > 0.6f ? 0.82f : 1.f;
+    return under * side;
+  });
   MeshData d = m.finish();
   d.bounding_radius = 1.9f;
   return d;
@@ -142,6 +148,8 @@ MeshData build_person_leg(bool coarse) {
        sides);
   // A shoe, longer ahead of the ankle than behind it.
   m.box(leg_shoe, {0.f, -0.89f, 0.04f}, {0.1f, 0.07f, 0.27f}, true);
+  // Darker toward the ground it stands on.
+  m.occlude(0, [](glm::vec3 p, glm::vec3) { return std::clamp(0.72f + (p.y + 0.93f) * 0.9f, 0.72f, 1.f); });
   MeshData d = m.finish();
   d.bounding_radius = 0.95f;
   return d;
