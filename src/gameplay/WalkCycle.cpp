@@ -27,19 +27,38 @@ void WalkCycle::on_late_frame() {
     amount_ = 0.f;
     return;
   }
-  resting_ = false;
   // Backwards or sideways the legs swing as well; which way the figure faces does not matter.
   phase_ = std::fmod(phase_ + distance / stride, 1.f);
+  // How near the cameras are changes slowly: measured a few times a second.
+  if (--until_look_ <= 0) {
+    near_ = seen(at);
+    until_look_ = 15;
+  }
+  if (!near_) return;
+  resting_ = false;
   pose(std::sin(phase_ * 6.2831853f) * amount_);
 }
 
+bool WalkCycle::seen(glm::vec3 at) const {
+  if (viewers.empty()) return true;
+  for (const auto& ref : viewers)
+    if (const engine::Camera* c = ref.get(); c && c->active_and_enabled()) {
+      const glm::vec3 d = c->transform().position() - at;
+      if (glm::dot(d, d) < seen_within * seen_within) return true;
+    }
+  return false;
+}
+
 void WalkCycle::pose(float swing) {
-  auto turn = [](const engine::Ref<engine::Object>& pivot, float degrees) {
-    if (engine::Object* p = pivot.get()) p->transform.set_local_euler_angles({degrees, 0.f, 0.f});
+  // Turns about x only: the half angle's sine and cosine are the whole quaternion.
+  const float leg = glm::radians(leg_swing * swing) * 0.5f, arm = glm::radians(arm_swing * swing) * 0.5f;
+  const float lc = std::cos(leg), ls = std::sin(leg), ac = std::cos(arm), as = std::sin(arm);
+  auto turn = [](const engine::Ref<engine::Object>& pivot, float c, float s) {
+    if (engine::Object* p = pivot.get()) p->transform.set_local_rotation(glm::quat(c, s, 0.f, 0.f));
   };
   // Each leg against its own arm, the two sides against each other.
-  turn(left_leg, leg_swing * swing);
-  turn(right_leg, -leg_swing * swing);
-  turn(left_arm, -arm_swing * swing);
-  turn(right_arm, arm_swing * swing);
+  turn(left_leg, lc, ls);
+  turn(right_leg, lc, -ls);
+  turn(left_arm, ac, -as);
+  turn(right_arm, ac, as);
 }

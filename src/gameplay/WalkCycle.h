@@ -4,7 +4,10 @@
 // the figure's position and turns only the limbs' pivots.
 #include <glm/glm.hpp>
 
+#include <vector>
+
 #include "platform/core/behaviour.h"
+#include "platform/core/camera.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 
@@ -15,6 +18,11 @@ class WalkCycle : public engine::Behaviour {
   float leg_swing = 30.f;     // degrees either way at a full walk
   float arm_swing = 24.f;
   float full_walk = 1.4f;     // m/s at which the swing is full
+  // The cameras the figure can be seen through (given by the scene): farther than `seen_within`
+  // from every enabled one, the limbs are left as they are while the stride still counts on.
+  // With none given, the figure always moves its limbs.
+  std::vector<engine::Ref<engine::Camera>> viewers;
+  float seen_within = 70.f;
 
   void on_start() override;
   void on_late_frame() override;
@@ -24,7 +32,10 @@ class WalkCycle : public engine::Behaviour {
 
  private:
   void pose(float swing);
+  bool seen(glm::vec3 at) const;
   glm::vec3 last_{0.f};
+  int until_look_ = 0;  // frames before the viewers are measured again
+  bool near_ = true;
   float phase_ = 0.f;
   float amount_ = 0.f;  // 0 standing .. 1 a full walk, eased
   bool resting_ = false;

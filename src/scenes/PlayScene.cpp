@@ -3,8 +3,10 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "gameplay/WalkCycle.h"
 #include "gameplay/PCKeyboardControls.h"
 #include "gameplay/PCPlayUI.h"
+#include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
@@ -66,6 +68,11 @@ void build_play_scene(engine::Engine& e) {
   Object& cars = e.create("Police Cars");
   play::build_police_cars(b, cars);
   play::build_policeman(b);
+  // People are seen through the policeman's camera and the car's: far from both, they stride on
+  // without moving their limbs.
+  for (WalkCycle* walk : e.components<WalkCycle>())
+    for (const auto& view : {gm.PCPolicemanCamera, gm.PCPoliceCarCamera})
+      if (auto* cam = view ? view->get<engine::Camera>() : nullptr) walk->viewers.emplace_back(*cam);
   play::build_hud(b);
 
   Object& levels = e.create("Mode01Levels");

@@ -1,6 +1,8 @@
-// The open world's pedestrians are modelled figures whose legs swing as they walk their blocks.
+// The open world's pedestrians are modelled figures whose legs swing as they walk their blocks,
+// while a camera is near enough to see them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,12 +12,18 @@
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/vehicle/active_vehicle.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
 namespace {
 
-TEST(People, PedestriansAreFiguresWhoseLegsSwingAsTheyWalk) {
+// A limb's turn about x, either way of standing (-180..180 degrees).
+float swing(const engine::Object& limb) {
+  return std::fmod(limb.transform.local_euler_angles().x + 540.f, 360.f) - 180.f;
+}
+
+TEST(People, PedestriansAreFiguresWhoseLegsSwingAsTheyWalkWhileACameraIsNear) {
   state::reset_statics();
   siren::Session session;
   engine::Engine& e = session.engine();
@@ -24,7 +32,7 @@ TEST(People, PedestriansAreFiguresWhoseLegsSwingAsTheyWalk) {
   engine::prefs().set_int(keys::SelectIem, 0);
   e.load_scene("PCGamePlay");
   session.frame();
-  int walkers = 0, swinging = 0;
+  int walkers = 0;
   for (int p = 1; p <= 6; ++p) {
     const std::string name = "Pedestrian " + std::to_string(p);
     engine::Object* man = e.find(name);
@@ -37,15 +45,30 @@ TEST(People, PedestriansAreFiguresWhoseLegsSwingAsTheyWalk) {
     }
     ++walkers;
   }
+  // The police car beside the first of them: seen through its camera, that one strides with its
+  // legs swinging; the farthest, out of every camera's sight, walks on with its limbs still.
+  engine::Object* car = engine::ActiveVehicle::get();
+  ASSERT_NE(car, nullptr);
+  engine::Object* near = e.find("Pedestrian 1");
+  car->transform.set_position(near->transform.position() + glm::vec3(4.f, 0.6f, 0.f));
   session.advance(3.0);
+  engine::Object* far = nullptr;
   for (int p = 1; p <= 6; ++p) {
-    const engine::Object* leg = e.find("Pedestrian " + std::to_string(p) + " Left Leg");
-    const float x = std::fmod(leg->transform.local_euler_angles().x + 540.f, 360.f) - 180.f;
-    swinging += std::abs(x) > 1.f ? 1 : 0;
+    engine::Object* man = e.find("Pedestrian " + std::to_string(p));
+    if (!far || glm::length(man->transform.position() - car->transform.position()) >
+                    glm::length(far->transform.position() - car->transform.position()))
+      far = man;
   }
+  ASSERT_GT(glm::length(far->transform.position() - car->transform.position()), far->get<WalkCycle>()->seen_within + 20.f);
+  EXPECT_FALSE(near->get<WalkCycle>()->viewers.empty()) << "the scene gave the people no cameras";
+  float most = 0.f;
+  for (int f = 0; f < 60; ++f) {
+    session.frame();
+    most = std::max(most, std::abs(swing(*e.find(near->name + " Left Leg"))));
+    EXPECT_NEAR(swing(*e.find(far->name + " Left Leg")), 0.f, 0.01f);
+  }
+  EXPECT_GT(most, 10.f);
   EXPECT_EQ(walkers, 6);
-  // Walking their loops, most are mid-stride at any moment (one may be at a corner or crossing).
-  EXPECT_GE(swinging, 4);
   state::reset_statics();
 }
 
