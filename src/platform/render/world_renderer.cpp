@@ -15,6 +15,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
+#include "platform/core/light_glow.h"
 #include "platform/core/log.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/effects/particle_emitter.h"
@@ -223,6 +224,7 @@ uniform vec3 u_sun_color;
 uniform sampler2D u_clouds;
 uniform vec2 u_drift;
 uniform float u_cloud_cover;
+uniform vec3 u_cloud_light;
 layout(location = 0) out vec4 frag;
 void main() {
   vec3 d = normalize(v_dir);
@@ -234,7 +236,7 @@ void main() {
     vec2 uv = d.xz / (h + 0.12) * 0.22 + u_drift;
     float n = texture(u_clouds, uv).r;
     float cover = smoothstep(1.0 - u_cloud_cover, 1.05 - u_cloud_cover * 0.5, n) * smoothstep(0.01, 0.2, h);
-    vec3 cloud = mix(u_horizon * 0.92, vec3(1.0), 0.55 + 0.45 * s) * (0.85 + 0.25 * n);
+    vec3 cloud = mix(u_horizon * 0.92, u_cloud_light, 0.55 + 0.45 * s) * (0.85 + 0.25 * n);
     c = mix(c, cloud, cover * 0.9);
   }
   frag = vec4(tone(c), 1.0);
@@ -375,7 +377,10 @@ View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height
   v.up = turn * glm::vec3(0.f, 1.f, 0.f);
   v.forward = turn * glm::vec3(0.f, 0.f, 1.f);
   v.sky_color = glm::vec3(cam.clear_color);
-  v.fog_color = cam.orthographic ? v.sky_color : horizon_of(v.sky_color);
+  v.horizon = cam.sky ? cam.sky->horizon : horizon_of(v.sky_color);
+  v.zenith = cam.sky ? cam.sky->zenith : zenith_of(v.sky_color);
+  v.cloud_light = cam.sky ? cam.sky->clouds : glm::vec3(1.f);
+  v.fog_color = cam.orthographic ? v.sky_color : v.horizon;
   if (!cam.orthographic) {
     v.fog_start = f * 0.3f;
     v.fog_end = f;
@@ -392,6 +397,7 @@ void WorldRenderer::collect(const Engine& e, double time) {
   renderers_.clear();
   blob_list_.clear();
   skid_list_.clear();
+  glow_list_.clear();
   emitter_list_.clear();
   std::vector<const Object*> stack(e.roots().begin(), e.roots().end());
   while (!stack.empty()) {
@@ -406,10 +412,13 @@ void WorldRenderer::collect(const Engine& e, double time) {
       else if (auto* em = dynamic_cast<ParticleEmitter*>(p)) emitter_list_.push_back(em);
       else if (auto* bs = dynamic_cast<BlobShadow*>(p)) blob_list_.push_back(bs);
       else if (auto* sk = dynamic_cast<SkidMarks*>(p)) skid_list_.push_back(sk);
+      else if (auto* g = dynamic_cast<LightGlow*>(p)) glow_list_.push_back(g);
     }
     for (const Object* child : o->children()) stack.push_back(child);
   }
   bool have_sun = false;
+  sky_ = glm::vec3(0.42f, 0.45f, 0.52f);
+  ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
   for (Light* l : lights_) {
     if (!l->active_and_enabled()) continue;
     const glm::vec3 rgb = l->color * l->intensity;
@@ -418,6 +427,8 @@ void WorldRenderer::collect(const Engine& e, double time) {
       have_sun = true;
       sun_dir_ = -glm::normalize(l->transform().forward());
       sun_color_ = rgb * 0.85f;
+      sky_ = l->sky_fill;
+      ground_ = l->ground_fill;
     } else {
       points_.push_back({l->transform().draw_position(), std::max(l->range, 0.1f), rgb});
     }
@@ -426,8 +437,6 @@ void WorldRenderer::collect(const Engine& e, double time) {
     sun_dir_ = glm::normalize(glm::vec3(0.35f, 1.f, -0.25f));
     sun_color_ = glm::vec3(0.75f);
   }
-  sky_ = glm::vec3(0.42f, 0.45f, 0.52f);
-  ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
 
   ++frame_;
   for (MeshRenderer* mr : renderers_) {
@@ -484,6 +493,29 @@ void WorldRenderer::collect(const Engine& e, double time) {
     b.right = glm::vec3(fwd.z, 0.f, -fwd.x) * bs->size.x;
     b.darkness = bs->darkness;
     blobs_.push_back(b);
+  }
+  glows_in_world_.clear();
+  for (LightGlow* g : glow_list_) {
+    glm::vec3 at;
+    glm::quat turn;
+    g->transform().draw_pose(at, turn);
+    Glow w;
+    w.color = g->color;
+    w.halo = g->kind == GlowKind::halo;
+    w.centre = at + turn * g->offset;
+    if (w.halo) {
+      w.right = glm::vec3(g->size.x * 0.5f);
+      w.forward = glm::vec3(0.f);
+    } else {
+      if ((turn * glm::vec3(0.f, 1.f, 0.f)).y < 0.5f) continue;  // a car on its side lights no road
+      glm::vec3 fwd = turn * glm::vec3(0.f, 0.f, 1.f);
+      fwd.y = 0.f;
+      fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : glm::vec3(0.f, 0.f, 1.f);
+      w.centre.y = 0.05f;  // on the street, with the lamps' pools
+      w.forward = fwd * g->size.y;
+      w.right = glm::vec3(fwd.z, 0.f, -fwd.x) * g->size.x;
+    }
+    glows_in_world_.push_back(w);
   }
   for (SkidMarks* sk : skid_list_) {
     for (const SkidMarks::Segment& seg : sk->segments()) {
@@ -857,9 +889,9 @@ void WorldRenderer::draw_sky(const View& v) {
   const glm::mat4 inv = glm::inverse(v.view_proj);
   glUniformMatrix4fv(s.uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(s.uniform("u_eye"), 1, glm::value_ptr(v.position));
-  const glm::vec3 horizon = horizon_of(v.sky_color), zenith = zenith_of(v.sky_color);
-  glUniform3fv(s.uniform("u_horizon"), 1, glm::value_ptr(horizon));
-  glUniform3fv(s.uniform("u_zenith"), 1, glm::value_ptr(zenith));
+  glUniform3fv(s.uniform("u_horizon"), 1, glm::value_ptr(v.horizon));
+  glUniform3fv(s.uniform("u_zenith"), 1, glm::value_ptr(v.zenith));
+  glUniform3fv(s.uniform("u_cloud_light"), 1, glm::value_ptr(v.cloud_light));
   glUniform3fv(s.uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir_));
   glUniform3fv(s.uniform("u_sun_color"), 1, glm::value_ptr(sun_color_));
   const float drift = float(std::fmod(time_ * 0.004, 1.0));
@@ -973,6 +1005,20 @@ void WorldRenderer::draw_transparent(const View& v) {
       const float strength = 0.16f * (1.f - height / p.range);
       glow_marks_.push_back({glm::vec4(p.position.x, 0.05f, p.position.z, 0.f), glm::vec3(r, 0.f, 0.f),
                              glm::vec3(0.f, 0.f, r), glm::vec4(p.color * strength, 1.f)});
+    }
+    // Headlight beams, lamp pools and halos: any number, near enough to matter and not behind.
+    for (const Glow& g : glows_in_world_) {
+      const glm::vec3 to = g.centre - v.position;
+      const float d = glm::length(to);
+      const float r = g.halo ? g.right.x : std::max(glm::length(g.forward), glm::length(g.right));
+      if (d > 180.f || glm::dot(to, v.forward) < -r) continue;
+      if (g.halo) {
+        // Drawn a little toward the eye, so the lamp's own face does not cut it in half.
+        const glm::vec3 c = g.centre - to / std::max(d, 1e-3f) * std::min(0.4f, d * 0.5f);
+        glow_marks_.push_back({glm::vec4(c, 0.f), v.right * (2.f * r), v.up * (2.f * r), glm::vec4(g.color, 1.f)});
+      } else {
+        glow_marks_.push_back({glm::vec4(g.centre, 0.f), g.right, g.forward, glm::vec4(g.color, 1.f)});
+      }
     }
     draw_sprites(marks_, v, false);
     draw_sprites(glow_marks_, v, true);
