@@ -23,6 +23,7 @@
 
 #include "app/Autopilot.h"
 #include "app/Session.h"
+#include "gameplay/TimeOfDay.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
@@ -85,8 +86,10 @@ int main(int argc, char** argv) {
   double lead_in = 30.0;
   std::string shot;
   int level = 1;
+  bool day = false;
   app.add_option("--scene", scene, "scene to draw");
   app.add_option("--level", level, "PCGamePlay: the career level played (8 to 10 are at dusk)")->check(CLI::Range(1, 10));
+  app.add_flag("--day", day, "PCGamePlay: play a dusk level in the day, to weigh what dusk costs");
   app.add_option("--frames", frames, "frames measured per case");
   app.add_option("--blocks", blocks, "demo city size (blocks each way)");
   app.add_option("--width", width);
@@ -143,6 +146,11 @@ int main(int argc, char** argv) {
   if (driving) {
     siren::Autopilot::of(e).on = true;
     session.advance(lead_in);
+  }
+  bool dusk = false;
+  for (TimeOfDay* t : e.components<TimeOfDay>()) {
+    if (day) t->SetDusk(false);
+    dusk = dusk || t->is_dusk();
   }
 
   // Warm up: the scene builds, shaders compile, strings and textures upload.
@@ -211,7 +219,7 @@ int main(int argc, char** argv) {
   const auto& st = win->renderer().stats();
   const double empty_fps = frames / empty, scene_fps = frames / full;
   std::printf("renderer        %s\n", win->window().gl_renderer().c_str());
-  if (scene == "PCGamePlay") std::printf("career level    %d\n", level);
+  if (scene == "PCGamePlay") std::printf("career level    %d, %s\n", level, dusk ? "at dusk" : "in the day");
   if (driving) std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
   const auto& rn = win->renderer();
   std::printf("scene           %s at %dx%d, %s quality (3D pass at %.2f of it%s), %d frames each\n", scene.c_str(),

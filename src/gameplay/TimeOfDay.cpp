@@ -35,6 +35,10 @@ void TimeOfDay::SetDusk(bool on) {
       engine::MeshRenderer* m = l.mesh.get();
       d.lamps.push_back(m && l.slot < m->materials.size() ? m->materials[l.slot].emission : glm::vec3(0.f));
     }
+    for (auto& w : dusk_wear) {
+      engine::MeshRenderer* m = w.mesh.get();
+      d.wear.push_back(m && !m->materials.empty() ? m->materials[0] : engine::Material{});
+    }
     for (auto& b : brake_lights) d.brakes.emplace_back(b ? b->off : glm::vec3(0.f), b ? b->on : glm::vec3(0.f));
     day_ = d;
   }
@@ -67,6 +71,9 @@ void TimeOfDay::SetDusk(bool on) {
     }
     m->materials[lamps[i].slot].emission = on ? lamps[i].emission : day.lamps[i];
   }
+  for (std::size_t i = 0; i < dusk_wear.size() && i < day.wear.size(); ++i)
+    if (engine::MeshRenderer* m = dusk_wear[i].mesh.get(); m && !m->materials.empty())
+      m->materials[0] = on ? dusk_wear[i].dusk : day.wear[i];
   for (std::size_t i = 0; i < brake_lights.size() && i < day.brakes.size(); ++i)
     if (engine::BrakeLights* b = brake_lights[i].get()) {
       b->off = day.brakes[i].first * (on ? brake_gain : 1.f);

@@ -41,6 +41,12 @@ class TimeOfDay : public engine::Behaviour {
   Look dusk;
   std::vector<engine::Ref<engine::Object>> lit_at_dusk;  // headlight beams, lamp glows
   std::vector<Lamp> lamps;
+  // A mesh's first material as it is worn at dusk (the districts' atlas with lit windows).
+  struct Wear {
+    engine::Ref<engine::MeshRenderer> mesh;
+    engine::Material dusk;
+  };
+  std::vector<Wear> dusk_wear;
   std::vector<engine::Ref<engine::BrakeLights>> brake_lights;
   float brake_gain = 1.8f;  // the brake lights against a darker street
 
@@ -56,6 +62,7 @@ class TimeOfDay : public engine::Behaviour {
     std::vector<glm::vec4> clear;
     std::vector<std::optional<engine::SkyLook>> skies;
     std::vector<glm::vec3> lamps;
+    std::vector<engine::Material> wear;
     std::vector<std::pair<glm::vec3, glm::vec3>> brakes;
   };
   std::optional<Saved> day_;  // what the scene was built with, kept on the first switch

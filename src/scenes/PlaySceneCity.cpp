@@ -256,7 +256,7 @@ void park_trees(engine::Engine& e, Object& block, const std::string& name, std::
 // one mesh of one part on the city's atlas, so one draw, with a far copy of walls and roofs drawn
 // beyond `near_look` from its middle. Few draws matter more on the software renderer than the
 // triangles of the district the camera is in.
-void district_look(engine::Engine& e, Object& parent, int di, int dj) {
+void district_look(engine::Engine& e, Object& parent, int di, int dj, TimeOfDay* time) {
   const int i0 = di * district, j0 = dj * district;
   const int i1 = std::min(i0 + district, c::blocks), j1 = std::min(j0 + district, c::blocks);
   const glm::vec3 origin{(c::line(i0) + c::line(i1)) * 0.5f, 0.f, (c::line(j0) + c::line(j1)) * 0.5f};
@@ -281,8 +281,15 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj) {
   const std::string name = "City District " + std::to_string(di) + " " + std::to_string(dj);
   Object& o = e.create(name, &parent);
   o.transform.set_local_position(origin);
-  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(), near_look),
-                              std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
+  auto& mr = o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(), near_look),
+                                         std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
+  if (time) {
+    // At dusk the same atlas with a share of its rooms and shops lit: no draw more.
+    engine::Material lit = mr.materials[0];
+    lit.main_texture = "city_atlas_dusk";
+    lit.alpha_glows = true;
+    time->dusk_wear.push_back({engine::Ref<engine::MeshRenderer>(mr), lit});
+  }
 }
 
 void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit, TimeOfDay* time) {
@@ -406,7 +413,7 @@ void build_city(Build& b, Object& map) {
       block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
     }
   for (int dj = 0; dj * district < c::blocks; ++dj)
-    for (int di = 0; di * district < c::blocks; ++di) district_look(e, city_blocks, di, dj);
+    for (int di = 0; di * district < c::blocks; ++di) district_look(e, city_blocks, di, dj, b.time);
   build_landmarks(b, city_blocks);
 
   // Street lamps at a corner of every crossing; every third one lights the road.

@@ -71,9 +71,14 @@ void main() {
   mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
   vec4 world = m * vec4(a_pos, 1.0);
   vec3 n = normalize(mat3(m) * a_normal);
-  // emission.w: 1 unlit, 0 lit, below 0 lit and glossy by as much.
-  float lit = 1.0 - max(a_emission.w, 0.0);
-  float gloss = max(-a_emission.w, 0.0);
+  // emission.w: 1 unlit, 0 lit, below 0 lit and glossy by as much (2 more where alpha glows).
+#ifdef ALPHA_GLOW
+  float w = a_emission.w - 2.0;
+#else
+  float w = a_emission.w;
+#endif
+  float lit = 1.0 - max(w, 0.0);
+  float gloss = max(-w, 0.0);
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
   vec3 sun = u_sun_color * max(dot(n, u_sun_dir), 0.0);
 #ifdef SHADOWS
@@ -163,7 +168,11 @@ void main() {
 #ifdef TEXTURED
   vec4 t = texture(u_tex, v_uv);
   c *= t.rgb;
+#ifdef ALPHA_GLOW
+  c = mix(c, t.rgb, 1.0 - t.a);
+#else
   a *= t.a;
+#endif
 #endif
 #ifdef POINT_LIGHTS
   vec3 n = normalize(v_normal);
@@ -291,8 +300,10 @@ void main() {
 
 // bits 0-23 mesh (the shapes first, then the meshes made in code), 24-29 part, 30 coarse level,
 // 31 lit by point lights, 32.. texture
-constexpr std::uint64_t coarse_bit = 1ull << 30, points_bit = 1ull << 31;
-constexpr unsigned textured_variant = 1, pixel_points_variant = 2, vertex_points_variant = 4, shadows_variant = 8;
+// 62 its texture's alpha glows
+constexpr std::uint64_t coarse_bit = 1ull << 30, points_bit = 1ull << 31, glow_bit = 1ull << 62;
+constexpr unsigned textured_variant = 1, pixel_points_variant = 2, vertex_points_variant = 4, shadows_variant = 8,
+                   glow_variant = 16;
 constexpr int max_parts = 64;
 std::uint64_t make_key(std::uint32_t mesh, int part, unsigned tex) {
   return (std::uint64_t(tex) << 32) | (std::uint64_t(part) << 24) | std::uint64_t(mesh & 0xffffffu);
@@ -301,7 +312,7 @@ std::uint32_t key_mesh(std::uint64_t k) { return std::uint32_t(k & 0xffffffu); }
 int key_part(std::uint64_t k) { return int((k >> 24) & 0x3f); }
 int key_level(std::uint64_t k) { return (k & coarse_bit) ? 1 : 0; }
 bool key_points(std::uint64_t k) { return (k & points_bit) != 0; }
-unsigned key_texture(std::uint64_t k) { return unsigned(k >> 32); }
+unsigned key_texture(std::uint64_t k) { return unsigned((k & ~glow_bit) >> 32); }
 
 // Below this many pixels across, a round shape is drawn coarse; below the second, not at all.
 constexpr float coarse_below_px = 40.f;
@@ -331,7 +342,7 @@ bool inside(const Planes& p, const glm::vec3& c, float r) {
 WorldRenderer::WorldRenderer(TextureCache& textures) : textures_(textures) {}
 
 Shader& WorldRenderer::program(unsigned variant) {
-  auto& p = programs_[variant & 15u];
+  auto& p = programs_[variant & 31u];
   if (!p) {
     // Built on first use: a tier never pays for the other's variants.
     std::string defines;
@@ -339,6 +350,7 @@ Shader& WorldRenderer::program(unsigned variant) {
     if (variant & pixel_points_variant) defines += "#define POINT_LIGHTS\n";
     if (variant & vertex_points_variant) defines += "#define VERTEX_POINTS\n";
     if (variant & shadows_variant) defines += "#define SHADOWS\n";
+    if (variant & glow_variant) defines += "#define ALPHA_GLOW\n";
     p = std::make_unique<Shader>(vertex_src, std::string(tone_src) + fragment_src, defines);
   }
   return *p;
@@ -461,10 +473,11 @@ void WorldRenderer::collect(const Engine& e, double time) {
       }
       const unsigned tex = textures_.find(mat.main_texture);
       Item it;
-      it.key = make_key(index, int(part), tex);
+      const bool glows = mat.alpha_glows && tex && !mat.unlit;
+      it.key = make_key(index, int(part), tex) | (glows ? glow_bit : 0ull);
       it.inst.model = m;
       it.inst.color = mat.color;
-      it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f));
+      it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f) + (glows ? 2.f : 0.f));
       it.centre = centre;
       it.radius = radius;
       it.coarse_beyond = mr->mesh ? mr->mesh->coarse_beyond() : 0.f;
@@ -1077,6 +1090,7 @@ void WorldRenderer::draw_runs(const std::vector<Run>& runs, const View& v) {
     unsigned variant = tex ? textured_variant : 0u;
     if (points) variant |= pixel_points ? pixel_points_variant : vertex_points_variant;
     if (use_shadows_) variant |= shadows_variant;
+    if (tex && (r.key & glow_bit)) variant |= glow_variant;
     Shader& s = program(variant);
     if (!s.ok()) continue;
     if (&s != current) {

@@ -137,7 +137,7 @@ class WorldRenderer {
 
   TextureCache& textures_;
   MeshLibrary meshes_;
-  std::unique_ptr<Shader> programs_[16];
+  std::unique_ptr<Shader> programs_[32];
   Quality quality_ = Quality::low;
   double time_ = 0.0;
   std::unique_ptr<Shader> depth_, sky_program_, sprite_program_;
