@@ -1,7 +1,7 @@
 // Frames per second of window mode at 1280x720 on Mesa's software renderer with two rendering
 // threads, and the ratio to an empty frame (clear and swap) of the same window in the same run.
 //
-//   render_bench [--scene NAME] [--frames N] [--blocks N] [--width W] [--height H] [--quality low|high]
+//   render_bench [--scene NAME] [--level N] [--frames N] [--blocks N] [--width W] [--height H] [--quality low|high]
 //
 // Without a display it starts itself again under `taskset -c 0,1 xvfb-run` with LP_NUM_THREADS=2.
 // The default scene is the renderer's own demo city (a few thousand boxes, a car driving a loop
@@ -23,6 +23,7 @@
 
 #include "app/Autopilot.h"
 #include "app/Session.h"
+#include "gameplay/TimeOfDay.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
@@ -84,7 +85,11 @@ int main(int argc, char** argv) {
   float world_scale = 0.f;
   double lead_in = 30.0;
   std::string shot;
+  int level = 1;
+  bool day = false;
   app.add_option("--scene", scene, "scene to draw");
+  app.add_option("--level", level, "PCGamePlay: the career level played (8 to 10 are at dusk)")->check(CLI::Range(1, 10));
+  app.add_flag("--day", day, "PCGamePlay: play a dusk level in the day, to weigh what dusk costs");
   app.add_option("--frames", frames, "frames measured per case");
   app.add_option("--blocks", blocks, "demo city size (blocks each way)");
   app.add_option("--width", width);
@@ -129,9 +134,9 @@ int main(int argc, char** argv) {
   if (auto q = engine::render::parse_quality(quality)) win->set_quality(*q);
   if (world_scale > 0.f) win->renderer().set_world_scale(world_scale);
   if (scene == "PCGamePlay") {
-    // Career level 1 in the first car, as the demo plays it.
+    // Career level 1 in the first car, as the demo plays it, unless another level is asked for.
     engine::prefs().set_int("SelectMode", 1);
-    engine::prefs().set_int("SelectLevel", 1);
+    engine::prefs().set_int("SelectLevel", level);
     engine::prefs().set_int("SelectIem", 0);
   }
   e.load_scene(scene);
@@ -141,6 +146,11 @@ int main(int argc, char** argv) {
   if (driving) {
     siren::Autopilot::of(e).on = true;
     session.advance(lead_in);
+  }
+  bool dusk = false;
+  for (TimeOfDay* t : e.components<TimeOfDay>()) {
+    if (day) t->SetDusk(false);
+    dusk = dusk || t->is_dusk();
   }
 
   // Warm up: the scene builds, shaders compile, strings and textures upload.
@@ -209,6 +219,7 @@ int main(int argc, char** argv) {
   const auto& st = win->renderer().stats();
   const double empty_fps = frames / empty, scene_fps = frames / full;
   std::printf("renderer        %s\n", win->window().gl_renderer().c_str());
+  if (scene == "PCGamePlay") std::printf("career level    %d, %s\n", level, dusk ? "at dusk" : "in the day");
   if (driving) std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
   const auto& rn = win->renderer();
   std::printf("scene           %s at %dx%d, %s quality (3D pass at %.2f of it%s), %d frames each\n", scene.c_str(),

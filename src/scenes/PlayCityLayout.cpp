@@ -382,6 +382,7 @@ const std::array<CareerLevel, 10>& career_levels() {
       c.loop = plans[l].loop;
       c.flee_kmh = plans[l].kmh;
       c.start_index = 1;
+      c.dusk = l >= 7;  // the late levels, 8 to 10, play at dusk
       // The police car waits in the lane 45 m before the loop's first corner, the criminal is one
       // corner ahead of it; the policeman stands on the pavement at the car's right.
       float yaw = 0.f;

@@ -134,6 +134,7 @@ struct CareerLevel {
   float car_yaw;
   glm::vec3 policeman_start;
   float policeman_yaw;
+  bool dusk = false;  // played at dusk: headlights and street lamps on
 };
 const std::array<CareerLevel, 10>& career_levels();
 

@@ -6,8 +6,13 @@
 #include "gameplay/WalkCycle.h"
 #include "gameplay/PCKeyboardControls.h"
 #include "gameplay/PCPlayUI.h"
+#include "gameplay/TimeOfDay.h"
 #include "platform/core/camera.h"
+#include "platform/core/light_glow.h"
+#include "platform/vehicle/brake_lights.h"
+#include "platform/modeller/vehicle_model.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
 #include "scenes/PlayCityLayout.h"
@@ -39,6 +44,35 @@ DressedCar car_body(engine::Engine& e, Object& car, const std::string& name, con
   return dress_car(e, car, name, look, frame);
 }
 
+void headlights(Build& b, Object& car, const std::string& name, const DressedCar& dressed, engine::BrakeLights* brakes) {
+  if (!b.time) {
+    engine::log_error("headlights of " + name + ": no time of day to switch them");
+    return;
+  }
+  TimeOfDay& t = *b.time;
+  if (dressed.body) t.lamps.push_back({engine::Ref<engine::MeshRenderer>(*dressed.body), engine::modeller::head_lights, {2.6f, 2.5f, 2.2f}});
+  if (brakes) t.brake_lights.emplace_back(*brakes);
+  Object& beams = b.e.create(name + " Headlights", &car);
+  // The beam: a long pool on the road starting at the bumper, brightest where the two lamps meet.
+  auto& pool = beams.add<engine::LightGlow>();
+  pool.size = {7.f, 30.f};
+  pool.offset = {0.f, 0.f, dressed.nose_z + 14.f};
+  pool.color = {0.5f, 0.47f, 0.38f};
+  auto& near = beams.add<engine::LightGlow>();
+  near.size = {4.5f, 11.f};
+  near.offset = {0.f, 0.f, dressed.nose_z + 5.f};
+  near.color = {0.35f, 0.33f, 0.27f};
+  for (const glm::vec3& lamp : dressed.head_lamps) {
+    auto& halo = beams.add<engine::LightGlow>();
+    halo.kind = engine::GlowKind::halo;
+    halo.size = {1.5f, 1.5f};
+    halo.offset = lamp + glm::vec3(0.f, 0.f, 0.05f);
+    halo.color = {0.75f, 0.72f, 0.6f};
+  }
+  beams.set_active(false);
+  t.lit_at_dusk.emplace_back(beams);
+}
+
 void place(Object& o, glm::vec3 p, float yaw) {
   o.transform.set_position(p);
   o.transform.set_euler_angles({0.f, yaw, 0.f});
@@ -55,7 +89,11 @@ void build_play_scene(engine::Engine& e) {
   Object& screens = e.create("PCPlayUI");
   auto& ui = screens.add<PCPlayUI>();
   screens.add<PCKeyboardControls>().playUI = ui;
-  play::Build b{e, gm, ui};
+  // The light of the day (or the dusk of the late career levels), set before anything is lit.
+  auto& time = e.create("Time Of Day").add<TimeOfDay>();
+  for (int l = 0; l < 10; ++l)
+    if (city::career_levels()[std::size_t(l)].dusk) time.dusk_levels.push_back(l + 1);
+  play::Build b{e, gm, ui, &time};
 
   Object& map = e.create("PCGameMap");
   gm.PCGameMap = engine::Ref<Object>(map);

@@ -13,6 +13,7 @@
 #include "scenes/VehicleBodies.h"
 
 namespace engine {
+class BrakeLights;
 class Engine;
 class Object;
 namespace ui {
@@ -22,6 +23,7 @@ class Text;
 }  // namespace engine
 class GameManager;
 class PCPlayUI;
+class TimeOfDay;
 
 namespace scenes {
 
@@ -36,6 +38,7 @@ struct Build {
   engine::Engine& e;
   GameManager& gm;
   PCPlayUI& ui;
+  TimeOfDay* time = nullptr;  // the scene's light: what the builders light at dusk
 };
 
 // The generated textures (road markings, the city's atlas, ...), made once per process.
@@ -71,6 +74,10 @@ void register_mission_templates(engine::Engine& e);         // PlaySceneMissions
 engine::Object& shape(engine::Engine& e, engine::Object& parent, const std::string& name, engine::Shape s,
                       glm::vec3 pos, glm::vec3 size, glm::vec4 colour, glm::vec3 euler = glm::vec3(0.f));
 engine::Material paint(glm::vec4 colour, glm::vec3 emission = glm::vec3(0.f));
+// A car's headlights for dusk: its lamp faces glow, and a beam lies on the road ahead (built
+// off; the time of day switches them). Its brake lights brighten then too.
+void headlights(Build& b, engine::Object& car, const std::string& name, const DressedCar& dressed,
+                engine::BrakeLights* brakes);
 // A civilian or criminal car's body, wheels and lamps (no physics), from its look.
 DressedCar car_body(engine::Engine& e, engine::Object& car, const std::string& name, const CarLook& look,
                     const CarFrame& frame);
@@ -86,9 +93,9 @@ HealthBar health_bar(engine::Engine& e, engine::Object& car, const std::string& 
 
 // A criminal's car tagged "EnemyCar": a body as its mission names it (look.size is the
 // collider), a vehicle controller and an AI driver that cruises the looped lane points at `kmh`,
-// starting at point `start`.
+// starting at point `start`. With `lit`, its headlights come on at dusk.
 engine::Object& criminal_car(engine::Engine& e, engine::Object& parent, const std::string& name, const CarLook& look,
-                             const std::vector<glm::vec3>& loop, int start, float kmh);
+                             const std::vector<glm::vec3>& loop, int start, float kmh, Build* lit = nullptr);
 
 }  // namespace play
 }  // namespace scenes

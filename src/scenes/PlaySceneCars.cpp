@@ -26,6 +26,7 @@
 #include "platform/vehicle/brake_lights.h"
 #include "gameplay/PoliceChaseCamera.h"
 #include "gameplay/PoliceLightBar.h"
+#include "gameplay/TimeOfDay.h"
 
 namespace scenes::play {
 namespace {
@@ -140,6 +141,7 @@ Object& police_car(Build& b, Object& parent, int i) {
   auto& brakes = car.add<engine::BrakeLights>();
   brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
   brakes.slot = engine::modeller::tail_lights;
+  headlights(b, car, name, dressed, &brakes);
 
   const float w = L.size.x;
   // The door the policeman walks into: a trigger at the car's kerb side, used once.
@@ -164,6 +166,7 @@ void build_police_cars(Build& b, Object& parent) {
   c.depth = 2.f;
   c.far_plane = 1800.f;
   c.set_enabled(false);  // the hand-over switches it on
+  if (b.time) b.time->cameras.emplace_back(c);
   cam.add<PoliceChaseCamera>();
   cam.add<engine::AudioListener>();
   gm.PCPoliceCarCamera = engine::Ref<Object>(cam);
@@ -201,6 +204,7 @@ void build_policeman(Build& b) {
   cam.transform.set_local_euler_angles({8.f, 0.f, 0.f});
   auto& c = cam.add<engine::Camera>();
   c.depth = 1.f;
+  if (b.time) b.time->cameras.emplace_back(c);
   cam.add<engine::AudioListener>();
   auto& coll = cam.add<SC_CameraCollision>();
   coll.referenceTransform = engine::Ref<Object>(mount);

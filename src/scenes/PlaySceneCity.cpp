@@ -11,7 +11,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
+#include "gameplay/TimeOfDay.h"
 #include "platform/core/light.h"
+#include "platform/core/light_glow.h"
 #include "platform/modeller/building_model.h"
 #include "platform/modeller/prop_model.h"
 #include "platform/physics/collider.h"
@@ -267,7 +269,7 @@ void park_trees(engine::Engine& e, Object& block, const std::string& name, std::
 // one mesh of one part on the city's atlas, so one draw, with a far copy of walls and roofs drawn
 // beyond `near_look` from its middle. Few draws matter more on the software renderer than the
 // triangles of the district the camera is in.
-void district_look(engine::Engine& e, Object& parent, int di, int dj) {
+void district_look(engine::Engine& e, Object& parent, int di, int dj, TimeOfDay* time) {
   const int i0 = di * district, j0 = dj * district;
   const int i1 = std::min(i0 + district, c::blocks), j1 = std::min(j0 + district, c::blocks);
   const glm::vec3 origin{(c::line(i0) + c::line(i1)) * 0.5f, 0.f, (c::line(j0) + c::line(j1)) * 0.5f};
@@ -292,11 +294,18 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj) {
   const std::string name = "City District " + std::to_string(di) + " " + std::to_string(dj);
   Object& o = e.create(name, &parent);
   o.transform.set_local_position(origin);
-  o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(), near_look),
-                              std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
+  auto& mr = o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(), near_look),
+                                         std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
+  if (time) {
+    // At dusk the same atlas with a share of its rooms and shops lit: no draw more.
+    engine::Material lit = mr.materials[0];
+    lit.main_texture = "city_atlas_dusk";
+    lit.alpha_glows = true;
+    time->dusk_wear.push_back({engine::Ref<engine::MeshRenderer>(mr), lit});
+  }
 }
 
-void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
+void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit, TimeOfDay* time) {
   const std::string name = "Street Lamp " + std::to_string(i) + " " + std::to_string(j);
   const float edge = c::road_width * 0.5f + 1.f;
   Object& o = e.create(name, &parent);
@@ -317,6 +326,36 @@ void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit) {
     light.intensity = 0.8f;
     light.range = 22.f;
   }
+  if (time) {
+    // At dusk every lamp shines: its lens as a halo and a pool on the street under it (the
+    // lit ones add their light to what is near the camera).
+    Object& g = e.create(name + " Glow", &o);
+    auto& halo = g.add<engine::LightGlow>();
+    halo.kind = engine::GlowKind::halo;
+    halo.size = {2.4f, 2.4f};
+    halo.offset = {0.f, 6.98f, 1.7f};
+    halo.color = {0.95f, 0.72f, 0.42f};
+    auto& pool = g.add<engine::LightGlow>();
+    pool.size = {12.f, 12.f};
+    pool.offset = {0.f, 0.f, 1.9f};
+    pool.color = {0.22f, 0.16f, 0.08f};
+    g.set_active(false);
+    time->lit_at_dusk.emplace_back(g);
+  }
+}
+
+// Dusk over the city: the sun low in the west and orange, a sky from a warm horizon (the fog
+// too) to a deep blue zenith, and a cool blue fill kept bright enough to read the streets.
+TimeOfDay::Look dusk_look() {
+  TimeOfDay::Look d;
+  d.sun_color = {1.f, 0.56f, 0.32f};
+  d.sun_intensity = 0.8f;
+  d.sun_euler = {11.f, 70.f, 0.f};
+  d.sky_fill = {0.34f, 0.35f, 0.52f};
+  d.ground_fill = {0.20f, 0.16f, 0.17f};
+  d.clear_color = {0.24f, 0.27f, 0.46f, 1.f};
+  d.sky = engine::SkyLook{{0.92f, 0.55f, 0.40f}, {0.10f, 0.15f, 0.36f}, {1.f, 0.64f, 0.50f}};
+  return d;
 }
 
 }  // namespace
@@ -330,6 +369,10 @@ void build_city(Build& b, Object& map) {
   auto& sl = sun.add<engine::Light>();
   sl.kind = engine::LightKind::directional;
   sl.color = {1.f, 0.97f, 0.9f};
+  if (b.time) {
+    b.time->sun = engine::Ref<engine::Light>(sl);
+    b.time->dusk = dusk_look();
+  }
 
   // One ground plane under everything at y = 0; what shows of it ends where the hills and the
   // beach begin.
@@ -383,13 +426,13 @@ void build_city(Build& b, Object& map) {
       block.add<engine::BoxCollider>(glm::vec3(lot - 2.f, 24.f, lot - 2.f), glm::vec3(0.f, 12.f, 0.f));
     }
   for (int dj = 0; dj * district < c::blocks; ++dj)
-    for (int di = 0; di * district < c::blocks; ++di) district_look(e, city_blocks, di, dj);
+    for (int di = 0; di * district < c::blocks; ++di) district_look(e, city_blocks, di, dj, b.time);
   build_landmarks(b, city_blocks);
 
   // Street lamps at a corner of every crossing; every third one lights the road.
   Object& lamps = e.create("City Lamps", &map);
   for (int j = 0; j < c::lines; ++j)
-    for (int i = 0; i < c::lines; ++i) lamp(e, lamps, i, j, (i + j) % 3 == 0);
+    for (int i = 0; i < c::lines; ++i) lamp(e, lamps, i, j, (i + j) % 3 == 0, b.time);
 
   build_streets(b, map);
   build_parking(b, map);

@@ -6,6 +6,7 @@
 #include "audio/CarSound.h"
 #include "gameplay/EnemyVahicle.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/TimeOfDay.h"
 #include "gameplay/camera_follow.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/camera.h"
@@ -87,7 +88,7 @@ HealthBar health_bar(engine::Engine& e, Object& car, const std::string& slider_n
 }
 
 Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name, const CarLook& look,
-                     const std::vector<glm::vec3>& loop, int start, float kmh) {
+                     const std::vector<glm::vec3>& loop, int start, float kmh, Build* lit) {
   const int n = int(loop.size());
   start = n > 0 ? ((start % n) + n) % n : 0;
   Object& route = e.create(name + " Route", &parent);
@@ -112,6 +113,7 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   auto& brakes = car.add<engine::BrakeLights>();
   brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
   brakes.slot = engine::modeller::tail_lights;
+  if (lit) headlights(*lit, car, name, dressed, &brakes);
   CarSound::equip(e, car, engine::EngineBody::sports, false);
   auto& ai = car.add<engine::AiDriver>();
   ai.waypoints = points;
@@ -132,7 +134,7 @@ void build_career_levels(Build& b, Object& parent) {
     level.add_alias("Career Level " + std::to_string(l + 1));
     const std::string car_name = "Criminal Car " + std::to_string(l + 1);
     Object& car = criminal_car(e, level, car_name, criminal_look(int(l) + 1), c::lane_points(L.loop, c::lane_offset, true), L.start_index,
-                               L.flee_kmh);
+                               L.flee_kmh, &b);
     HealthBar hb = health_bar(e, car, "Slider" + idx, "SliderValueText" + idx);
     Object& damage = wreck(e, car, "PCLevelEndCarDamage" + idx);
     burnt_when_wrecked(car, damage);
@@ -143,6 +145,7 @@ void build_career_levels(Build& b, Object& parent) {
     cam.transform.set_local_position(car.transform.position() + glm::vec3(9.f, 4.f, 0.f));
     auto& camera = cam.add<engine::Camera>();
     camera.depth = 5.f;
+    if (b.time) b.time->cameras.emplace_back(camera);
     cam.add<engine::AudioListener>();
     auto& follow = cam.add<camera_follow>();
     follow.target = engine::Ref<Object>(car);

@@ -102,15 +102,19 @@ struct Facade : Canvas {
   }
 };
 
+// A room lit at dusk: warm, its alpha marking it as glowing on its own.
+constexpr RGBA lit_room{252, 184, 98, 0};
+
 // One window of a facade bay: glass with the sky's gradient (or a lit room), a shadowed reveal
-// at its head and one side, so the wall reads as having depth, and a sill below.
-void window(Facade& c, int x0, int y0, int x1, int y1, std::uint32_t h, RGBA frame) {
-  const bool lit = h % 9u == 0u, blind = h % 7u == 1u;
+// at its head and one side, so the wall reads as having depth, and a sill below. At dusk a
+// third of the rooms are lit, those lit by day among them.
+void window(Facade& c, int x0, int y0, int x1, int y1, std::uint32_t h, RGBA frame, bool dusk) {
+  const bool lit = h % (dusk ? 3u : 9u) == 0u, blind = h % 7u == 1u;
   c.up(x0 - 1, y0 - 2, x1 + 1, y0, shade(frame, 10));  // the sill
   c.up(x0, y0, x1, y1, frame);
   for (int y = y0 + 1; y < y1 - 1; ++y) {
     const int t = (y - y0) * 40 / std::max(y1 - y0, 1);
-    RGBA g = lit ? RGBA{235, 200, 130, 255} : RGBA{std::uint8_t(52 + t), std::uint8_t(66 + t), std::uint8_t(86 + t), 255};
+    RGBA g = lit ? (dusk ? lit_room : RGBA{235, 200, 130, 255}) : RGBA{std::uint8_t(52 + t), std::uint8_t(66 + t), std::uint8_t(86 + t), 255};
     if (blind && y > y1 - 7) g = {200, 196, 184, 255};
     c.up(x0 + 1, y, x1 - 1, y + 1, g);
   }
@@ -120,18 +124,18 @@ void window(Facade& c, int x0, int y0, int x1, int y1, std::uint32_t h, RGBA fra
 }
 
 // 8 bays by 8 storeys, 32 pixels a bay: painted walls with punched windows.
-engine::TextureImage facade_render() {
+engine::TextureImage facade_render(bool dusk) {
   Facade c(256, 256, {236, 232, 224, 255});
   c.speckle(6, 1);
   for (int f = 0; f < 8; ++f) {
     c.up(0, f * 32, 256, f * 32 + 2, {214, 210, 202, 255});  // the floor's string course
-    for (int b = 0; b < 8; ++b) window(c, b * 32 + 8, f * 32 + 9, b * 32 + 24, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 5), {226, 226, 222, 255});
+    for (int b = 0; b < 8; ++b) window(c, b * 32 + 8, f * 32 + 9, b * 32 + 24, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 5), {226, 226, 222, 255}, dusk);
   }
   return c.img;
 }
 
 // Brick courses with stone lintels over tall windows.
-engine::TextureImage facade_brick() {
+engine::TextureImage facade_brick(bool dusk) {
   Facade c(256, 256, {178, 110, 86, 255});
   for (int y = 0; y < 256; y += 4) {
     c.up(0, y, 256, y + 1, {150, 128, 116, 255});
@@ -141,14 +145,14 @@ engine::TextureImage facade_brick() {
   c.speckle(10, 2);
   for (int f = 0; f < 8; ++f)
     for (int b = 0; b < 8; ++b) {
-      window(c, b * 32 + 9, f * 32 + 7, b * 32 + 23, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 9), {240, 238, 232, 255});
+      window(c, b * 32 + 9, f * 32 + 7, b * 32 + 23, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 9), {240, 238, 232, 255}, dusk);
       c.up(b * 32 + 7, f * 32 + 27, b * 32 + 25, f * 32 + 30, {220, 212, 196, 255});
     }
   return c.img;
 }
 
 // A curtain wall: glass bays between mullions, an opaque spandrel at each floor.
-engine::TextureImage facade_glass() {
+engine::TextureImage facade_glass(bool dusk) {
   Facade c(256, 256, {80, 108, 128, 255});
   for (int f = 0; f < 8; ++f)
     for (int b = 0; b < 8; ++b) {
@@ -158,7 +162,7 @@ engine::TextureImage facade_glass() {
         c.up(b * 32, f * 32 + y, b * 32 + 32, f * 32 + y + 1,
              {std::uint8_t(70 + t), std::uint8_t(100 + t), std::uint8_t(122 + t), 255});
       }
-      if (h % 11u == 0u) c.up(b * 32 + 2, f * 32 + 10, b * 32 + 30, f * 32 + 30, {226, 206, 150, 255});
+      if (h % (dusk ? 4u : 11u) == 0u) c.up(b * 32 + 2, f * 32 + 10, b * 32 + 30, f * 32 + 30, dusk ? RGBA{250, 224, 170, 0} : RGBA{226, 206, 150, 255});
       c.up(b * 32, f * 32, b * 32 + 32, f * 32 + 8, {58, 66, 76, 255});
       c.up(b * 32, f * 32, b * 32 + 2, f * 32 + 32, {150, 156, 162, 255});
     }
@@ -167,13 +171,13 @@ engine::TextureImage facade_glass() {
 
 // Four shops across 24 m: a stall riser, lit display windows with shelves, a door, and a
 // sign band in each shop's colour.
-engine::TextureImage shopfronts() {
+engine::TextureImage shopfronts(bool dusk) {
   Facade c(256, 48, {120, 118, 112, 255});
   const RGBA signs[4] = {{196, 52, 48, 255}, {40, 120, 76, 255}, {36, 84, 160, 255}, {214, 160, 40, 255}};
   for (int s = 0; s < 4; ++s) {
     const int x0 = s * 64;
     c.up(x0, 0, x0 + 64, 5, {52, 54, 58, 255});
-    c.up(x0 + 3, 5, x0 + 61, 36, {236, 214, 164, 255});
+    c.up(x0 + 3, 5, x0 + 61, 36, {236, 214, 164, std::uint8_t(dusk ? 60 : 255)});  // lit inside at dusk
     for (int y = 8; y < 34; y += 7) c.up(x0 + 5, y, x0 + 46, y + 2, {150, 110, 80, 255});
     for (int k = 0; k < 6; ++k)
       c.up(x0 + 6 + k * 7, 10 + int(noise(std::uint32_t(s), std::uint32_t(k), 3) % 16u), x0 + 10 + k * 7, 30,
@@ -225,7 +229,7 @@ void blit(engine::TextureImage& atlas, const engine::TextureImage& img, glm::ive
       const auto* src = &img.rgba[std::size_t((sy * img.width + sx) * 4)];
       auto* dst = &atlas.rgba[std::size_t((ay * atlas.width + ax) * 4)];
       for (int k = 0; k < 3; ++k) dst[k] = std::uint8_t(std::clamp(float(src[k]) * tint[k], 0.f, 255.f));
-      dst[3] = 255;
+      dst[3] = src[3];
     }
 }
 
@@ -258,16 +262,16 @@ glm::ivec2 swatch_origin(int k) {
   return tile_origin(8) + glm::ivec2((k % 16) * (swatch_px + 2 * gutter), 120 + (k / 16) * (swatch_px + 2 * gutter));
 }
 
-engine::TextureImage atlas() {
+engine::TextureImage atlas(bool dusk) {
   engine::TextureImage a;
   a.width = a.height = atlas_size;
   a.rgba.assign(std::size_t(atlas_size * atlas_size * 4), 255);
-  const auto render = facade_render(), brick = facade_brick(), glass = facade_glass();
+  const auto render = facade_render(dusk), brick = facade_brick(dusk), glass = facade_glass(dusk);
   for (int k = 0; k < 3; ++k) blit(a, render, tile_origin(k), render_tints[k]);
   for (int k = 0; k < 2; ++k) blit(a, brick, tile_origin(3 + k), brick_tints[k]);
   for (int k = 0; k < 2; ++k) blit(a, glass, tile_origin(5 + k), glass_tints[k]);
   blit(a, paving(), tile_origin(7), glm::vec3(1.f));
-  blit(a, shopfronts(), tile_origin(8), glm::vec3(1.f));
+  blit(a, shopfronts(dusk), tile_origin(8), glm::vec3(1.f));
   for (int k = 0; k < int(std::size(swatches)); ++k) {
     engine::TextureImage sw;
     sw.width = sw.height = swatch_px;
@@ -307,7 +311,9 @@ void make_textures() {
   engine::TextureLibrary::put("play_highway", road(20.f, 900.f, true));
   engine::TextureLibrary::put("play_stripes", stripes());
   engine::TextureLibrary::put("play_scorched", scorched());
-  engine::TextureLibrary::put("city_atlas", atlas());
+  engine::TextureLibrary::put("city_atlas", atlas(false));
+  // The same city at dusk, with lit windows: what the districts wear in the late levels.
+  engine::TextureLibrary::put("city_atlas_dusk", atlas(true));
   engine::TextureLibrary::put("city_zebra", zebra());
 }
 

@@ -204,6 +204,11 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
   slots[mdl::tail_lights] = slot({0.6f, 0.05f, 0.05f, 1.f}, {0.35f, 0.02f, 0.02f});
   engine::Object& body = e.create(name + " Body", &car);
   out.body = &body.add<engine::MeshRenderer>(mesh, slots);
+  // Near where the modeller puts the lamps on the nose; the glows at dusk need no more.
+  out.nose_z = outline.centre_z + outline.length * 0.5f;
+  const float lamp_x = outline.width * 0.5f - 0.12f - std::min(0.42f, outline.width * 0.2f) * 0.5f;
+  for (int k = 0; k < 2; ++k)
+    out.head_lamps[std::size_t(k)] = {(k ? 1.f : -1.f) * lamp_x, outline.ground + outline.nose_height - 0.12f, out.nose_z};
 
   const float wr = f.wheel_radius;
   auto wheel = e.meshes().get_or_make("wheel " + std::to_string(wr), [&] {

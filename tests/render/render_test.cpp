@@ -16,6 +16,9 @@
 #include "platform/render/mesh_library.h"
 #include "platform/render/quality.h"
 #include "platform/render/sdl_input.h"
+#include "platform/render/world_renderer.h"
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
 
 namespace {
 
@@ -72,6 +75,30 @@ struct ScreenShape {
 const ScreenShape screen_shapes[] = {{{1280, 720}, {1280, 720}},  {{1920, 1080}, {1280, 720}}, {{2340, 1080}, {1560, 720}},
                             {{2560, 1080}, {1706.667f, 720}}, {{1024, 768}, {1280, 960}}, {{640, 720}, {1280, 1440}},
                             {{0, 0}, {1280, 720}}};
+
+// A camera's sky: worked out from its clear colour (day, as always), or painted on the camera
+// (dusk), which the fog's colour follows; a map keeps its clear colour for the fog.
+TEST(WorldView, TheSkyAndFogFollowTheClearColourUnlessTheCameraPaintsItsOwn) {
+  engine::Engine e;
+  auto& cam = e.create("Camera").add<engine::Camera>();
+  using engine::render::WorldRenderer;
+  engine::render::View day = WorldRenderer::view_of(cam, 16.f / 9.f, 720);
+  const glm::vec3 clear(cam.clear_color);
+  EXPECT_EQ(day.horizon, WorldRenderer::horizon_of(clear));
+  EXPECT_EQ(day.zenith, WorldRenderer::zenith_of(clear));
+  EXPECT_EQ(day.cloud_light, glm::vec3(1.f));
+  EXPECT_EQ(day.fog_color, day.horizon);
+
+  cam.sky = engine::SkyLook{{0.9f, 0.5f, 0.4f}, {0.1f, 0.15f, 0.35f}, {1.f, 0.6f, 0.5f}};
+  const engine::render::View dusk = WorldRenderer::view_of(cam, 16.f / 9.f, 720);
+  EXPECT_EQ(dusk.horizon, cam.sky->horizon);
+  EXPECT_EQ(dusk.zenith, cam.sky->zenith);
+  EXPECT_EQ(dusk.cloud_light, cam.sky->clouds);
+  EXPECT_EQ(dusk.fog_color, cam.sky->horizon);
+
+  cam.orthographic = true;
+  EXPECT_EQ(WorldRenderer::view_of(cam, 1.f, 256).fog_color, clear);
+}
 
 TEST(Quality, SoftwareAndWeakChipsStartLowOthersHighAndTheSavedChoiceReadsBack) {
   using engine::render::Quality;

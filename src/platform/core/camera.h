@@ -1,5 +1,6 @@
 #pragma once
 // A camera: the enabled camera with the highest depth draws the world.
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -8,6 +9,14 @@
 
 namespace engine {
 
+// A sky painted on its own instead of worked out from the clear colour (a dusk): the haze at the
+// horizon (the fog's colour too), the zenith, and the light side of the clouds.
+struct SkyLook {
+  glm::vec3 horizon{0.f};
+  glm::vec3 zenith{0.f};
+  glm::vec3 clouds{1.f};
+};
+
 class Camera : public Component {
  public:
   float depth = 0.f;
@@ -15,6 +24,7 @@ class Camera : public Component {
   float near_plane = 0.3f;
   float far_plane = 1500.f;
   glm::vec4 clear_color{0.55f, 0.70f, 0.90f, 1.f};
+  std::optional<SkyLook> sky;  // none: the sky follows clear_color
   // A camera that draws into a texture (the minimap) instead of the screen.
   bool to_texture = false;
   std::string texture_name = "minimap";  // what a UI image names to show it

@@ -15,6 +15,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/light.h"
+#include "platform/core/light_glow.h"
 #include "platform/core/log.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/effects/particle_emitter.h"
@@ -71,9 +72,14 @@ void main() {
   mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
   vec4 world = m * vec4(a_pos, 1.0);
   vec3 n = normalize(mat3(m) * a_normal);
-  // emission.w: 1 unlit, 0 lit, below 0 lit and glossy by as much.
-  float lit = 1.0 - max(a_emission.w, 0.0);
-  float gloss = max(-a_emission.w, 0.0);
+  // emission.w: 1 unlit, 0 lit, below 0 lit and glossy by as much (2 more where alpha glows).
+#ifdef ALPHA_GLOW
+  float w = a_emission.w - 2.0;
+#else
+  float w = a_emission.w;
+#endif
+  float lit = 1.0 - max(w, 0.0);
+  float gloss = max(-w, 0.0);
   // The baked occlusion hides the sky and ground fill, and some of the sun: a corner's contact
   // shade still reads in sunlight.
   float sun_open = 0.45 + 0.55 * a_ao;
@@ -166,7 +172,11 @@ void main() {
 #ifdef TEXTURED
   vec4 t = texture(u_tex, v_uv);
   c *= t.rgb;
+#ifdef ALPHA_GLOW
+  c = mix(c, t.rgb, 1.0 - t.a);
+#else
   a *= t.a;
+#endif
 #endif
 #ifdef POINT_LIGHTS
   vec3 n = normalize(v_normal);
@@ -227,6 +237,7 @@ uniform vec3 u_sun_color;
 uniform sampler2D u_clouds;
 uniform vec2 u_drift;
 uniform float u_cloud_cover;
+uniform vec3 u_cloud_light;
 layout(location = 0) out vec4 frag;
 void main() {
   vec3 d = normalize(v_dir);
@@ -238,7 +249,7 @@ void main() {
     vec2 uv = d.xz / (h + 0.12) * 0.22 + u_drift;
     float n = texture(u_clouds, uv).r;
     float cover = smoothstep(1.0 - u_cloud_cover, 1.05 - u_cloud_cover * 0.5, n) * smoothstep(0.01, 0.2, h);
-    vec3 cloud = mix(u_horizon * 0.92, vec3(1.0), 0.55 + 0.45 * s) * (0.85 + 0.25 * n);
+    vec3 cloud = mix(u_horizon * 0.92, u_cloud_light, 0.55 + 0.45 * s) * (0.85 + 0.25 * n);
     c = mix(c, cloud, cover * 0.9);
   }
   frag = vec4(tone(c), 1.0);
@@ -293,8 +304,10 @@ void main() {
 
 // bits 0-23 mesh (the shapes first, then the meshes made in code), 24-29 part, 30 coarse level,
 // 31 lit by point lights, 32.. texture
-constexpr std::uint64_t coarse_bit = 1ull << 30, points_bit = 1ull << 31;
-constexpr unsigned textured_variant = 1, pixel_points_variant = 2, vertex_points_variant = 4, shadows_variant = 8;
+// 62 its texture's alpha glows
+constexpr std::uint64_t coarse_bit = 1ull << 30, points_bit = 1ull << 31, glow_bit = 1ull << 62;
+constexpr unsigned textured_variant = 1, pixel_points_variant = 2, vertex_points_variant = 4, shadows_variant = 8,
+                   glow_variant = 16;
 constexpr int max_parts = 64;
 std::uint64_t make_key(std::uint32_t mesh, int part, unsigned tex) {
   return (std::uint64_t(tex) << 32) | (std::uint64_t(part) << 24) | std::uint64_t(mesh & 0xffffffu);
@@ -303,7 +316,7 @@ std::uint32_t key_mesh(std::uint64_t k) { return std::uint32_t(k & 0xffffffu); }
 int key_part(std::uint64_t k) { return int((k >> 24) & 0x3f); }
 int key_level(std::uint64_t k) { return (k & coarse_bit) ? 1 : 0; }
 bool key_points(std::uint64_t k) { return (k & points_bit) != 0; }
-unsigned key_texture(std::uint64_t k) { return unsigned(k >> 32); }
+unsigned key_texture(std::uint64_t k) { return unsigned((k & ~glow_bit) >> 32); }
 
 // Below this many pixels across, a round shape is drawn coarse; below the second, not at all.
 constexpr float coarse_below_px = 40.f;
@@ -333,7 +346,7 @@ bool inside(const Planes& p, const glm::vec3& c, float r) {
 WorldRenderer::WorldRenderer(TextureCache& textures) : textures_(textures) {}
 
 Shader& WorldRenderer::program(unsigned variant) {
-  auto& p = programs_[variant & 15u];
+  auto& p = programs_[variant & 31u];
   if (!p) {
     // Built on first use: a tier never pays for the other's variants.
     std::string defines;
@@ -341,6 +354,7 @@ Shader& WorldRenderer::program(unsigned variant) {
     if (variant & pixel_points_variant) defines += "#define POINT_LIGHTS\n";
     if (variant & vertex_points_variant) defines += "#define VERTEX_POINTS\n";
     if (variant & shadows_variant) defines += "#define SHADOWS\n";
+    if (variant & glow_variant) defines += "#define ALPHA_GLOW\n";
     p = std::make_unique<Shader>(vertex_src, std::string(tone_src) + fragment_src, defines);
   }
   return *p;
@@ -379,7 +393,10 @@ View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height
   v.up = turn * glm::vec3(0.f, 1.f, 0.f);
   v.forward = turn * glm::vec3(0.f, 0.f, 1.f);
   v.sky_color = glm::vec3(cam.clear_color);
-  v.fog_color = cam.orthographic ? v.sky_color : horizon_of(v.sky_color);
+  v.horizon = cam.sky ? cam.sky->horizon : horizon_of(v.sky_color);
+  v.zenith = cam.sky ? cam.sky->zenith : zenith_of(v.sky_color);
+  v.cloud_light = cam.sky ? cam.sky->clouds : glm::vec3(1.f);
+  v.fog_color = cam.orthographic ? v.sky_color : v.horizon;
   if (!cam.orthographic) {
     v.fog_start = f * 0.3f;
     v.fog_end = f;
@@ -396,6 +413,7 @@ void WorldRenderer::collect(const Engine& e, double time) {
   renderers_.clear();
   blob_list_.clear();
   skid_list_.clear();
+  glow_list_.clear();
   emitter_list_.clear();
   std::vector<const Object*> stack(e.roots().begin(), e.roots().end());
   while (!stack.empty()) {
@@ -410,10 +428,13 @@ void WorldRenderer::collect(const Engine& e, double time) {
       else if (auto* em = dynamic_cast<ParticleEmitter*>(p)) emitter_list_.push_back(em);
       else if (auto* bs = dynamic_cast<BlobShadow*>(p)) blob_list_.push_back(bs);
       else if (auto* sk = dynamic_cast<SkidMarks*>(p)) skid_list_.push_back(sk);
+      else if (auto* g = dynamic_cast<LightGlow*>(p)) glow_list_.push_back(g);
     }
     for (const Object* child : o->children()) stack.push_back(child);
   }
   bool have_sun = false;
+  sky_ = glm::vec3(0.42f, 0.45f, 0.52f);
+  ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
   for (Light* l : lights_) {
     if (!l->active_and_enabled()) continue;
     const glm::vec3 rgb = l->color * l->intensity;
@@ -422,6 +443,8 @@ void WorldRenderer::collect(const Engine& e, double time) {
       have_sun = true;
       sun_dir_ = -glm::normalize(l->transform().forward());
       sun_color_ = rgb * 0.85f;
+      sky_ = l->sky_fill;
+      ground_ = l->ground_fill;
     } else {
       points_.push_back({l->transform().draw_position(), std::max(l->range, 0.1f), rgb});
     }
@@ -430,8 +453,6 @@ void WorldRenderer::collect(const Engine& e, double time) {
     sun_dir_ = glm::normalize(glm::vec3(0.35f, 1.f, -0.25f));
     sun_color_ = glm::vec3(0.75f);
   }
-  sky_ = glm::vec3(0.42f, 0.45f, 0.52f);
-  ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
 
   ++frame_;
   for (MeshRenderer* mr : renderers_) {
@@ -456,10 +477,11 @@ void WorldRenderer::collect(const Engine& e, double time) {
       }
       const unsigned tex = textures_.find(mat.main_texture);
       Item it;
-      it.key = make_key(index, int(part), tex);
+      const bool glows = mat.alpha_glows && tex && !mat.unlit;
+      it.key = make_key(index, int(part), tex) | (glows ? glow_bit : 0ull);
       it.inst.model = m;
       it.inst.color = mat.color;
-      it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f));
+      it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f) + (glows ? 2.f : 0.f));
       it.centre = centre;
       it.radius = radius;
       it.coarse_beyond = mr->mesh ? mr->mesh->coarse_beyond() : 0.f;
@@ -488,6 +510,29 @@ void WorldRenderer::collect(const Engine& e, double time) {
     b.right = glm::vec3(fwd.z, 0.f, -fwd.x) * bs->size.x;
     b.darkness = bs->darkness;
     blobs_.push_back(b);
+  }
+  glows_in_world_.clear();
+  for (LightGlow* g : glow_list_) {
+    glm::vec3 at;
+    glm::quat turn;
+    g->transform().draw_pose(at, turn);
+    Glow w;
+    w.color = g->color;
+    w.halo = g->kind == GlowKind::halo;
+    w.centre = at + turn * g->offset;
+    if (w.halo) {
+      w.right = glm::vec3(g->size.x * 0.5f);
+      w.forward = glm::vec3(0.f);
+    } else {
+      if ((turn * glm::vec3(0.f, 1.f, 0.f)).y < 0.5f) continue;  // a car on its side lights no road
+      glm::vec3 fwd = turn * glm::vec3(0.f, 0.f, 1.f);
+      fwd.y = 0.f;
+      fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : glm::vec3(0.f, 0.f, 1.f);
+      w.centre.y = 0.05f;  // on the street, with the lamps' pools
+      w.forward = fwd * g->size.y;
+      w.right = glm::vec3(fwd.z, 0.f, -fwd.x) * g->size.x;
+    }
+    glows_in_world_.push_back(w);
   }
   for (SkidMarks* sk : skid_list_) {
     for (const SkidMarks::Segment& seg : sk->segments()) {
@@ -861,9 +906,9 @@ void WorldRenderer::draw_sky(const View& v) {
   const glm::mat4 inv = glm::inverse(v.view_proj);
   glUniformMatrix4fv(s.uniform("u_inverse_view_proj"), 1, GL_FALSE, glm::value_ptr(inv));
   glUniform3fv(s.uniform("u_eye"), 1, glm::value_ptr(v.position));
-  const glm::vec3 horizon = horizon_of(v.sky_color), zenith = zenith_of(v.sky_color);
-  glUniform3fv(s.uniform("u_horizon"), 1, glm::value_ptr(horizon));
-  glUniform3fv(s.uniform("u_zenith"), 1, glm::value_ptr(zenith));
+  glUniform3fv(s.uniform("u_horizon"), 1, glm::value_ptr(v.horizon));
+  glUniform3fv(s.uniform("u_zenith"), 1, glm::value_ptr(v.zenith));
+  glUniform3fv(s.uniform("u_cloud_light"), 1, glm::value_ptr(v.cloud_light));
   glUniform3fv(s.uniform("u_sun_dir"), 1, glm::value_ptr(sun_dir_));
   glUniform3fv(s.uniform("u_sun_color"), 1, glm::value_ptr(sun_color_));
   const float drift = float(std::fmod(time_ * 0.004, 1.0));
@@ -978,6 +1023,20 @@ void WorldRenderer::draw_transparent(const View& v) {
       glow_marks_.push_back({glm::vec4(p.position.x, 0.05f, p.position.z, 0.f), glm::vec3(r, 0.f, 0.f),
                              glm::vec3(0.f, 0.f, r), glm::vec4(p.color * strength, 1.f)});
     }
+    // Headlight beams, lamp pools and halos: any number, near enough to matter and not behind.
+    for (const Glow& g : glows_in_world_) {
+      const glm::vec3 to = g.centre - v.position;
+      const float d = glm::length(to);
+      const float r = g.halo ? g.right.x : std::max(glm::length(g.forward), glm::length(g.right));
+      if (d > 180.f || glm::dot(to, v.forward) < -r) continue;
+      if (g.halo) {
+        // Drawn a little toward the eye, so the lamp's own face does not cut it in half.
+        const glm::vec3 c = g.centre - to / std::max(d, 1e-3f) * std::min(0.4f, d * 0.5f);
+        glow_marks_.push_back({glm::vec4(c, 0.f), v.right * (2.f * r), v.up * (2.f * r), glm::vec4(g.color, 1.f)});
+      } else {
+        glow_marks_.push_back({glm::vec4(g.centre, 0.f), g.right, g.forward, glm::vec4(g.color, 1.f)});
+      }
+    }
     draw_sprites(marks_, v, false);
     draw_sprites(glow_marks_, v, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -1035,6 +1094,7 @@ void WorldRenderer::draw_runs(const std::vector<Run>& runs, const View& v) {
     unsigned variant = tex ? textured_variant : 0u;
     if (points) variant |= pixel_points ? pixel_points_variant : vertex_points_variant;
     if (use_shadows_) variant |= shadows_variant;
+    if (tex && (r.key & glow_bit)) variant |= glow_variant;
     Shader& s = program(variant);
     if (!s.ok()) continue;
     if (&s != current) {

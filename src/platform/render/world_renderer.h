@@ -26,6 +26,7 @@ class Light;
 class MeshRenderer;
 class BlobShadow;
 class SkidMarks;
+class LightGlow;
 class ParticleEmitter;
 }  // namespace engine
 
@@ -46,6 +47,9 @@ struct View {
   bool map = false;  // a top-down map: no sky, shadows, marks or particles
   glm::vec3 forward{0.f, 0.f, 1.f};
   glm::vec3 sky_color{0.55f, 0.70f, 0.90f};  // the camera's clear colour: the sky's own
+  glm::vec3 horizon{0.72f, 0.80f, 0.92f};     // the sky's gradient (horizon_of, zenith_of by default)
+  glm::vec3 zenith{0.34f, 0.55f, 0.88f};
+  glm::vec3 cloud_light{1.f};
   // Pixels per metre: at one metre away (perspective), or anywhere (orthographic).
   float focal_px = 600.f;
   bool orthographic = false;
@@ -133,7 +137,7 @@ class WorldRenderer {
 
   TextureCache& textures_;
   MeshLibrary meshes_;
-  std::unique_ptr<Shader> programs_[16];
+  std::unique_ptr<Shader> programs_[32];
   Quality quality_ = Quality::low;
   double time_ = 0.0;
   std::unique_ptr<Shader> depth_, sky_program_, sprite_program_;
@@ -152,12 +156,19 @@ class WorldRenderer {
   std::vector<MeshRenderer*> renderers_;
   std::vector<BlobShadow*> blob_list_;
   std::vector<SkidMarks*> skid_list_;
+  std::vector<LightGlow*> glow_list_;
   std::vector<ParticleEmitter*> emitter_list_;
   struct Blob {
     glm::vec3 centre, right, forward;
     float darkness;
   };
   std::vector<Blob> blobs_;
+  struct Glow {
+    glm::vec3 centre, right, forward;  // a halo's right is its half width; forward unused
+    glm::vec3 color;
+    bool halo;
+  };
+  std::vector<Glow> glows_in_world_;
   struct Skid {
     glm::vec3 from, to;
     float width, opacity;
