@@ -123,24 +123,34 @@ void register_autopilot_commands(Session& session) {
                 }});
   ScenarioRunner::add_command(session,
       "place-car", {2, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
-                      if (a[0] == "chase") {
-                        auto d = parse(a[1]);
-                        if (a.size() != 2 || !d || *d < 3.f || *d > 200.f) return "place-car chase D: D from 3 to 200 metres";
-                        GameManager* gm = GameManager::Instance.get();
-                        const int level = gm ? gm->PCCurrentLevel : 0;
-                        Object* l = gm && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size()
-                                        ? gm->PCGameLevel[std::size_t(level - 1)].get()
-                                        : nullptr;
-                        Object* c = l ? fleeing_car(*l) : nullptr;
-                        if (!c) return "no fleeing car in this level";
+                      if (a[0] == "chase" || a[0] == "behind") {
+                        const bool chase = a[0] == "chase";
+                        auto d = parse(a.back());
+                        if (a.size() != (chase ? 2u : 3u) || !d || *d < 3.f || *d > 200.f)
+                          return chase ? "place-car chase D: D from 3 to 200 metres"
+                                       : "place-car behind NAME D: D from 3 to 200 metres";
+                        Object* c = nullptr;
+                        if (chase) {
+                          GameManager* gm = GameManager::Instance.get();
+                          const int level = gm ? gm->PCCurrentLevel : 0;
+                          Object* l = gm && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size()
+                                          ? gm->PCGameLevel[std::size_t(level - 1)].get()
+                                          : nullptr;
+                          c = l ? fleeing_car(*l) : nullptr;
+                          if (!c) return "no fleeing car in this level";
+                        } else {
+                          c = s.engine().find(a[1]);
+                          if (!c) return "no object named " + a[1];
+                        }
                         const glm::vec3 ahead = flat(c->transform.rotation() * glm::vec3(0.f, 0.f, 1.f));
-                        if (glm::length(ahead) < 1e-3f) return "the fleeing car is on its side";
+                        if (glm::length(ahead) < 1e-3f) return a[1] + " is on its side";
                         const glm::vec3 f = glm::normalize(ahead);
                         return place_car(s.engine(), c->transform.position() - f * *d, glm::degrees(std::atan2(f.x, f.z)));
                       }
                       auto x = parse(a[0]), z = parse(a[1]);
                       auto yaw = a.size() > 2 ? parse(a[2]) : std::optional<float>(0.f);
-                      if (!x || !z || !yaw) return "place-car X Z [YAW] or place-car chase D, got " + a[0] + " " + a[1];
+                      if (!x || !z || !yaw)
+                        return "place-car X Z [YAW], place-car chase D or place-car behind NAME D, got " + a[0] + " " + a[1];
                       return place_car(s.engine(), {*x, 0.f, *z}, *yaw);
                     }});
   ScenarioRunner::add_command(session,

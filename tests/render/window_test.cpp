@@ -321,7 +321,7 @@ TEST(WindowTourChild, PlaysTheTourAndSavesItsPictures) {
 }
 
 // The places the game's look is judged by (the garage, a street, the highway, the city's edge
-// by the hills and by the sea, a chase, a burning wreck), pictured at both tiers while the game
+// by the hills and by the sea, a chase, a burning wreck, traffic), pictured at both tiers as the game
 // plays them: each picture is a drawn scene, and the script's own checks hold (the car drove,
 // the criminal was rammed twice).
 TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
@@ -330,7 +330,7 @@ TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
   std::ifstream in(fs::path(__FILE__).parent_path() / "window_tour.scn");
   ASSERT_TRUE(in) << "no window_tour.scn beside the test";
   const std::string tour((std::istreambuf_iterator<char>(in)), {});
-  const char* places[] = {"garage", "street", "highway", "edge-hills", "edge-sea", "chase", "wreck"};
+  const char* places[] = {"garage", "street", "highway", "edge-hills", "edge-sea", "chase", "wreck", "traffic"};
   for (const char* tier : {"low", "high"}) {
     SCOPED_TRACE(std::string(tier) + " tier");
     const fs::path at = dir / tier;
