@@ -3,12 +3,15 @@
 //
 //   render_bench [--scene NAME] [--level N] [--frames N] [--blocks N] [--width W] [--height H] [--quality low|high]
 //
-// Without a display it starts itself again under `taskset -c 0,1 xvfb-run` with LP_NUM_THREADS=2.
+// Without a display it starts itself again under `xvfb-run` with LP_NUM_THREADS=2, on cores 0 and 1
+// (`taskset -c 0,1`) unless a `taskset` in front of it already chose its cores.
 // The default scene is the renderer's own demo city (a few thousand boxes, a car driving a loop
 // with the chase camera, a minimap render, a HUD); a game scene can be named instead, and then
 // the built-in autopilot drives the player's car. It fails when a measured frame drew nothing or
 // the followed car stood still. Besides the frame rate it prints, per frame, the draw calls,
 // triangles and state changes, and the time of each stage (shadows, world, particles, UI...).
+#include <sched.h>
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -66,9 +69,19 @@ struct FrameStatsSum {
 
 double seconds_since(clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); }
 
+// Whether this process already runs on fewer cores than the machine has (a `taskset` in front).
+bool pinned_from_outside() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return false;
+  return unsigned(CPU_COUNT(&set)) < std::thread::hardware_concurrency();
+}
+
 int relaunch(int argc, char** argv) {
   std::string cmd;
-  if (std::system("command -v taskset >/dev/null 2>&1") == 0 && std::thread::hardware_concurrency() >= 2)
+  // Two cores of its own, unless the caller chose the cores: then the child keeps those.
+  if (!pinned_from_outside() && std::system("command -v taskset >/dev/null 2>&1") == 0 &&
+      std::thread::hardware_concurrency() >= 2)
     cmd += "taskset -c 0,1 ";
   cmd += "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_RENDER_BENCH_CHILD=1 xvfb-run -a -s '-screen 0 1920x1080x24' ";
   cmd += std::filesystem::read_symlink("/proc/self/exe").string();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -17,14 +18,18 @@
 
 namespace engine::render {
 
-float GameWindow::default_world_scale(const std::string& gl_renderer) {
+float GameWindow::default_world_scale() {
   if (const char* env = std::getenv("SIREN_WORLD_SCALE"); env && *env) {
     const float s = std::strtof(env, nullptr);
     if (s > 0.f) return s;
   }
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
-    if (gl_renderer.find(soft) != std::string::npos) return software_world_scale;
   return 1.f;
+}
+
+bool GameWindow::software_renderer(const std::string& gl_renderer) {
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+    if (gl_renderer.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::string& error) {
@@ -32,7 +37,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
   w->window_ = GlWindow::open(s, error);
   if (!w->window_) return nullptr;
   w->renderer_ = std::make_unique<Renderer>();
-  w->software_ = default_world_scale(w->window_->gl_renderer()) < 0.999f;
+  w->software_ = software_renderer(w->window_->gl_renderer());
   w->set_quality(default_quality(w->window_->gl_renderer()));
   w->input_ = std::make_shared<SdlInput>();
   return w;
@@ -40,19 +45,17 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& s, std::strin
 
 void GameWindow::set_quality(Quality q) {
   renderer_->set_quality(q);
-  // A software renderer's low tier shades fewer pixels; its high tier is asked for and drawn whole.
-  world_scale_ = q == Quality::low ? default_world_scale(window_->gl_renderer()) : 1.f;
-  if (const char* env = std::getenv("SIREN_WORLD_SCALE"); env && *env) world_scale_ = default_world_scale("");
-  renderer_->set_world_scale(menu_ && world_scale_ < 0.999f ? world_scale_ * menu_world_factor : world_scale_);
-  // Past the 3D pixels of a 1280x720 window at that scale, a bigger window scales down further.
-  renderer_->set_world_pixel_cap(software_ && q == Quality::low ? long(1280.f * 720.f * world_scale_ * world_scale_ * 1.3f)
-                                                                : 0);
+  world_scale_ = default_world_scale();
+  renderer_->set_world_scale(menu_ && software_ ? std::min(world_scale_, software_menu_world_scale) : world_scale_);
+  // A software renderer's low tier shades no more 3D pixels than a 1280x720 window has; its
+  // high tier is asked for and drawn whole.
+  renderer_->set_world_pixel_cap(software_ && q == Quality::low ? software_world_pixels : 0);
 }
 
 void GameWindow::set_menu(bool menu) {
   if (menu == menu_) return;
   menu_ = menu;
-  renderer_->set_world_scale(menu && world_scale_ < 0.999f ? world_scale_ * menu_world_factor : world_scale_);
+  renderer_->set_world_scale(menu && software_ ? std::min(world_scale_, software_menu_world_scale) : world_scale_);
 }
 
 GameWindow::~GameWindow() {

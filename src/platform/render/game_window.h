@@ -35,14 +35,16 @@ class GameWindow {
   // Called when the window loses focus, after every held input is released.
   std::function<void(Engine&)> on_focus_lost;
 
-  // The 3D pass's resolution: 1 on a graphics card; on a software renderer (Mesa's llvmpipe)
-  // a fraction, so the window keeps its frame rate; SIREN_WORLD_SCALE overrides both.
-  static constexpr float software_world_scale = 0.6f;
-  static float default_world_scale(const std::string& gl_renderer);
-  // Behind a menu or a paused game the world is only scenery: where the 3D pass is already
-  // scaled down (a software renderer) it draws at 5/6 of that scale there (0.5), which keeps a
-  // still menu's processor use low. On a graphics card it stays at full size.
-  static constexpr float menu_world_factor = 5.f / 6.f;
+  // The 3D pass's resolution: 1, SIREN_WORLD_SCALE overriding it. A software renderer (Mesa's
+  // llvmpipe) draws its low tier's 3D pass at most at the pixels of a 1280x720 window: a bigger
+  // window draws that many and scales them up, so the frame rate holds at any size.
+  static constexpr long software_world_pixels = 1280L * 720L;
+  static float default_world_scale();
+  static bool software_renderer(const std::string& gl_renderer);
+  // Behind a menu or a paused game the world is only scenery: a software renderer draws it at
+  // half scale there, which keeps a still menu's processor use low. On a graphics card it stays
+  // at full size.
+  static constexpr float software_menu_world_scale = 0.5f;
   void set_menu(bool menu);
   // The tier this window's GL renderer starts on (default_quality), until set_quality changes
   // it; the low tier on a software renderer also draws the 3D pass smaller.
