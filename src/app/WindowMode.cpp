@@ -17,6 +17,7 @@
 #include "platform/audio/audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/picture_quality.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/ad_overlay.h"
@@ -108,6 +109,18 @@ int run_window(const WindowOptions& o, std::string* why) {
     if (q) window->set_quality(*q);
     engine::log(std::string("window: ") + engine::render::quality_name(window->quality()) + " quality");
   }
+  auto tier_of = [](engine::render::Quality q) {
+    return q == engine::render::Quality::high ? engine::PictureQuality::high : engine::PictureQuality::low;
+  };
+  engine::PictureQuality::set_drawn(tier_of(window->quality()));
+  // The settings' choice of tier, taken before the next frame is drawn.
+  auto follow_quality = [&] {
+    const int wanted = engine::PictureQuality::take_wanted();
+    if (wanted == engine::PictureQuality::none || wanted == tier_of(window->quality())) return;
+    window->set_quality(wanted == engine::PictureQuality::high ? engine::render::Quality::high : engine::render::Quality::low);
+    engine::PictureQuality::set_drawn(tier_of(window->quality()));
+    engine::log(std::string("window: ") + engine::render::quality_name(window->quality()) + " quality");
+  };
   window->on_focus_lost = [scripted = bool(o.script)](engine::Engine& eng) {
     // A scripted run's input is the script's: a click into the terminal must not pause it.
     if (scripted || !pauses_on_focus_loss(eng)) return;
@@ -134,6 +147,7 @@ int run_window(const WindowOptions& o, std::string* why) {
     double due = engine::render::GameWindow::clock_seconds();
     session.set_frame_observer([&] {
       window->pump(e);
+      follow_quality();
       window->draw(e);
       window->present();
       due += frame_seconds;
@@ -167,6 +181,7 @@ int run_window(const WindowOptions& o, std::string* why) {
     engine::ads::TestNetwork::settings().auto_close = false;
     e.frame_seconds(dt);
     const bool menu = menu_pace(e);
+    follow_quality();
     window->set_menu(menu);
     window->draw(e);
     const double elapsed = now - start;

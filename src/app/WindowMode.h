@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/picture_quality.h"
+
 namespace engine {
 class Engine;
 }
@@ -54,8 +56,9 @@ struct WindowOptions {
 
 // The saved key of the frame cap.
 inline constexpr const char* frame_cap_key = "FrameCap";
-// The saved key of the quality tier: 0 low, 1 high; absent, the GPU's own (low on software).
-inline constexpr const char* quality_key = "Quality";
+// The saved key of the quality tier: 0 low, 1 high; absent, the GPU's own (low on software). The
+// settings' choice (engine::PictureQuality) is taken at the next frame.
+inline constexpr const char* quality_key = engine::PictureQuality::saved_key;
 
 // Returned, before the saved data is touched, when no window the player can see opens: the
 // display cannot be reached (SDL would fall back to an invisible off-screen window), the video

@@ -9,6 +9,7 @@
 #include "ads/MainMenu.h"
 #include "ads/PCRewardedAd.h"
 #include "frontend/ControlsPanel.h"
+#include "frontend/GraphicsSetting.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/PCMainUI.h"
 #include "frontend/VehicheUpgarde.h"
@@ -354,8 +355,12 @@ void build_main_menu(engine::Engine& e) {
   if (!trucks) add_trucks(screen.object("TruckUpgradePanel"));
   if (!calendar) add_calendar(screen.object("PCDailyRewardPannel"));
   calendar->set_look(kit::look(screen));
+  // The settings' picture quality, framed on the tier in use.
+  auto& graphics = e.create("GraphicsSetting").add<GraphicsSetting>();
+  graphics.low_selected = engine::Ref<engine::Object>(screen.object("quality_low_selected"));
+  graphics.high_selected = engine::Ref<engine::Object>(screen.object("quality_high_selected"));
   screen.bind({{"menu", &menu}, {"modes", &modes}, {"levels", &levels}, {"cash", &cash}, {"shop", shop}, {"trucks", trucks},
-               {"controls", controls}});
+               {"controls", controls}, {"graphics", &graphics}});
   engine::Ref<PCMainUI> menu_ref(menu);
 
   // Main-menu panel. Opening the calendar plays its gift sound, then covers the screen while it

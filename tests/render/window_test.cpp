@@ -305,7 +305,8 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
   }
 }
 
-// The tour's child: plays the script it is given in a window, drawing every frame.
+// The child of the tour and of other scripted window runs: plays the script it is given in a
+// window, drawing every frame.
 TEST(WindowTourChild, PlaysTheTourAndSavesItsPictures) {
   const char* script = std::getenv("SIREN_TOUR_CHILD_SCRIPT");
   const char* data = std::getenv("SIREN_TOUR_CHILD_DATA");
@@ -359,6 +360,31 @@ TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
+}
+
+// The settings' graphics choice in a real window: the window takes the tier chosen at once and
+// says so, both ways.
+TEST(WindowQuality, TheSettingsChoiceOfTierIsTakenByTheWindowAtOnce) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = out_dir() / "quality";
+  fs::create_directories(dir);
+  std::ofstream(dir / "quality.scn") << "set pref FlagPannelShowAtStart 1\n"
+                                        "wait 20.2\n"
+                                        "click show_setting\n"
+                                        "click set_quality(1)\n"
+                                        "frames 2\n"
+                                        "expect log \"window: high quality\"\n"
+                                        "expect pref Quality 1\n"
+                                        "click set_quality(0)\n"
+                                        "frames 2\n"
+                                        "expect log \"window: low quality\"\n";
+  const std::string env = "SIREN_TOUR_CHILD_SCRIPT='" + (dir / "quality.scn").string() + "' SIREN_TOUR_CHILD_DATA='" +
+                          (dir / "data").string() + "' SIREN_TOUR_CHILD_QUALITY='low'";
+  const ChildRun r = run_under_xvfb(env, tour_size, "WindowTourChild.PlaysTheTourAndSavesItsPictures", dir / "child.log");
+  EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  EXPECT_NE(r.output.find("scenario passed: 3 expectations"), std::string::npos) << r.output;
+  std::error_code ec;
+  if (!HasFailure()) fs::remove_all(dir, ec);
 }
 
 namespace {
