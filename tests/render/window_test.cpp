@@ -158,6 +158,16 @@ ChildRun run_under_xvfb(const std::string& env, glm::ivec2 size, const std::stri
   return r;
 }
 
+// A child test of this program run under Xvfb at 1280x720 passes, with its one test run.
+void expect_child_passes(const std::string& env, const std::string& filter, const std::string& log_name) {
+  const fs::path dir = out_dir();
+  const ChildRun r = run_under_xvfb(env, {1280, 720}, filter, dir / log_name);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 // Runs one scene in a child under Xvfb; the PNG it wrote, or an empty path.
 fs::path run_child(const Shot& s, const fs::path& dir) {
   const fs::path png = dir / (s.scene + "-" + std::to_string(s.width) + "x" + std::to_string(s.height) +
@@ -476,12 +486,7 @@ TEST(UiLayerChild, AKeptUiShowsWhatItsWidgetsDrawAndTheWorldMovesBeneath) {
 
 TEST(UiLayer, AKeptUiDrawsTheSamePictureUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path dir = out_dir();
-  const ChildRun r = run_under_xvfb("SIREN_UI_LAYER_CHILD=1", {1280, 720}, "UiLayerChild.*", dir / "child.log");
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  expect_child_passes("SIREN_UI_LAYER_CHILD=1", "UiLayerChild.*", "child.log");
 }
 
 namespace {
@@ -546,12 +551,7 @@ TEST(UiTurnChild, ATurnedImageIsDrawnTurnedAboutItsCentre) {
 
 TEST(UiTurn, ATurnedImageIsDrawnTurnedUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path dir = out_dir();
-  const ChildRun r = run_under_xvfb("SIREN_UI_TURN_CHILD=1", {1280, 720}, "UiTurnChild.*", dir / "turn.log");
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  expect_child_passes("SIREN_UI_TURN_CHILD=1", "UiTurnChild.*", "turn.log");
 }
 
 namespace {
@@ -629,10 +629,5 @@ TEST(OcclusionChild, BakedShadeDarkensAMeshAndLeavesUnshadedOnesAsTheyWere) {
 
 TEST(Occlusion, BakedShadeDrawsAsMeantUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path dir = out_dir();
-  const ChildRun r = run_under_xvfb("SIREN_OCCLUSION_CHILD=1", {1280, 720}, "OcclusionChild.*", dir / "occlusion.log");
-  EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
-  std::error_code ec;
-  fs::remove_all(dir, ec);
+  expect_child_passes("SIREN_OCCLUSION_CHILD=1", "OcclusionChild.*", "occlusion.log");
 }
