@@ -13,10 +13,10 @@ void TimeOfDay::on_start() {
   const bool career = prefs.get_int(keys::SelectMode) == mode::career;
   const int level = prefs.get_int(keys::SelectLevel);
   const bool late = std::find(dusk_levels.begin(), dusk_levels.end(), level) != dusk_levels.end();
-  if (career && late) SetDusk(true);
+  if (career && late) set_dusk(true);
 }
 
-void TimeOfDay::SetDusk(bool on) {
+void TimeOfDay::set_dusk(bool on) {
   if (on == dusk_) return;
   if (!day_) {
     Saved d;

@@ -52,7 +52,7 @@ class TimeOfDay : public engine::Behaviour {
 
   // Reads the saved mode and level the scene starts with.
   void on_start() override;
-  void SetDusk(bool on);
+  void set_dusk(bool on);
   bool is_dusk() const { return dusk_; }
 
  private:

@@ -168,7 +168,7 @@ TEST_P(DuskHeadlights, BeamsLieOnTheRoadAheadAndHalosOnTheLamps) {
   // Back to day, everything is as it was built.
   auto* time = find("Time Of Day").get<TimeOfDay>();
   ASSERT_NE(time, nullptr);
-  time->SetDusk(false);
+  time->set_dusk(false);
   EXPECT_FALSE(find("PCPoliceCar[0] Headlights").active());
   EXPECT_EQ(find("City Sun").get<engine::Light>()->color, glm::vec3(1.f, 0.97f, 0.9f));
   EXPECT_FALSE(find("PCPoliceCarCamera").get<engine::Camera>()->sky.has_value());
