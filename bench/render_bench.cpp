@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   }
   bool dusk = false;
   for (TimeOfDay* t : e.components<TimeOfDay>()) {
-    if (day) t->SetDusk(false);
+    if (day) t->set_dusk(false);
     dusk = dusk || t->is_dusk();
   }
 
