@@ -13,6 +13,15 @@ void WalkCycle::on_start() {
 void WalkCycle::on_late_frame() {
   const float dt = engine().delta_time();
   if (dt <= 0.f) return;  // paused: the figure holds its pose
+  // How near the cameras are changes slowly: measured a few times a second. Out of their sight
+  // the figure costs nothing more; back in it, it strides on from where it is.
+  if (--until_look_ <= 0) {
+    const bool was_near = near_;
+    near_ = seen(object().transform.position());
+    until_look_ = 15;
+    if (near_ && !was_near) last_ = object().transform.position();
+  }
+  if (!near_) return;
   const glm::vec3 at = object().transform.position();
   const glm::vec2 moved{at.x - last_.x, at.z - last_.z};
   last_ = at;
@@ -27,15 +36,9 @@ void WalkCycle::on_late_frame() {
     amount_ = 0.f;
     return;
   }
+  resting_ = false;
   // Backwards or sideways the legs swing as well; which way the figure faces does not matter.
   phase_ = std::fmod(phase_ + distance / stride, 1.f);
-  // How near the cameras are changes slowly: measured a few times a second.
-  if (--until_look_ <= 0) {
-    near_ = seen(at);
-    until_look_ = 15;
-  }
-  if (!near_) return;
-  resting_ = false;
   pose(std::sin(phase_ * 6.2831853f) * amount_);
 }
 

@@ -19,7 +19,7 @@ class WalkCycle : public engine::Behaviour {
   float arm_swing = 24.f;
   float full_walk = 1.4f;     // m/s at which the swing is full
   // The cameras the figure can be seen through (given by the scene): farther than `seen_within`
-  // from every enabled one, the limbs are left as they are while the stride still counts on.
+  // from every enabled one, the limbs are left as they are and nothing is counted.
   // With none given, the figure always moves its limbs.
   std::vector<engine::Ref<engine::Camera>> viewers;
   float seen_within = 70.f;
