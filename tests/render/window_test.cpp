@@ -158,6 +158,27 @@ ChildRun run_under_xvfb(const std::string& env, glm::ivec2 size, const std::stri
   return r;
 }
 
+// Plays `script` in a window of the tour's size under Xvfb at `tier`, in a child
+// (WindowTourChild), with its saved data in `data`.
+ChildRun play_in_window(const fs::path& script, const fs::path& data, const std::string& tier, const fs::path& log) {
+  const std::string env = "SIREN_TOUR_CHILD_SCRIPT='" + script.string() + "' SIREN_TOUR_CHILD_DATA='" + data.string() +
+                          "' SIREN_TOUR_CHILD_QUALITY='" + tier + "'";
+  return run_under_xvfb(env, tour_size, "WindowTourChild.PlaysTheTourAndSavesItsPictures", log);
+}
+
+// The end of a child's output, where the runner's failed line is.
+std::string tail_of(const std::string& output) { return output.substr(output.size() > 4000 ? output.size() - 4000 : 0); }
+
+// Pictures are kept for a look when something failed, or when asked for; else removed.
+void keep_for_a_look(const fs::path& dir, bool failed, const char* what) {
+  if (failed || std::getenv("SIREN_KEEP_SCREENSHOTS")) {
+    std::printf("%s in %s\n", what, dir.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
 // A child test of this program run under Xvfb at 1280x720 passes, with its one test run.
 void expect_child_passes(const std::string& env, const std::string& filter, const std::string& log_name) {
   const fs::path dir = out_dir();
@@ -306,13 +327,7 @@ TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
       else EXPECT_GT(notice_pixels(p), 600) << "no notice over the ad";
     }
   }
-  // Kept for a look when something failed, or when asked for.
-  if (HasFailure() || std::getenv("SIREN_KEEP_SCREENSHOTS")) {
-    std::printf("screenshots in %s\n", dir.c_str());
-  } else {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  keep_for_a_look(dir, HasFailure(), "screenshots");
 }
 
 // The child of the tour and of other scripted window runs: plays the script it is given in a
@@ -350,13 +365,9 @@ TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
     for (std::size_t k = script.find("DIR/"); k != std::string::npos; k = script.find("DIR/", k))
       script.replace(k, 3, at.string());
     std::ofstream(at / "tour.scn") << script;
-    const std::string env = "SIREN_TOUR_CHILD_SCRIPT='" + (at / "tour.scn").string() + "' SIREN_TOUR_CHILD_DATA='" +
-                            (at / "data").string() + "' SIREN_TOUR_CHILD_QUALITY='" + tier + "'";
-    const ChildRun r = run_under_xvfb(env, tour_size, "WindowTourChild.PlaysTheTourAndSavesItsPictures", at / "child.log");
+    const ChildRun r = play_in_window(at / "tour.scn", at / "data", tier, at / "child.log");
     if (r.status != 0) {
-      // The runner's failed line is what matters; the log's tail holds it.
-      ADD_FAILURE() << "the tour failed at the " << tier << " tier:\n"
-                    << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+      ADD_FAILURE() << "the tour failed at the " << tier << " tier:\n" << tail_of(r.output);
       continue;
     }
     for (const char* place : places) {
@@ -364,12 +375,7 @@ TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
       expect_drawn(p, {place, tour_size.x, tour_size.y});
     }
   }
-  if (HasFailure() || std::getenv("SIREN_KEEP_SCREENSHOTS")) {
-    std::printf("tour pictures in %s\n", dir.c_str());
-  } else {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  keep_for_a_look(dir, HasFailure(), "tour pictures");
 }
 
 // The settings' graphics choice in a real window: the window takes the tier chosen at once and
@@ -388,13 +394,10 @@ TEST(WindowQuality, TheSettingsChoiceOfTierIsTakenByTheWindowAtOnce) {
                                         "click set_quality(0)\n"
                                         "frames 2\n"
                                         "expect log \"window: low quality\"\n";
-  const std::string env = "SIREN_TOUR_CHILD_SCRIPT='" + (dir / "quality.scn").string() + "' SIREN_TOUR_CHILD_DATA='" +
-                          (dir / "data").string() + "' SIREN_TOUR_CHILD_QUALITY='low'";
-  const ChildRun r = run_under_xvfb(env, tour_size, "WindowTourChild.PlaysTheTourAndSavesItsPictures", dir / "child.log");
-  EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  const ChildRun r = play_in_window(dir / "quality.scn", dir / "data", "low", dir / "child.log");
+  EXPECT_EQ(r.status, 0) << tail_of(r.output);
   EXPECT_NE(r.output.find("scenario passed: 3 expectations"), std::string::npos) << r.output;
-  std::error_code ec;
-  if (!HasFailure()) fs::remove_all(dir, ec);
+  keep_for_a_look(dir, HasFailure(), "the quality run");
 }
 
 namespace {
