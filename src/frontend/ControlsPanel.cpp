@@ -65,8 +65,9 @@ void ControlsPanel::on_frame() {
   const std::string control = engine::Controls::pressed_now();
   if (control.empty()) return;
   const auto a = engine::all_actions()[std::size_t(waiting_)].action;
+  // A control it may not take (pause's only key) leaves it waiting for another.
+  if (!engine::Controls::bind(a, control)) return;
   waiting_ = -1;
-  engine::Controls::bind(a, control);
   refresh();
 }
 

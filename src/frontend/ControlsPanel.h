@@ -1,7 +1,7 @@
 #pragma once
 // The settings' controls page: every action with what it is bound to. Pressing an action's
 // button waits for the next key, mouse side button or pad control and binds it (a left click
-// elsewhere lets it be); another button puts every action back to its defaults. The bindings
+// elsewhere lets it be; one it may not take, as pause's only key, leaves it waiting); another button puts every action back to its defaults. The bindings
 // themselves are the engine's (engine::Controls), saved with the player's settings.
 #include <vector>
 

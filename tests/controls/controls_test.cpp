@@ -51,6 +51,35 @@ struct ActionMap : ::testing::Test {
   }
 };
 
+// Within each context no control is on two actions (pause's clashes with all), no action names
+// one twice, pause has a key and a pad control, and the store holds what is bound ("" if so).
+std::string broken_invariant() {
+  const auto actions = engine::all_actions();
+  for (const engine::ActionInfo& a : actions) {
+    const Names& mine = Controls::bindings(a.action);
+    for (std::size_t i = 0; i < mine.size(); ++i)
+      for (std::size_t j = i + 1; j < mine.size(); ++j)
+        if (mine[i] == mine[j]) return std::string(a.id) + " names " + mine[i] + " twice";
+    for (const engine::ActionInfo& b : actions) {
+      if (a.action >= b.action || !engine::actions_clash(a.action, b.action)) continue;
+      for (const std::string& n : mine)
+        if (std::find(Controls::bindings(b.action).begin(), Controls::bindings(b.action).end(), n) !=
+            Controls::bindings(b.action).end())
+          return n + " on both " + std::string(a.id) + " and " + std::string(b.id);
+    }
+    const std::string key = Controls::pref_key(a.action);
+    const bool is_default = std::equal(mine.begin(), mine.end(), a.defaults.begin(), a.defaults.end());
+    if (is_default ? engine::prefs().has(key) : engine::prefs().get_text(key) != Controls::join(mine))
+      return std::string(a.id) + " saved otherwise than bound";
+  }
+  for (const auto kind : {engine::Control::Kind::keyboard, engine::Control::Kind::pad}) {
+    const Names& pause = Controls::bindings(Action::pause);
+    if (std::none_of(pause.begin(), pause.end(), [kind](const std::string& n) { return engine::Control::kind(n) == kind; }))
+      return kind == engine::Control::Kind::pad ? "pause has no pad control" : "pause has no key";
+  }
+  return "";
+}
+
 TEST_F(ActionMap, TheDefaultsAreTheKeysAndPadOfBefore) {
   struct Case {
     const char* control;
@@ -163,6 +192,107 @@ TEST_F(ActionMap, RebindingReplacesItsKindSwapsWithinAContextAndSaves) {
   EXPECT_FALSE(engine::prefs().has(Controls::pref_key(Action::accelerate)));
   EXPECT_FALSE(engine::prefs().has(Controls::pref_key(Action::horn)));
   EXPECT_EQ(Controls::describe(Action::accelerate), "W, Up arrow, RT, LS up");
+}
+
+TEST_F(ActionMap, NoRebindPutsAControlOnTwoActionsOfAContextOrLeavesPauseWithoutAKey) {
+  struct Step {
+    Action action;
+    const char* control;
+    bool taken;  // else refused, and nothing changes
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<std::pair<Action, Names>> then;
+  } cases[] = {
+      {"walking to Escape: pause has nothing free to take, W and Up accelerate",
+       {{Action::walk_forward, "Escape", false}},
+       {{Action::walk_forward, {"W", "UpArrow", "PadLeftStickUp"}}, {Action::pause, {"Escape", "PadStart"}}}},
+      {"accelerating to Escape: W and Up walk", {{Action::accelerate, "Escape", false}},
+       {{Action::accelerate, {"W", "UpArrow", "PadRightTrigger", "PadLeftStickUp"}},
+        {Action::pause, {"Escape", "PadStart"}}}},
+      {"walking to Start: the left stick accelerates", {{Action::walk_forward, "PadStart", false}},
+       {{Action::walk_forward, {"W", "UpArrow", "PadLeftStickUp"}}, {Action::pause, {"Escape", "PadStart"}}}},
+      {"looking to Escape: it has no key to give", {{Action::look_left, "Escape", false}},
+       {{Action::look_left, {"PadRightStickLeft"}}, {Action::pause, {"Escape", "PadStart"}}}},
+      {"a key pause took in a swap is kept the same way",
+       {{Action::horn, "Escape", true}, {Action::walk_forward, "H", false}},
+       {{Action::pause, {"H", "PadStart"}}, {Action::walk_forward, {"W", "UpArrow", "PadLeftStickUp"}}}},
+      {"the horn's H is free of walking: it swaps with pause", {{Action::horn, "Escape", true}},
+       {{Action::horn, {"Escape", "PadX"}}, {Action::pause, {"H", "PadStart"}}}},
+      {"a pad button swaps with pause's Start", {{Action::horn, "PadStart", true}},
+       {{Action::horn, {"H", "PadStart"}}, {Action::pause, {"Escape", "PadX"}}}},
+      {"once walking has let W and Up go, accelerating to Escape swaps",
+       {{Action::walk_forward, "K", true}, {Action::accelerate, "Escape", true}},
+       {{Action::accelerate, {"Escape", "PadRightTrigger", "PadLeftStickUp"}},
+        {Action::pause, {"W", "UpArrow", "PadStart"}}, {Action::walk_forward, {"K", "PadLeftStickUp"}}}},
+      {"pause itself takes W from driving and walking", {{Action::pause, "W", true}},
+       {{Action::pause, {"W", "PadStart"}},
+        {Action::accelerate, {"UpArrow", "PadRightTrigger", "PadLeftStickUp"}},
+        {Action::walk_forward, {"UpArrow", "PadLeftStickUp"}}}},
+      {"pause itself takes a stick: walking, left with no pad control, takes Start",
+       {{Action::pause, "PadLeftStickUp", true}},
+       {{Action::pause, {"Escape", "PadLeftStickUp"}}, {Action::accelerate, {"W", "UpArrow", "PadRightTrigger"}},
+        {Action::walk_forward, {"W", "UpArrow", "PadStart"}}}},
+      {"pause itself to a free pad button", {{Action::pause, "PadA", true}}, {{Action::pause, {"Escape", "PadA"}}}},
+      {"driving and walking both left with none both take Escape",
+       {{Action::walk_forward, "K", true}, {Action::accelerate, "K", true}, {Action::pause, "K", true}},
+       {{Action::pause, {"K", "PadStart"}}, {Action::accelerate, {"Escape", "PadRightTrigger", "PadLeftStickUp"}},
+        {Action::walk_forward, {"Escape", "PadLeftStickUp"}}}},
+      {"Escape once pause gave it away is a key like another",
+       {{Action::pause, "Space", true}, {Action::walk_forward, "Escape", true}},
+       {{Action::pause, {"Space", "PadStart"}}, {Action::handbrake, {"Escape", "PadB"}},
+        {Action::walk_forward, {"Escape", "PadLeftStickUp"}}}},
+      {"walking to the handbrake's key: another context, both keep it", {{Action::walk_forward, "Space", true}},
+       {{Action::walk_forward, {"Space", "PadLeftStickUp"}}, {Action::handbrake, {"Space", "PadB"}}}},
+      {"walking left to W: only walking forward gives it up", {{Action::walk_left, "W", true}},
+       {{Action::walk_left, {"W", "PadLeftStickLeft"}}, {Action::walk_forward, {"UpArrow", "PadLeftStickUp"}},
+        {Action::accelerate, {"W", "UpArrow", "PadRightTrigger", "PadLeftStickUp"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Controls::reset();
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(std::string(engine::action_info(s.action).id) + " to " + s.control);
+      std::vector<Names> before;
+      for (const engine::ActionInfo& a : engine::all_actions()) before.push_back(Controls::bindings(a.action));
+      EXPECT_EQ(Controls::bind(s.action, s.control), s.taken);
+      if (!s.taken) {
+        for (const engine::ActionInfo& a : engine::all_actions()) {
+          EXPECT_EQ(Controls::bindings(a.action), before[std::size_t(a.action)]) << a.id;
+        }
+      }
+      EXPECT_EQ(broken_invariant(), "");
+    }
+    for (const auto& [action, want] : c.then) {
+      EXPECT_EQ(Controls::bindings(action), want) << engine::action_info(action).id;
+    }
+  }
+  Controls::reset();
+  mark = engine::Log::mark();
+  Controls::bind(Action::walk_forward, "Escape");
+  EXPECT_TRUE(engine::Log::contains_since(mark, "controls: Escape is pause's only key: walk_forward keeps W, UpArrow, PadLeftStickUp"));
+  EXPECT_TRUE(errors().empty()) << "the player's choice, refused, is no fault";
+
+  // Every action to every control from the defaults, and a long run of rebinds one after another.
+  for (const engine::ActionInfo& a : engine::all_actions())
+    for (const std::string& n : engine::Control::all()) {
+      Controls::reset();
+      Controls::bind(a.action, n);
+      ASSERT_EQ(broken_invariant(), "") << a.id << " to " << n;
+    }
+  Controls::reset();
+  std::mt19937 rng(7);
+  const auto actions = engine::all_actions();
+  const auto controls = engine::Control::all();
+  int refused = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Action a = actions[rng() % actions.size()].action;
+    const std::string& n = controls[rng() % controls.size()];
+    refused += !Controls::bind(a, n);
+    ASSERT_EQ(broken_invariant(), "") << "rebind " << i << ": " << engine::action_info(a).id << " to " << n;
+  }
+  EXPECT_GT(refused, 0) << "the run reached pause's last key";
 }
 
 TEST_F(ActionMap, BadSavedBindingsFallBackToTheDefaultWithOneErrorLine) {

@@ -77,4 +77,21 @@ TEST_F(ControlsPage, TheNextKeyBindsAndAPressElsewhereEndsTheWait) {
   EXPECT_EQ(caption(horn), "H, Pad X");
 }
 
+// Pause's only key, pressed for walking whose W and Up also accelerate, is not taken: the button
+// still asks, and the next key binds.
+TEST_F(ControlsPage, PausesOnlyKeyLeavesTheWaitOn) {
+  const int walk = int(Action::walk_forward);
+  page->rebind(walk);
+  session.frame();
+  tap_key("Escape");
+  EXPECT_EQ(page->waiting(), walk);
+  EXPECT_EQ(caption(walk), "Press a key or pad button");
+  EXPECT_EQ(Controls::bindings(Action::pause), (std::vector<std::string>{"Escape", "PadStart"}));
+  EXPECT_EQ(Controls::bindings(Action::walk_forward), (std::vector<std::string>{"W", "UpArrow", "PadLeftStickUp"}));
+  tap_key("K");
+  EXPECT_EQ(page->waiting(), -1);
+  EXPECT_EQ(caption(walk), "K, LS up");
+  EXPECT_EQ(caption(int(Action::pause)), "Escape, Start");
+}
+
 }  // namespace

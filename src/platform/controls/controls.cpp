@@ -90,6 +90,28 @@ std::vector<std::string> split(std::string_view text) {
   return out;
 }
 
+bool has(const std::vector<std::string>& names, std::string_view n) {
+  return std::find(names.begin(), names.end(), n) != names.end();
+}
+
+// Keys stay ahead of the pad's controls, each in the order they came.
+void add(std::vector<std::string>& names, const std::string& n) {
+  if (has(names, n)) return;
+  if (Control::kind(n) == Control::Kind::pad) {
+    names.push_back(n);
+    return;
+  }
+  const auto first_pad = std::find_if(names.begin(), names.end(),
+                                      [](const std::string& x) { return Control::kind(x) == Control::Kind::pad; });
+  names.insert(first_pad, n);
+}
+
+// Pause is the way out of a drive and of a walk: whatever the player rebinds, it keeps a key and a
+// pad control.
+bool keeps_each_kind(Action a) { return a == Action::pause; }
+
+std::string_view kind_name(Control::Kind kind) { return kind == Control::Kind::pad ? "pad control" : "key"; }
+
 void save(Action a) {
   const ActionMap& m = map();
   const ActionInfo& info = action_info(a);
@@ -175,26 +197,53 @@ bool Controls::bind(Action a, std::string_view control) {
     return false;
   }
   ActionMap& m = map();
+  const std::string name(control);
   auto& mine = m.bound[slot(a)];
-  std::vector<std::string> old_of_kind;
+  std::vector<std::string> given;  // what `a` lets go of, for an action left with none
   for (const std::string& n : mine)
-    if (Control::kind(n) == kind && n != control) old_of_kind.push_back(n);
+    if (Control::kind(n) == kind && n != name) given.push_back(n);
+
+  // Every action of a clashing context that has the control gives it up. One left with none of
+  // its kind takes what `a` lets go of, but only what no action clashing with it still holds:
+  // walking's W is no key for pause while accelerate has it too. The ones that lose it never
+  // clash with each other (they shared it), so they may take the same.
+  struct Loss {
+    Action who;
+    std::vector<std::string> takes;
+  };
+  std::vector<Loss> losses;
+  for (const ActionInfo& other : all_actions()) {
+    const auto& theirs = m.bound[slot(other.action)];
+    if (!actions_clash(a, other.action) || !has(theirs, name)) continue;
+    Loss loss{other.action, {}};
+    const bool left_none = std::none_of(theirs.begin(), theirs.end(), [&](const std::string& n) {
+      return n != name && Control::kind(n) == kind;
+    });
+    if (left_none)
+      for (const std::string& g : given) {
+        const bool free = std::none_of(all_actions().begin(), all_actions().end(), [&](const ActionInfo& y) {
+          return y.action != a && actions_clash(other.action, y.action) && has(m.bound[slot(y.action)], g);
+        });
+        if (free) loss.takes.push_back(g);
+      }
+    if (left_none && loss.takes.empty() && keeps_each_kind(other.action)) {
+      log(fmt::format("controls: {} is {}'s only {}: {} keeps {}", name, other.id, kind_name(kind),
+                      action_info(a).id, join(mine)));
+      return false;
+    }
+    losses.push_back(std::move(loss));
+  }
+
   std::erase_if(mine, [kind](const std::string& n) { return Control::kind(n) == kind; });
-  mine.insert(kind == Control::Kind::keyboard ? mine.begin() : mine.end(), std::string(control));
+  add(mine, name);
   m.forget();
   save(a);
-
-  for (const ActionInfo& other : all_actions()) {
-    if (!actions_clash(a, other.action)) continue;
-    auto& theirs = m.bound[slot(other.action)];
-    if (std::erase(theirs, std::string(control)) == 0) continue;
-    const bool left_none = std::none_of(theirs.begin(), theirs.end(), [kind](const std::string& n) { return Control::kind(n) == kind; });
-    if (left_none)
-      for (const std::string& n : old_of_kind)
-        if (std::find(theirs.begin(), theirs.end(), n) == theirs.end())
-          theirs.insert(kind == Control::Kind::keyboard ? theirs.begin() : theirs.end(), n);
-    log(fmt::format("controls: {} now {}", other.id, join(theirs)));
-    save(other.action);
+  for (const Loss& loss : losses) {
+    auto& theirs = m.bound[slot(loss.who)];
+    std::erase(theirs, name);
+    for (const std::string& n : loss.takes) add(theirs, n);
+    log(fmt::format("controls: {} now {}", action_info(loss.who).id, join(theirs)));
+    save(loss.who);
   }
   log(fmt::format("controls: {} now {}", action_info(a).id, join(mine)));
   return true;

@@ -7,7 +7,10 @@
 //
 // Rebinding replaces the action's controls of the kind pressed (keyboard and mouse, or pad) with
 // that one control; another action of a clashing context that had it loses it, and when that
-// leaves it none of that kind it takes over the rebound action's old ones (the two swap).
+// leaves it none of that kind it takes over those of the rebound action's old ones that no action
+// clashing with it holds (the two swap). So within a context no control is on two actions, and
+// pause, which clashes with all, keeps a key and a pad control: a rebind that would leave it none
+// of a kind, with nothing free to take, is refused.
 //
 // The on-screen controls feed the actions that share their axis (set_touch), apart from the
 // bound controls: the car counts them only while its mobile controller is on.
@@ -38,8 +41,8 @@ class Controls {
   static const std::vector<std::string>& bindings(Action a);
   // "W, Up arrow, Pad right trigger"
   static std::string describe(Action a);
-  // Binds `control` as above and saves what changed; false (an error line) for a control that
-  // does not exist.
+  // Binds `control` as above and saves what changed; false for a control that does not exist (an
+  // error line) and for a rebind that would leave pause without a key (a log line).
   static bool bind(Action a, std::string_view control);
   // Every action back to its defaults; the saved bindings go.
   static void reset();
