@@ -296,37 +296,69 @@ TEST_F(ActionMap, NoRebindPutsAControlOnTwoActionsOfAContextOrLeavesPauseWithout
 }
 
 TEST_F(ActionMap, BadSavedBindingsFallBackToTheDefaultWithOneErrorLine) {
+  using Saved = std::vector<std::pair<const char*, const char*>>;  // Controls.<action>, its text
   struct Case {
     const char* what;
-    void (*save)();
-    Names want;
-    const char* error;  // "" for none
+    Saved saved;
+    std::vector<std::pair<Action, Names>> want;  // every other action keeps its defaults
+    std::vector<const char*> errors;
+    void (*save)() = nullptr;  // a value that is no text
   } cases[] = {
-      {"good", [] { engine::prefs().set_text("Controls.horn", " J ,PadA "); }, {"J", "PadA"}, ""},
-      {"an unknown name", [] { engine::prefs().set_text("Controls.horn", "J, Hx"); }, {"H", "PadX"},
-       "controls: saved Controls.horn names no control \"Hx\": using the default H, PadX"},
-      {"empty", [] { engine::prefs().set_text("Controls.horn", ""); }, {"H", "PadX"},
-       "controls: saved Controls.horn binds nothing: using the default H, PadX"},
-      {"a number", [] { engine::prefs().set_int("Controls.horn", 11); }, {"H", "PadX"},
-       "controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
-      {"a float", [] { engine::prefs().set_float("Controls.horn", 1.5f); }, {"H", "PadX"},
-       "controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
+      {"good", {{"horn", " J ,PadA "}}, {{Action::horn, {"J", "PadA"}}}, {}},
+      {"an unknown name", {{"horn", "J, Hx"}}, {},
+       {"controls: saved Controls.horn names no control \"Hx\": using the default H, PadX"}},
+      {"empty", {{"horn", ""}}, {}, {"controls: saved Controls.horn binds nothing: using the default H, PadX"}},
+      {"commas alone", {{"horn", ",,,"}}, {}, {"controls: saved Controls.horn binds nothing: using the default H, PadX"}},
+      {"a comma left over", {{"horn", "J,"}}, {{Action::horn, {"J"}}}, {}},
+      {"empty entries between", {{"horn", " ,J,, PadA ,"}}, {{Action::horn, {"J", "PadA"}}}, {}},
+      {"a name twice", {{"horn", "J, J, PadX"}}, {{Action::horn, {"J", "PadX"}}}, {}},
+      {"a number", {}, {}, {"controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
+       [] { engine::prefs().set_int("Controls.horn", 11); }},
+      {"a float", {}, {}, {"controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
+       [] { engine::prefs().set_float("Controls.horn", 1.5f); }},
+      {"pause on accelerate's and walking's W", {{"pause", "W, PadStart"}}, {},
+       {"controls: saved Controls.pause takes W from accelerate: using the default Escape, PadStart"}},
+      {"the horn on reload's R", {{"horn", "R, PadX"}}, {},
+       {"controls: saved Controls.horn takes R from reload: using the default H, PadX"}},
+      {"a swap saved on both sides", {{"horn", "R, PadX"}, {"reload", "H, PadY"}},
+       {{Action::horn, {"R", "PadX"}}, {Action::reload, {"H", "PadY"}}}, {}},
+      {"the handbrake's key for walking: another context", {{"walk_forward", "Space, PadLeftStickUp"}},
+       {{Action::walk_forward, {"Space", "PadLeftStickUp"}}}, {}},
+      {"two saved on one key: the first gives way", {{"horn", "R, PadX"}, {"reload", "R, PadY"}},
+       {{Action::reload, {"R", "PadY"}}},
+       {"controls: saved Controls.horn takes R from reload: using the default H, PadX"}},
+      {"one falling back shows another in the wrong", {{"horn", "R, PadX, Hx"}, {"reload", "H, PadY"}}, {},
+       {"controls: saved Controls.horn names no control \"Hx\": using the default H, PadX",
+        "controls: saved Controls.reload takes H from horn: using the default R, PadY"}},
+      {"walking to Escape as it was saved before", {{"pause", "W, UpArrow, PadStart"}, {"walk_forward", "Escape, PadLeftStickUp"}},
+       {},
+       {"controls: saved Controls.pause takes W from accelerate: using the default Escape, PadStart",
+        "controls: saved Controls.walk_forward takes Escape from pause: using the default W, UpArrow, PadLeftStickUp"}},
+      {"pause with no key", {{"pause", "PadA"}}, {},
+       {"controls: saved Controls.pause leaves pause no key: using the default Escape, PadStart"}},
+      {"pause with no pad control", {{"pause", "P"}}, {},
+       {"controls: saved Controls.pause leaves pause no pad control: using the default Escape, PadStart"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     engine::set_prefs(nullptr);
-    c.save();
+    for (const auto& [id, text] : c.saved) engine::prefs().set_text(std::string("Controls.") + id, text);
+    if (c.save) c.save();
     mark = engine::Log::mark();
     Controls::load();
-    EXPECT_EQ(Controls::bindings(Action::horn), c.want);
-    EXPECT_EQ(Controls::bindings(Action::reload), (Names{"R", "PadY"})) << "the others are untouched";
-    if (*c.error) {
-      ASSERT_EQ(errors().size(), 1u);
-      EXPECT_EQ(errors()[0], c.error);
-    } else {
-      EXPECT_TRUE(errors().empty());
+    for (const engine::ActionInfo& a : engine::all_actions()) {
+      Names want(a.defaults.begin(), a.defaults.end());
+      for (const auto& [action, names] : c.want)
+        if (action == a.action) want = names;
+      EXPECT_EQ(Controls::bindings(a.action), want) << a.id;
     }
+    std::vector<std::string> want_errors(c.errors.begin(), c.errors.end());
+    EXPECT_EQ(errors(), want_errors);
   }
+  engine::set_prefs(nullptr);
+  engine::prefs().set_text("Controls.horn", "J,");
+  Controls::load();
+  EXPECT_EQ(Controls::describe(Action::horn), "J");
 }
 
 TEST_F(ActionMap, EdgesOfKeysAndSticksAndTheNextPressForRebinding) {

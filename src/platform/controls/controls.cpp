@@ -75,6 +75,8 @@ ActionMap& this_frame() {
   return m;
 }
 
+// A saved text's control names: blanks around them and empty entries ("J," or ",,,") go, and a
+// name given twice counts once.
 std::vector<std::string> split(std::string_view text) {
   std::vector<std::string> out;
   std::size_t at = 0;
@@ -84,7 +86,7 @@ std::vector<std::string> split(std::string_view text) {
     std::string_view part = text.substr(at, comma - at);
     while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
     while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    out.emplace_back(part);
+    if (!part.empty() && std::find(out.begin(), out.end(), part) == out.end()) out.emplace_back(part);
     at = comma + 1;
   }
   return out;
@@ -92,6 +94,10 @@ std::vector<std::string> split(std::string_view text) {
 
 bool has(const std::vector<std::string>& names, std::string_view n) {
   return std::find(names.begin(), names.end(), n) != names.end();
+}
+
+bool has_kind(const std::vector<std::string>& names, Control::Kind kind) {
+  return std::any_of(names.begin(), names.end(), [kind](const std::string& n) { return Control::kind(n) == kind; });
 }
 
 // Keys stay ahead of the pad's controls, each in the order they came.
@@ -263,6 +269,7 @@ void Controls::load() {
   ActionMap& m = map();
   m.forget();
   const PrefStore& store = prefs();
+  std::array<bool, count> taken{};  // the action holds its saved binding, not its defaults
   for (const ActionInfo& a : all_actions()) {
     auto& list = m.bound[slot(a.action)];
     list.assign(a.defaults.begin(), a.defaults.end());
@@ -274,18 +281,41 @@ void Controls::load() {
       continue;
     }
     std::vector<std::string> names = split(store.get_text(key));
-    std::string bad;
-    for (const std::string& n : names)
-      if (!Control::known(n)) {
-        bad = n;
-        break;
-      }
-    if (names.size() == 1 && names[0].empty()) {
+    const auto bad = std::find_if(names.begin(), names.end(), [](const std::string& n) { return !Control::known(n); });
+    if (names.empty()) {
       log_error(fmt::format("controls: saved {} binds nothing: using the default {}", key, dflt));
-    } else if (!bad.empty() || names.empty()) {
-      log_error(fmt::format("controls: saved {} names no control \"{}\": using the default {}", key, bad, dflt));
+    } else if (bad != names.end()) {
+      log_error(fmt::format("controls: saved {} names no control \"{}\": using the default {}", key, *bad, dflt));
+    } else if (keeps_each_kind(a.action) && !has_kind(names, Control::Kind::keyboard)) {
+      log_error(fmt::format("controls: saved {} leaves {} no key: using the default {}", key, a.id, dflt));
+    } else if (keeps_each_kind(a.action) && !has_kind(names, Control::Kind::pad)) {
+      log_error(fmt::format("controls: saved {} leaves {} no pad control: using the default {}", key, a.id, dflt));
     } else {
       list = std::move(names);
+      taken[slot(a.action)] = true;
+    }
+  }
+  // A saved binding with a control of another action it clashes with gives way to that one and
+  // keeps its defaults. The defaults never clash, so giving way ends; one that gave way may show
+  // another saved one in the wrong, hence the passes until none does.
+  for (bool again = true; again;) {
+    again = false;
+    for (const ActionInfo& a : all_actions()) {
+      if (!taken[slot(a.action)]) continue;
+      auto& list = m.bound[slot(a.action)];
+      for (const ActionInfo& other : all_actions()) {
+        if (!actions_clash(a.action, other.action)) continue;
+        const auto& theirs = m.bound[slot(other.action)];
+        const auto shared = std::find_if(list.begin(), list.end(), [&](const std::string& n) { return has(theirs, n); });
+        if (shared == list.end()) continue;
+        const std::string control = *shared;
+        list.assign(a.defaults.begin(), a.defaults.end());
+        log_error(fmt::format("controls: saved {} takes {} from {}: using the default {}", pref_key(a.action), control,
+                              other.id, join(list)));
+        taken[slot(a.action)] = false;
+        again = true;
+        break;
+      }
     }
   }
 }

@@ -2,8 +2,10 @@
 // The action map of an engine: which controls (engine::Control names) hold each action, read by
 // the game and the vehicle package instead of keys. Each action starts with its defaults
 // (engine::ActionInfo); the player's own bindings are saved in the preference store as texts
-// "Controls.<action id>" = "J, PadX", apart from the game's keys. A saved value that is not a
-// text, names no control or is empty is one error line, and the action keeps its defaults.
+// "Controls.<action id>" = "J, PadX", apart from the game's keys. Empty entries between commas
+// are left out and a name given twice counts once. A saved value that is not a text, names an
+// unknown control or none, leaves pause without a key or a pad control, or holds a control of
+// another action it clashes with is one error line, and the action keeps its defaults.
 //
 // Rebinding replaces the action's controls of the kind pressed (keyboard and mouse, or pad) with
 // that one control; another action of a clashing context that had it loses it, and when that
