@@ -18,6 +18,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/picture_quality.h"
+#include "platform/controls/control.h"
+#include "platform/controls/controls.h"
 #include "platform/input/input.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/render/ad_overlay.h"
@@ -48,6 +50,12 @@ void install_sound() {
 }  // namespace
 
 bool pauses_on_focus_loss(const engine::Engine& e) { return e.active_scene() == "PCGamePlay" && e.time_scale() > 0.f; }
+
+std::string focus_loss_pause_control(const std::vector<std::string>& pause_bindings) {
+  for (const std::string& n : pause_bindings)
+    if (!engine::Control::is_axis(n) && !n.starts_with("Mouse")) return n;
+  return {};
+}
 
 bool menu_pace(const engine::Engine& e) {
   return e.active_scene() != "PCGamePlay" || e.time_scale() <= 0.f || engine::render::AdOverlay::full_screen_showing();
@@ -124,8 +132,11 @@ int run_window(const WindowOptions& o, std::string* why) {
   window->on_focus_lost = [scripted = bool(o.script)](engine::Engine& eng) {
     // A scripted run's input is the script's: a click into the terminal must not pause it.
     if (scripted || !pauses_on_focus_loss(eng)) return;
-    engine::Input::set_key("Escape", true);
-    engine::Input::set_key("Escape", false);
+    // Whatever pause is bound to now: Escape may have been given to another action.
+    const std::string press = focus_loss_pause_control(engine::Controls::bindings(engine::Action::pause));
+    if (press.empty()) return;
+    engine::Input::set_key(press, true);
+    engine::Input::set_key(press, false);
   };
   e.set_url_opener([](const std::string& url) {
     if (!safe_url(url)) {

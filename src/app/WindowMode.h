@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/picture_quality.h"
 
@@ -72,6 +73,8 @@ int run_window(const WindowOptions& options, std::string* why = nullptr);
 
 // Whether a full-screen ad or the play scene should take the focus-loss pause (see above).
 bool pauses_on_focus_loss(const engine::Engine& e);
+// The control that losing the focus presses to pause: pause's first key or pad button.
+std::string focus_loss_pause_control(const std::vector<std::string>& pause_bindings);
 // Whether the frame is a menu's, paused play's or a full-screen ad's (at most 30 a second).
 bool menu_pace(const engine::Engine& e);
 

@@ -634,3 +634,18 @@ TEST(Occlusion, BakedShadeDrawsAsMeantUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   expect_child_passes("SIREN_OCCLUSION_CHILD=1", "OcclusionChild.*", "occlusion.log");
 }
+
+// Losing the focus pauses by what pause is bound to now, not by an Escape another action may hold.
+TEST(WindowFocusLoss, PressesPausesOwnKeyOrPadButton) {
+  struct Case {
+    std::vector<std::string> bindings;
+    std::string pressed;
+  } cases[] = {
+      {{"Escape", "PadStart"}, "Escape"},
+      {{"P", "PadStart"}, "P"},
+      {{"MouseMiddle", "PadStart"}, "PadStart"},
+      {{"PadLeftTrigger", "PadBack"}, "PadBack"},
+      {{"PadLeftTrigger"}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(siren::focus_loss_pause_control(c.bindings), c.pressed) << c.pressed;
+}
