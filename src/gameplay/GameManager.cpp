@@ -13,6 +13,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/CoinBalance.h"
 #include "state/SavedKeys.h"
 
 namespace {
@@ -395,8 +396,7 @@ engine::Sequence GameManager::ShowLevelCompletedPannel() {
   if (AdsManager* a = ads()) a->HideRectBanner();
   set_active(PCLoadingPannel, false);
   set_active(PCOpenWorldLevelComplete, true);
-  auto& prefs = engine::prefs();
-  prefs.set_int(keys::TotalCash, prefs.get_int(keys::TotalCash) + OpenWorldLevelReward);
+  CoinBalance::Add(OpenWorldLevelReward);
 }
 
 engine::Sequence GameManager::ShowLevelFailPannel() {

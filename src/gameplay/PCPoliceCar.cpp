@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/CoinBalance.h"
 #include "state/SavedKeys.h"
 
 namespace {
@@ -195,11 +196,9 @@ engine::Sequence PCPoliceCar::AssignGift(int val) {
   co_await engine::wait(1.0);
   gm = GameManager::Instance.get();
   if (gm) set_active(gm->CashTextAnim, false);
-  auto& prefs = engine::prefs();
-  Bonus = prefs.get_int(keys::TotalCash) + val;
+  Bonus = CoinBalance::Add(val);
   if (gm)
     if (auto* t = gm->t_TotalCoins.get()) t->text = std::to_string(Bonus);
-  prefs.set_int(keys::TotalCash, Bonus);
 }
 
 engine::Sequence PCPoliceCar::ShowTag(engine::Ref<engine::Object> go) {

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
+#include "state/CoinBalance.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
@@ -71,9 +72,8 @@ engine::Sequence level_end::PCLevelEnd() {
     if (engine::Object* o = PCLevelFail.get()) o->set_active(false);
     PCUnlockNextLevel();
     set_label(t_coin, GameManagerStatics::PCLevelScore);
-    PCTotalCoins = engine::prefs().get_int(keys::TotalCash) + GameManagerStatics::PCLevelScore;
+    PCTotalCoins = CoinBalance::Add(GameManagerStatics::PCLevelScore);
     set_label(t_totalCoins, PCTotalCoins);
-    engine::prefs().set_int(keys::TotalCash, PCTotalCoins);
   } else {
     if (AdsManager* ads = AdsManager::Instance.get())
       ads->SetEvent("Level " + std::to_string(PCCurrentLevel) + " FAILED");
@@ -138,9 +138,8 @@ void level_end::PCOnRewardedComplete() {
   PCDoubleScore = 2 * GameManagerStatics::PCLevelScore;
   set_label(t_coin, PCDoubleScore);
   // The level's first payment was made by the result sequence: one more score doubles it.
-  PCTotalCoins = engine::prefs().get_int(keys::TotalCash) + GameManagerStatics::PCLevelScore;
+  PCTotalCoins = CoinBalance::Add(GameManagerStatics::PCLevelScore);
   set_label(t_totalCoins, PCTotalCoins);
-  engine::prefs().set_int(keys::TotalCash, PCTotalCoins);
 }
 
 void level_end::ShowRewardedAdForSkipLevel() {
