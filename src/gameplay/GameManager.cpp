@@ -13,6 +13,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/CareerWin.h"
 #include "state/CoinBalance.h"
 #include "state/SavedKeys.h"
 
@@ -121,6 +122,7 @@ void GameManager::on_start() {
   set_text(t_TotalCoins, std::to_string(prefs.get_int(keys::TotalCash)));
   PCDeclineTimer = 15.f;
   ISPCLevelCompleted = false;
+  CareerWin::Forget();  // a win left before its result screen was paid then; this play pays its own
   isLevelTimeStart = false;
   set_active(PCSirenBtn, false);
   PCCurrentLevel = prefs.get_int(keys::SelectLevel);

@@ -16,6 +16,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/CareerWin.h"
 #include "state/CoinBalance.h"
 #include "state/SavedKeys.h"
 
@@ -138,6 +139,9 @@ void PCPoliceCar::rammed_in_career(engine::Object& vehicle) {
       if (auto* cam = gm->PCPoliceCarCamera->get<engine::Camera>()) cam->set_enabled(false);
   }
   GameManager::ISPCLevelCompleted = true;
+  // The win is the player's now, not when "PCLevelEnd" shows it 5 s later: the pause menu's
+  // ways out and closing the game in between keep the next level and the coins.
+  CareerWin::Record();
   GameManager::isLevelTimeStart = false;
   freeze(vehicle);
   if (gm)

@@ -124,6 +124,20 @@ TEST(CoinBalance, EveryPayerStopsAtTheTop) {
          gm.OpenWorldLevelCompleted();
          s.advance(7.5);
        }},
+      {"a career level won",
+       [&](siren::Session& s) {
+         play(s, mode::career);
+         engine::Object* car = GameManager::Instance->car();
+         ASSERT_NE(car, nullptr);
+         engine::Object* criminal = nullptr;
+         for (engine::Object* o : s.engine().find_with_tag("EnemyCar"))
+           if (o->active()) criminal = o;
+         ASSERT_NE(criminal, nullptr);
+         s.engine().dispatch_collision(*car, *criminal);
+         s.advance(3.2);  // the ram's cool-down
+         s.engine().dispatch_collision(*car, *criminal);
+         ASSERT_TRUE(GameManagerStatics::ISPCLevelCompleted);
+       }},
       {"the level end of a win", level_end},
       {"the level end's double coins",
        [&](siren::Session& s) {
