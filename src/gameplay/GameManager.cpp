@@ -371,7 +371,11 @@ bool GameManager::first_result() {
 }
 
 void GameManager::OpenWorldLevelCompleted() {
-  if (first_result()) start_sequence(ShowLevelCompletedPannel());
+  if (!first_result()) return;
+  // The call is the player's once completed: paid now rather than as its panel shows 7 s of game
+  // time later, so a pause and Main Menu in between (which freeze those waits for good) keep it.
+  CoinBalance::Add(OpenWorldLevelReward);
+  start_sequence(ShowLevelCompletedPannel());
 }
 
 void GameManager::OpenWorldLevelFailed() {
@@ -398,7 +402,6 @@ engine::Sequence GameManager::ShowLevelCompletedPannel() {
   if (AdsManager* a = ads()) a->HideRectBanner();
   set_active(PCLoadingPannel, false);
   set_active(PCOpenWorldLevelComplete, true);
-  CoinBalance::Add(OpenWorldLevelReward);
 }
 
 engine::Sequence GameManager::ShowLevelFailPannel() {
