@@ -1,30 +1,12 @@
 #include "ads/PCRewardedAd.h"
 
-#include <limits>
 #include <string>
 
 #include "ads/AdsManager.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
+#include "state/CoinBalance.h"
 #include "state/SavedKeys.h"
-
-namespace {
-
-// The balance is a 32-bit count: a sum past its ends is held at the end, with one error line,
-// rather than wrapping round to a nonsense balance.
-void add_to_balance(std::int32_t amount) {
-  const std::int64_t sum = std::int64_t(engine::prefs().get_int(keys::TotalCash)) + amount;
-  constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-  std::int64_t kept = sum;
-  if (sum < lo || sum > hi) {
-    kept = sum < lo ? lo : hi;
-    engine::log_error("TotalCash " + std::to_string(sum) + " is out of range: kept at " + std::to_string(kept));
-  }
-  engine::prefs().set_int(keys::TotalCash, int(kept));
-}
-
-}  // namespace
 
 void PCRewardedAd::on_create() { Instance = this; }
 
@@ -56,13 +38,13 @@ void PCRewardedAd::PCShowRewardedVideoAd() {
 
 void PCRewardedAd::PCPCOnCompleteRewardedVideoAd() {
   PCHideRewardedVideoPopUp();
-  add_to_balance(VideoReward);
+  CoinBalance::Add(VideoReward);
   ShowBalance();
 }
 
 void PCRewardedAd::PCAddCash(std::int32_t ToAdd) {
   engine::log("Vrendel 01");
-  add_to_balance(ToAdd);
+  CoinBalance::Add(ToAdd);
   engine::log("Vrendel 02 " + std::to_string(engine::prefs().get_int(keys::TotalCash)));
   engine::log("Vrendel 03 Leng " + std::to_string(PCTotalCash.size()));
   ShowBalance();

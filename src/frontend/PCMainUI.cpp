@@ -11,6 +11,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "state/CoinBalance.h"
 #include "state/GameSettings.h"
 #include "state/SavedKeys.h"
 
@@ -401,7 +402,7 @@ void PCMainUI::OnClaimPrize(int day) {
       // The calendar has already recorded the claim: pay straight into the balance so the prize
       // is not lost without the menu's cash labels.
       engine::log_error("PCMainUI: no rewarded-cash behaviour; paying the daily reward directly");
-      engine::prefs().set_int(keys::TotalCash, engine::prefs().get_int(keys::TotalCash) + reward.amount);
+      CoinBalance::Add(reward.amount);
     }
     message = "Congrates You have got " + std::to_string(reward.amount) + " " + reward.unit + "!";
   } else {

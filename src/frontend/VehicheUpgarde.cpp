@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
+#include "state/CoinBalance.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
@@ -56,8 +57,7 @@ void VehicheUpgarde::upgradeTruck() {
     return;
   }
   const std::int32_t balance = engine::prefs().get_int(keys::TotalCash);
-  if (balance > uogeadePrice) {
-    engine::prefs().set_int(keys::TotalCash, balance - uogeadePrice);
+  if (balance > uogeadePrice && CoinBalance::Spend(uogeadePrice)) {
     show_balance(balance - uogeadePrice);
     if (item_selectionStatics::item_counter == 0) {
       truck1_currentcapacity += UpgradeStep;

@@ -8,6 +8,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "state/CoinBalance.h"
 
 namespace {
 
@@ -128,9 +129,11 @@ void item_selection::buy_item() {
 }
 
 void item_selection::purchase_item(std::int32_t red_coin) {
+  // Only buy_item checks the balance before it gets here; a direct call with a price the balance
+  // does not cover takes nothing and leaves the price bar up.
+  if (!CoinBalance::Spend(red_coin)) return;
   set(cashBar, false);
   set(buyBtn, false);
-  engine::prefs().set_int(keys::TotalCash, engine::prefs().get_int(keys::TotalCash) - red_coin);
   show_balance();
 }
 

@@ -13,6 +13,8 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/CareerWin.h"
+#include "state/CoinBalance.h"
 #include "state/SavedKeys.h"
 
 namespace {
@@ -120,6 +122,7 @@ void GameManager::on_start() {
   set_text(t_TotalCoins, std::to_string(prefs.get_int(keys::TotalCash)));
   PCDeclineTimer = 15.f;
   ISPCLevelCompleted = false;
+  CareerWin::Forget();  // a win left before its result screen was paid then; this play pays its own
   isLevelTimeStart = false;
   set_active(PCSirenBtn, false);
   PCCurrentLevel = prefs.get_int(keys::SelectLevel);
@@ -368,7 +371,11 @@ bool GameManager::first_result() {
 }
 
 void GameManager::OpenWorldLevelCompleted() {
-  if (first_result()) start_sequence(ShowLevelCompletedPannel());
+  if (!first_result()) return;
+  // The call is the player's once completed: paid now rather than as its panel shows 7 s of game
+  // time later, so a pause and Main Menu in between (which freeze those waits for good) keep it.
+  CoinBalance::Add(OpenWorldLevelReward);
+  start_sequence(ShowLevelCompletedPannel());
 }
 
 void GameManager::OpenWorldLevelFailed() {
@@ -395,8 +402,6 @@ engine::Sequence GameManager::ShowLevelCompletedPannel() {
   if (AdsManager* a = ads()) a->HideRectBanner();
   set_active(PCLoadingPannel, false);
   set_active(PCOpenWorldLevelComplete, true);
-  auto& prefs = engine::prefs();
-  prefs.set_int(keys::TotalCash, prefs.get_int(keys::TotalCash) + OpenWorldLevelReward);
 }
 
 engine::Sequence GameManager::ShowLevelFailPannel() {

@@ -16,6 +16,8 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/CareerWin.h"
+#include "state/CoinBalance.h"
 #include "state/SavedKeys.h"
 
 namespace {
@@ -137,6 +139,9 @@ void PCPoliceCar::rammed_in_career(engine::Object& vehicle) {
       if (auto* cam = gm->PCPoliceCarCamera->get<engine::Camera>()) cam->set_enabled(false);
   }
   GameManager::ISPCLevelCompleted = true;
+  // The win is the player's now, not when "PCLevelEnd" shows it 5 s later: the pause menu's
+  // ways out and closing the game in between keep the next level and the coins.
+  CareerWin::Record();
   GameManager::isLevelTimeStart = false;
   freeze(vehicle);
   if (gm)
@@ -195,11 +200,9 @@ engine::Sequence PCPoliceCar::AssignGift(int val) {
   co_await engine::wait(1.0);
   gm = GameManager::Instance.get();
   if (gm) set_active(gm->CashTextAnim, false);
-  auto& prefs = engine::prefs();
-  Bonus = prefs.get_int(keys::TotalCash) + val;
+  Bonus = CoinBalance::Add(val);
   if (gm)
     if (auto* t = gm->t_TotalCoins.get()) t->text = std::to_string(Bonus);
-  prefs.set_int(keys::TotalCash, Bonus);
 }
 
 engine::Sequence PCPoliceCar::ShowTag(engine::Ref<engine::Object> go) {

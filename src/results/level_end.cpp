@@ -7,13 +7,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
+#include "state/CareerWin.h"
+#include "state/CoinBalance.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
 namespace {
-
-// The career's last level: there is no level after it to go on to.
-constexpr std::int32_t LastCareerLevel = 10;
 
 void set_label(const engine::Ref<engine::ui::Text>& label, std::int32_t value) {
   if (engine::ui::Text* t = label.get()) t->text = std::to_string(value);
@@ -33,7 +32,9 @@ void level_end::on_start() {
   engine::set_time_scale(1.f);
   engine::set_listener_volume(engine::prefs().get_int(keys::Sound) == 0 ? 1.f : 0.f);
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
-  set_label(t_totalCoins, engine::prefs().get_int(keys::TotalCash));
+  // The balance before this level's reward: a win recorded in the play scene has paid it already.
+  const std::int32_t balance = CoinBalance::Get();
+  set_label(t_totalCoins, CareerWin::Recorded() ? balance - CareerWin::CoinsPaid() : balance);
   start_sequence(PCLevelEnd());
 }
 
@@ -69,11 +70,15 @@ engine::Sequence level_end::PCLevelEnd() {
     }
     if (engine::Object* o = PCLevelComplete.get()) o->set_active(true);
     if (engine::Object* o = PCLevelFail.get()) o->set_active(false);
-    PCUnlockNextLevel();
+    // The play scene recorded the win when the criminal was caught (the next level opened, the
+    // coins paid); a result reached without that record pays here. Either way it is paid once,
+    // and the unlock logs "HighestLevel" as it was before the win.
+    CareerWin::Record();
+    unlock_next_level(CareerWin::HighestLevelBefore());
+    CareerWin::Forget();
     set_label(t_coin, GameManagerStatics::PCLevelScore);
-    PCTotalCoins = engine::prefs().get_int(keys::TotalCash) + GameManagerStatics::PCLevelScore;
+    PCTotalCoins = CoinBalance::Get();
     set_label(t_totalCoins, PCTotalCoins);
-    engine::prefs().set_int(keys::TotalCash, PCTotalCoins);
   } else {
     if (AdsManager* ads = AdsManager::Instance.get())
       ads->SetEvent("Level " + std::to_string(PCCurrentLevel) + " FAILED");
@@ -104,7 +109,7 @@ void level_end::PCLoadGamePlay() {
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   // Level 10 ends the career: with no level 11 to play, the next-level button and the skip
   // reward take the player back to the main menu and "SelectLevel" stays at 10.
-  if (PCCurrentLevel >= LastCareerLevel) {
+  if (PCCurrentLevel >= CareerWin::LastLevel) {
     engine::log("No level after level " + std::to_string(PCCurrentLevel) + ": back to the main menu");
     engine::load_scene("PCMainMenu");
     return;
@@ -113,15 +118,17 @@ void level_end::PCLoadGamePlay() {
   engine::load_scene("PCGamePlay");
 }
 
-void level_end::PCUnlockNextLevel() {
+void level_end::PCUnlockNextLevel() { unlock_next_level(std::nullopt); }
+
+void level_end::unlock_next_level(std::optional<std::int32_t> highest) {
   PCCurrentMode = engine::prefs().get_int(keys::SelectMode);
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   engine::log("Selected Level " + std::to_string(PCCurrentLevel));
   engine::log("Highest Level " + std::to_string(PCHighestLevel));
   if (PCCurrentMode != mode::career) return;  // only the career has levels to open
   engine::log("Highest Level 01" + std::to_string(PCHighestLevel));
-  PCHighestLevel = engine::prefs().get_int(keys::HighestLevel);
-  if (PCCurrentLevel >= PCHighestLevel + 1 && PCCurrentLevel != LastCareerLevel)
+  PCHighestLevel = highest ? *highest : engine::prefs().get_int(keys::HighestLevel);
+  if (CareerWin::Opens(PCCurrentMode, PCCurrentLevel, PCHighestLevel))
     engine::prefs().set_int(keys::HighestLevel, PCCurrentLevel);
   engine::log("Highest Level 02 " + std::to_string(PCHighestLevel));
 }
@@ -137,10 +144,9 @@ void level_end::PCOnRewardedComplete() {
   if (engine::ui::Button* b = PCRewardedVideoButton.get()) b->interactable = false;
   PCDoubleScore = 2 * GameManagerStatics::PCLevelScore;
   set_label(t_coin, PCDoubleScore);
-  // The level's first payment was made by the result sequence: one more score doubles it.
-  PCTotalCoins = engine::prefs().get_int(keys::TotalCash) + GameManagerStatics::PCLevelScore;
+  // The level's first payment was made at the win: one more score doubles it.
+  PCTotalCoins = CoinBalance::Add(GameManagerStatics::PCLevelScore);
   set_label(t_totalCoins, PCTotalCoins);
-  engine::prefs().set_int(keys::TotalCash, PCTotalCoins);
 }
 
 void level_end::ShowRewardedAdForSkipLevel() {

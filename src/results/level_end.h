@@ -2,6 +2,7 @@
 // The controller of "PCLevelEnd": the result of the level just played, its coins, the unlock of
 // the next level, and the two rewarded-video rewards the ad manager pays back into.
 #include <cstdint>
+#include <optional>
 
 #include "ads/RewardedVideoPayee.h"
 #include "platform/core/behaviour.h"
@@ -58,4 +59,6 @@ class level_end : public RewardedVideoPayee {
 
  private:
   engine::Sequence PCLevelEnd();
+  // The unlock rule, with "HighestLevel" as given (the value before a recorded win) or as saved.
+  void unlock_next_level(std::optional<std::int32_t> highest);
 };

@@ -1,6 +1,7 @@
 #include "state/CrossSceneStatics.h"
 
 #include "platform/core/statics.h"
+#include "state/CareerWin.h"
 
 namespace state {
 
@@ -28,6 +29,7 @@ void reset_statics() {
   PCMainUIStatics::isStartGame.reset();
   PCMainUIStatics::isGoToGerage.reset();
   item_selectionStatics::item_counter.reset();
+  CareerWin::Forget();
 }
 
 }  // namespace state

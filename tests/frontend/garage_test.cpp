@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "frontend/VehicheUpgarde.h"
 #include "frontend/item_selection.h"
@@ -94,6 +95,15 @@ TEST_F(Garage, BuyingNeedsAtLeastThePrice) {
   EXPECT_TRUE(logged("BUY1"));
   EXPECT_FALSE(logged("Coin"));
   EXPECT_EQ(pref(keys::TotalCash), 5000);
+  // Called directly, the purchase takes only a price the balance covers: never a balance below
+  // zero, never coins for a price below zero.
+  for (int price : {5001, -100, std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(price);
+    shop().purchase_item(price);
+    EXPECT_EQ(pref(keys::TotalCash), 5000);
+  }
+  shop().purchase_item(5000);
+  EXPECT_EQ(pref(keys::TotalCash), 0);
 }
 
 TEST_F(Garage, ArrowsStopAtBothEnds) {

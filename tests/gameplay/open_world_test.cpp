@@ -96,8 +96,11 @@ class OpenWorld : public PlayScene {
     EXPECT_NEAR(GameManager::PCLevelTime, row.clock - 5.f, 0.02f);  // the clock ran through the briefing
   }
 
-  // A result has been reported: 7 s later its panel shows.
+  // A result has been reported: a completed call is paid at once, and 7 s later its panel shows
+  // with nothing paid again.
   void check_result(bool completed, const MissionRow& row, int cash_before) {
+    const int paid = cash_before + (completed ? row.reward : 0);
+    EXPECT_EQ(engine::prefs().get_int(keys::TotalCash), paid);
     frames(2 * 60);
     EXPECT_TRUE(active("PCLoadingPannel"));
     EXPECT_FALSE(active("PCTimeBar"));
@@ -106,11 +109,11 @@ class OpenWorld : public PlayScene {
     EXPECT_FALSE(gm->go);  // the mission's spawned copy is gone
     frames(5 * 60 - 1);
     EXPECT_FALSE(active(completed ? "PCOpenWorldLevelComplete" : "PCOpenWorldLevelFail"));
-    EXPECT_EQ(engine::prefs().get_int(keys::TotalCash), cash_before);
+    EXPECT_EQ(engine::prefs().get_int(keys::TotalCash), paid);
     frames(1);
     EXPECT_FALSE(active("PCLoadingPannel"));
     EXPECT_TRUE(active(completed ? "PCOpenWorldLevelComplete" : "PCOpenWorldLevelFail"));
-    EXPECT_EQ(engine::prefs().get_int(keys::TotalCash), cash_before + (completed ? row.reward : 0));
+    EXPECT_EQ(engine::prefs().get_int(keys::TotalCash), paid);
     if (completed) {
       EXPECT_EQ(label(gm->PCOpenWorldLCTitle), row.title);
       EXPECT_EQ(label(gm->PCOpenWorldLCReward), std::to_string(row.reward) + "$");

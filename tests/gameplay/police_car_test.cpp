@@ -42,7 +42,8 @@ class PoliceCar : public PlayScene {
 
 TEST_F(PoliceCar, CareerTwoCountedRamsWinWithACoolDownInBetween) {
   with_sound = true;
-  start({.mode = 1, .level = 4});
+  engine::prefs().set_int(keys::HighestLevel, 2);
+  start({.mode = 1, .level = 4, .cash = 40});
   gm->press_ok();
   frames(1);
   sound->aud_Police_siren->play();
@@ -71,6 +72,9 @@ TEST_F(PoliceCar, CareerTwoCountedRamsWinWithACoolDownInBetween) {
   EXPECT_FLOAT_EQ(gm->Slider[3]->value(), 0.f);
   EXPECT_EQ(label(gm->SliderValueText[3]), "0");
   EXPECT_TRUE(GameManager::ISPCLevelCompleted);
+  // The win is recorded at once: level 4 open and its 350 coins paid, before any level end.
+  EXPECT_EQ(engine::prefs().get_int(keys::TotalCash), 40 + 350);
+  EXPECT_EQ(engine::prefs().get_int(keys::HighestLevel), 4);
   EXPECT_FALSE(GameManager::isLevelTimeStart);
   EXPECT_FALSE(active("PCSirenBtn"));
   EXPECT_TRUE(active("PCLevelEndCamera[3]"));

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "results/level_end.h"
+#include "state/CareerWin.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
@@ -69,6 +70,38 @@ TEST_F(LevelEnd, AWonLevelPaysItsCoinsAfterTheLoadingOverlay) {
   EXPECT_TRUE(engine::Log::contains("Highest Level 0"));
   EXPECT_TRUE(engine::Log::contains("Highest Level 010"));
   EXPECT_TRUE(engine::Log::contains("Highest Level 02 2"));
+}
+
+// The play scene records a win when the criminal is caught: the level end shows that record, with
+// the same labels and log lines as a win it pays itself, and pays it no second time. Its double
+// coins still pay one more score.
+TEST_F(LevelEnd, AWinRecordedInPlayIsShownNotPaidAgain) {
+  GameManagerStatics::PCLevelScore = 350;
+  prefs().set_int(keys::SelectMode, 1);
+  prefs().set_int(keys::SelectLevel, 3);
+  prefs().set_int(keys::HighestLevel, 2);
+  prefs().set_int(keys::TotalCash, 200);
+  CareerWin::Record();
+  CareerWin::Record();  // once per play
+  EXPECT_EQ(pref(keys::TotalCash), 550);
+  EXPECT_EQ(pref(keys::HighestLevel), 3);
+  GameManagerStatics::ISPCLevelCompleted = true;
+  engine::Log::clear_capture();
+  e().load_scene("PCLevelEnd");
+  session.frame();
+  EXPECT_EQ(text("t_totalCoins"), "200");
+  show_result();
+  EXPECT_TRUE(active("PCLevelComplete"));
+  EXPECT_EQ(text("t_coin"), "350");
+  EXPECT_EQ(text("t_totalCoins"), "550");
+  EXPECT_EQ(pref(keys::TotalCash), 550);
+  EXPECT_EQ(pref(keys::HighestLevel), 3);
+  EXPECT_TRUE(engine::Log::contains("Highest Level 010"));
+  EXPECT_TRUE(engine::Log::contains("Highest Level 02 2"));
+  EXPECT_FALSE(CareerWin::Recorded());
+  end().PCOnRewardedComplete();
+  EXPECT_EQ(text("t_totalCoins"), "900");
+  EXPECT_EQ(pref(keys::TotalCash), 900);
 }
 
 TEST_F(LevelEnd, ResultWaitsInRealTimeEvenWhenPaused) {
