@@ -402,4 +402,48 @@ TEST(CommandLine, ConfigFileProblems) {
   fs::remove_all(dir);
 }
 
+// A damaged install (a screen file cut short or gone) stops every headless mode before it plays:
+// one error line naming the file on stderr, and exit 3. The same files whole play as usual.
+TEST(CommandLine, DamagedScreenFilesStopBeforeAnythingPlays) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("siren-cli-damaged-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path data = dir / "data";
+  fs::copy(Session::default_config().parent_path(), data, fs::copy_options::recursive);
+  std::ofstream(dir / "pass.scn") << "frames 2\n";
+  const std::string err = (dir / "stderr.txt").string();
+  auto run = [&](const std::string& mode) {
+    const std::string cmd = std::string(SIREN_BINARY) + " " + mode + " --config " + (data / "config.json").string() +
+                            " --data-dir " + (dir / "save").string() + " >/dev/null 2>" + err;
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  };
+  const std::string script = "--headless --script " + (dir / "pass.scn").string();
+  EXPECT_EQ(run(script).first, 0);
+
+  for (const char* screen : {"main_menu", "play_hud", "level_end"}) {
+    for (const bool gone : {false, true}) {
+      SCOPED_TRACE(std::string(screen) + (gone ? " gone" : " cut"));
+      const fs::path file = data / "ui" / (std::string(screen) + ".json");
+      const fs::path whole = dir / "whole.json";
+      fs::copy_file(file, whole, fs::copy_options::overwrite_existing);
+      if (gone) fs::remove(file);
+      else fs::resize_file(file, fs::file_size(file) / 3);
+      const std::string line = "error: the game's files are damaged: " + file.string() +
+                               (gone ? ": no such file" : ": not JSON") + ": reinstall the game\n";
+      EXPECT_EQ(run(script), std::pair(3, line));
+      if (!gone) {
+        EXPECT_EQ(run("--headless"), std::pair(3, line)) << "the demo";
+        EXPECT_EQ(run("--headless --monkey 20"), std::pair(3, line));
+      }
+      fs::copy_file(whole, file, fs::copy_options::overwrite_existing);
+    }
+  }
+  EXPECT_EQ(run(script).first, 0);
+  fs::remove_all(dir);
+}
+
 }  // namespace
