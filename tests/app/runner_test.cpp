@@ -131,6 +131,14 @@ hold Horizontal 0.5
 release Horizontal
 key Space down
 key Space up
+mouse 600 400
+mouse right down
+wheel -2
+frames 1
+mouse 650 400
+frames 1
+expect axis "Mouse X" 5
+mouse right up
 wait 0.5
 load Other
 frames 1
@@ -141,7 +149,7 @@ expect scene Nowhere
 )");
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(rc, 0);
-  EXPECT_NE(out.find("scenario passed: 20 expectations"), std::string::npos) << out;
+  EXPECT_NE(out.find("scenario passed: 21 expectations"), std::string::npos) << out;
 }
 
 struct Failing {
@@ -209,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"set pref A 5e-1\n", 2, "t.scn:1: set pref 5e-1 is not a 32-bit whole number"},
         Failing{"set pref A 1.0e39\n", 2, "t.scn:1: set pref 1.0e39 is beyond a float"},
         Failing{"tap 1e39 5\n", 2, "t.scn:1: tap needs two numbers"},
-        Failing{"hold Horizontal -1e39\n", 2, "t.scn:1: hold needs a value"}));
+        Failing{"hold Horizontal -1e39\n", 2, "t.scn:1: hold needs a value"},
+        Failing{"mouse left sideways\n", 2, "t.scn:1: mouse left|right|middle needs down or up"},
+        Failing{"mouse 5 near\n", 2, "t.scn:1: mouse X Y, or mouse left|right|middle down|up"},
+        Failing{"mouse 5\n", 2, "t.scn:1: wrong number of arguments for mouse"},
+        Failing{"wheel lots\n", 2, "t.scn:1: wheel needs a number of notches"}));
 
 TEST_F(Runner, PrefsAtTheEdgesOf32BitsAndFlagsAsNumbers) {
   testing::internal::CaptureStderr();
