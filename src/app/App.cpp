@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -128,8 +129,15 @@ int run_app(int argc, char** argv) {
   so.fps = o.fps;
   if (!o.config.empty()) so.config = o.config;
 
+  // A broken install says so before anything plays on screens that would stay empty: one line a
+  // damaged file, then only the window shows anything more (the message, and a way to quit).
+  const std::vector<std::string> damaged = Session::damaged_files(so.config);
+  for (const std::string& line : damaged) engine::log_error(line);
+  const bool files_damaged = !damaged.empty();
+
   // The monkey plays headless, from the game's first scene, on data of its own unless named.
   if (o.monkey >= 0) {
+    if (files_damaged) return Session::damaged_files_exit;
     MonkeyOptions mo;
     mo.events = o.monkey;
     mo.seed = o.seed;
@@ -145,8 +153,9 @@ int run_app(int argc, char** argv) {
   }
 
 #ifdef SIREN_WINDOW_MODE
-  if (!o.headless && (has_display() || !o.screenshot.empty())) {
+  if (!o.headless && (has_display() || !o.screenshot.empty()) && !(files_damaged && !o.script.empty())) {
     WindowOptions wo;
+    wo.damaged_files = files_damaged;
     wo.data_dir = o.data_dir.empty() ? Session::default_data_dir() : std::filesystem::path(o.data_dir);
     wo.seed = o.seed_given ? o.seed : std::random_device{}();
     wo.scene = o.scene;
@@ -171,6 +180,10 @@ int run_app(int argc, char** argv) {
     const int rc = run_window(wo, &why);
     if (rc != no_window) return rc;
     engine::Log::set_stderr(false);
+    if (files_damaged) {
+      std::fprintf(stderr, "siren: no usable window: %s\n", why.c_str());
+      return Session::damaged_files_exit;
+    }
     if (!o.screenshot.empty()) {
       std::fprintf(stderr, "siren: no window for the screenshot: %s\n", why.c_str());
       return 1;
@@ -187,6 +200,8 @@ int run_app(int argc, char** argv) {
   if (!o.headless && has_display())
     std::fprintf(stderr, "siren: this build has no window (built with SIREN_WINDOW=OFF): playing headless\n");
 #endif
+
+  if (files_damaged) return Session::damaged_files_exit;
 
   if (!o.script.empty()) {
     so.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);

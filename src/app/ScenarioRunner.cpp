@@ -137,6 +137,11 @@ std::string in_quotes(const std::string& s) {
 }
 
 constexpr int max_finger = 9;
+
+// The mouse's buttons by name, as the pointer's buttons 0, 1 and 2; -1 for another word.
+int mouse_button(const std::string& name) {
+  return name == "left" ? 0 : name == "right" ? 1 : name == "middle" ? 2 : -1;
+}
 // One wait or frames line covers at most a day of play: more is a slip (an extra digit, a
 // millisecond count), and a frame count must stay an int at any --fps.
 constexpr double max_wait_seconds = 24 * 60 * 60;
@@ -154,7 +159,7 @@ const std::map<std::string, Shape>& shapes() {
       {"release", {2, 2}}, {"key", {3, 3}},   {"set", {4, 4}},        {"expect", {2, 4}},
       {"screenshot", {2, 2}}, {"touch", {3, 4}}, {"lift", {2, 2}},
       {"ui-dump", {2, 2}}, {"ui-check", {1, 2}}, {"ui-check-shapes", {1, 1}},
-      {"screen", {3, 3}},
+      {"screen", {3, 3}}, {"mouse", {3, 3}}, {"wheel", {2, 2}},
   };
   return s;
 }
@@ -189,6 +194,14 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
       return "screen W H takes two sizes in pixels from 64 to 16384";
   }
   if (c == "key" && w[2] != "down" && w[2] != "up") return "key needs down or up";
+  if (c == "mouse") {
+    if (mouse_button(w[1]) >= 0) {
+      if (w[2] != "down" && w[2] != "up") return "mouse left|right|middle needs down or up";
+    } else if (!single(w[1]) || !single(w[2])) {
+      return "mouse X Y, or mouse left|right|middle down|up";
+    }
+  }
+  if (c == "wheel" && !single(w[1])) return "wheel needs a number of notches";
   if (c == "set") {
     if (w[1] != "pref") return "set pref KEY VALUE";
     if (auto err = pref_value_error(w[3])) return err;
@@ -375,6 +388,19 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
     }
   } else if (c == "key") {
     engine::Input::set_key(w[1], w[2] == "down");
+  } else if (c == "mouse") {
+    const int button = mouse_button(w[1]);
+    if (button < 0) {
+      engine::Input::set_pointer({*single(w[1]), *single(w[2])});
+    } else if (button == 0 && (mouse_on_ad_ || (w[2] == "down" && engine::ads::FullScreenTouch::covering()))) {
+      // As a finger: the left button pressed on a full-screen ad presses the ad where it lets go.
+      if (w[2] == "down") mouse_on_ad_ = true;
+      else if (std::exchange(mouse_on_ad_, false)) engine::ads::FullScreenTouch::release(engine::Input::pointer());
+    } else {
+      engine::Input::set_pointer_button(button, w[2] == "down");
+    }
+  } else if (c == "wheel") {
+    engine::Input::add_axis_delta("Mouse ScrollWheel", *single(w[1]) * engine::Input::wheel_per_notch);
   } else if (c == "set") {
     if (w[3].find('.') != std::string::npos) engine::prefs().set_float(w[2], float(*number(w[3])));
     else engine::prefs().set_int(w[2], int(*number(w[3])));

@@ -68,6 +68,7 @@ class ScenarioRunner {
     glm::vec2 at{0.f};
   };
   std::map<int, Finger> fingers_;
+  bool mouse_on_ad_ = false;  // the mouse's left button went down on a full-screen ad
 };
 
 }  // namespace siren

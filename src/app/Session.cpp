@@ -18,6 +18,7 @@
 #include "platform/ui/notice.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/GameScenes.h"
+#include "scenes/UiKit.h"
 #include "state/CrossSceneStatics.h"
 #include "state/GameSettings.h"
 
@@ -84,6 +85,13 @@ std::filesystem::path Session::ui_folder(const std::filesystem::path& config) {
   std::error_code ec;
   if (const auto beside = config.parent_path() / "ui"; std::filesystem::is_directory(beside, ec)) return beside;
   return default_config().parent_path() / "ui";
+}
+
+std::vector<std::string> Session::damaged_files(const std::optional<std::filesystem::path>& config) {
+  std::vector<std::string> lines;
+  for (const std::string& problem : scenes::kit::damaged_screens(ui_folder(config ? *config : default_config())))
+    lines.push_back(scenes::kit::damaged_line(problem));
+  return lines;
 }
 
 Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {

@@ -61,6 +61,11 @@ class Session {
   // The screens' layouts: the ui folder beside the configuration file in use, or, when that has
   // none (a --config kept elsewhere), the one beside the default configuration.
   static std::filesystem::path ui_folder(const std::filesystem::path& config);
+  // The game's screen files beside that configuration (default_config() when none is given) that
+  // cannot be built, each as the error line the start logs for it; empty for a sound install.
+  static std::vector<std::string> damaged_files(const std::optional<std::filesystem::path>& config);
+  // The exit code of a start that found the game's files damaged, in every mode.
+  static constexpr int damaged_files_exit = 3;
 
   // How long the notices about saving stay on screen, in real seconds.
   static constexpr double cannot_save_seconds = 8.0;

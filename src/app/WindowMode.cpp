@@ -26,6 +26,7 @@
 #include "platform/render/frame_pacer.h"
 #include "platform/render/game_window.h"
 #include "platform/render/quality.h"
+#include "scenes/FrontEndScenes.h"
 #include "scenes/UiKit.h"
 
 namespace siren {
@@ -88,8 +89,11 @@ int run_window(const WindowOptions& o, std::string* why) {
   Session session(so);
   engine::Engine& e = session.engine();
   if (o.setup) o.setup(e);
+  if (o.damaged_files) e.register_scene(scenes::damaged_files_scene, scenes::build_damaged_files);
 
-  const std::string scene = !o.scene.empty() ? o.scene : (e.scene_names().empty() ? "" : e.scene_names().front());
+  const std::string scene = o.damaged_files ? scenes::damaged_files_scene
+                            : !o.scene.empty() ? o.scene
+                            : (e.scene_names().empty() ? "" : e.scene_names().front());
   if (scene.empty() || !e.has_scene(scene)) {
     engine::log_error("window: no scene " + (scene.empty() ? std::string("to start") : scene));
     window.reset();
@@ -103,7 +107,8 @@ int run_window(const WindowOptions& o, std::string* why) {
   if (pacer.vsync()) engine::log("window: vsync on");
   else if (pacer.cap() == engine::render::FramePacer::unlimited) engine::log("window: no vsync; frames unlimited");
   else engine::log("window: no vsync; frames capped at " + std::to_string(pacer.cap()) + " a second");
-  window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
+  // A damaged theme would only say so again: the renderer's own look serves the message.
+  if (!o.damaged_files) window->renderer().set_look(scenes::kit::look(scenes::kit::theme()));
   {
     // The command line's choice, else the saved one, else what the GPU starts on.
     std::optional<engine::render::Quality> q;
@@ -214,7 +219,7 @@ int run_window(const WindowOptions& o, std::string* why) {
   engine::Audio::set_backend(std::make_unique<engine::NullAudio>());
   window.reset();
   engine::render::GameWindow::shut_down();
-  return rc;
+  return o.damaged_files && rc == 0 ? Session::damaged_files_exit : rc;
 }
 
 }  // namespace siren

@@ -48,6 +48,9 @@ struct WindowOptions {
   // Full-screen ads close by themselves, as headless, and losing the focus does not pause it.
   std::optional<std::filesystem::path> script;
   int fps = 60;
+  // The game's own files are damaged (Session::damaged_files, already logged): the window shows
+  // only the message and a Quit button, and the run ends with Session::damaged_files_exit.
+  bool damaged_files = false;
   // Runs after the game's scenes are registered, before the first frame (extra scenes).
   std::function<void(engine::Engine&)> setup;
   // Runs after each frame is drawn and shown, with the seconds since the loop began (tests and
@@ -68,7 +71,8 @@ inline constexpr const char* quality_key = engine::PictureQuality::saved_key;
 inline constexpr int no_window = -1;
 
 // 0 when the player quit (or the screenshot was written); 1 when the screenshot could not be
-// written; 2 for an unknown scene; no_window. A scripted run returns the runner's code.
+// written; 2 for an unknown scene; Session::damaged_files_exit after the damaged files' message;
+// no_window. A scripted run returns the runner's code.
 int run_window(const WindowOptions& options, std::string* why = nullptr);
 
 // Whether a full-screen ad or the play scene should take the focus-loss pause (see above).

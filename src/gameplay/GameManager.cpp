@@ -93,6 +93,15 @@ void stop(const engine::Ref<engine::AudioSource>& s) {
 
 void GameManager::on_create() { instance_ = engine::Ref<GameManager>(this); }
 
+void GameManager::on_destroy() {
+  if (SoundManager* s = sound()) {
+    stop(s->gamePlayBgMusic);
+    stop(s->aud_Police_siren);
+    stop(s->aud_PoliceRadio);
+    stop(s->aud_horn);
+  }
+}
+
 void GameManager::publish(engine::Operations& ops) {
   ops.add("PCShowLevelInstruction", [this] { PCShowLevelInstruction(); });
   ops.add("PCShowOkButton", [this] { PCShowOkButton(); });

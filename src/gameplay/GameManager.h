@@ -96,6 +96,9 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   void on_create() override;
   void on_start() override;
   void on_frame() override;
+  // Leaving the play scene, by whatever way, silences what it started in the cross-scene
+  // sound manager: the city's music and the car's siren, radio and horn loops.
+  void on_destroy() override;
   void publish(engine::Operations& ops) override;
 
   // Start and the instruction panel.

@@ -75,4 +75,15 @@ void build_cross_scene_managers(engine::Engine& e) {
   });
 }
 
+void build_missing_cross_scene_managers(engine::Engine& e) {
+  engine::synthesize_clips();
+  const bool sound = SoundManager::Instance || !e.components<SoundManager>().empty();
+  const bool ads = AdsManager::Instance || !e.components<AdsManager>().empty();
+  if (sound && ads) return;
+  e.build([&] {
+    if (!sound) build_sound_manager(e);
+    if (!ads) build_ads_manager(e);
+  });
+}
+
 }  // namespace scenes

@@ -122,9 +122,4 @@ void build_play_scene(engine::Engine& e) {
   play::build_gifts(b, gifts);
 }
 
-void register_play_scene(engine::Engine& e) {
-  e.register_scene("PCGamePlay", build_play_scene);
-  play::register_mission_templates(e);
-}
-
 }  // namespace scenes

@@ -27,8 +27,6 @@ class TimeOfDay;
 
 namespace scenes {
 
-// Registers the scene and the open-world mission templates.
-void register_play_scene(engine::Engine& e);
 void build_play_scene(engine::Engine& e);
 
 namespace play {

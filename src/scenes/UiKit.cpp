@@ -17,6 +17,16 @@ engine::ui::LayoutLoader load_screen(engine::Engine& e, std::string_view name, e
   return layout;
 }
 
+std::vector<std::string> damaged_screens(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> files;
+  for (const char* name : screen_names) files.push_back(folder / (std::string(name) + ".json"));
+  return engine::ui::LayoutLoader::damaged(files);
+}
+
+std::string damaged_line(const std::string& problem) {
+  return "the game's files are damaged: " + problem + ": reinstall the game";
+}
+
 engine::ui::LayoutLoader theme() {
   const nlohmann::json doc{{"include", {"theme.json"}}, {"nodes", nlohmann::json::array()}};
   return engine::ui::LayoutLoader::parse(doc, "theme", engine::ui::LayoutLoader::folder());

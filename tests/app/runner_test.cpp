@@ -131,6 +131,14 @@ hold Horizontal 0.5
 release Horizontal
 key Space down
 key Space up
+mouse 600 400
+mouse right down
+wheel -2
+frames 1
+mouse 650 400
+frames 1
+expect axis "Mouse X" 5
+mouse right up
 wait 0.5
 load Other
 frames 1
@@ -141,7 +149,7 @@ expect scene Nowhere
 )");
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(rc, 0);
-  EXPECT_NE(out.find("scenario passed: 20 expectations"), std::string::npos) << out;
+  EXPECT_NE(out.find("scenario passed: 21 expectations"), std::string::npos) << out;
 }
 
 struct Failing {
@@ -209,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"set pref A 5e-1\n", 2, "t.scn:1: set pref 5e-1 is not a 32-bit whole number"},
         Failing{"set pref A 1.0e39\n", 2, "t.scn:1: set pref 1.0e39 is beyond a float"},
         Failing{"tap 1e39 5\n", 2, "t.scn:1: tap needs two numbers"},
-        Failing{"hold Horizontal -1e39\n", 2, "t.scn:1: hold needs a value"}));
+        Failing{"hold Horizontal -1e39\n", 2, "t.scn:1: hold needs a value"},
+        Failing{"mouse left sideways\n", 2, "t.scn:1: mouse left|right|middle needs down or up"},
+        Failing{"mouse 5 near\n", 2, "t.scn:1: mouse X Y, or mouse left|right|middle down|up"},
+        Failing{"mouse 5\n", 2, "t.scn:1: wrong number of arguments for mouse"},
+        Failing{"wheel lots\n", 2, "t.scn:1: wheel needs a number of notches"}));
 
 TEST_F(Runner, PrefsAtTheEdgesOf32BitsAndFlagsAsNumbers) {
   testing::internal::CaptureStderr();
@@ -399,6 +411,50 @@ TEST(CommandLine, ConfigFileProblems) {
             "warning: config /ads/fil_rate: no such setting, ignored\n"
             "error: config /garage/truck_upgrade_price (coins for one truck capacity upgrade): -5 is not a whole "
             "number of coins from 0 to 2147483647: using the default 400\n");
+  fs::remove_all(dir);
+}
+
+// A damaged install (a screen file cut short or gone) stops every headless mode before it plays:
+// one error line naming the file on stderr, and exit 3. The same files whole play as usual.
+TEST(CommandLine, DamagedScreenFilesStopBeforeAnythingPlays) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("siren-cli-damaged-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path data = dir / "data";
+  fs::copy(Session::default_config().parent_path(), data, fs::copy_options::recursive);
+  std::ofstream(dir / "pass.scn") << "frames 2\n";
+  const std::string err = (dir / "stderr.txt").string();
+  auto run = [&](const std::string& mode) {
+    const std::string cmd = std::string(SIREN_BINARY) + " " + mode + " --config " + (data / "config.json").string() +
+                            " --data-dir " + (dir / "save").string() + " >/dev/null 2>" + err;
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+  };
+  const std::string script = "--headless --script " + (dir / "pass.scn").string();
+  EXPECT_EQ(run(script).first, 0);
+
+  for (const char* screen : {"main_menu", "play_hud", "level_end"}) {
+    for (const bool gone : {false, true}) {
+      SCOPED_TRACE(std::string(screen) + (gone ? " gone" : " cut"));
+      const fs::path file = data / "ui" / (std::string(screen) + ".json");
+      const fs::path whole = dir / "whole.json";
+      fs::copy_file(file, whole, fs::copy_options::overwrite_existing);
+      if (gone) fs::remove(file);
+      else fs::resize_file(file, fs::file_size(file) / 3);
+      const std::string line = "error: the game's files are damaged: " + file.string() +
+                               (gone ? ": no such file" : ": not JSON") + ": reinstall the game\n";
+      EXPECT_EQ(run(script), std::pair(3, line));
+      if (!gone) {
+        EXPECT_EQ(run("--headless"), std::pair(3, line)) << "the demo";
+        EXPECT_EQ(run("--headless --monkey 20"), std::pair(3, line));
+      }
+      fs::copy_file(whole, file, fs::copy_options::overwrite_existing);
+    }
+  }
+  EXPECT_EQ(run(script).first, 0);
   fs::remove_all(dir);
 }
 

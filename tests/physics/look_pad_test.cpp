@@ -96,7 +96,12 @@ TEST_F(LookPadTest, ReleaseStopsTheLookAndANewTouchDoesNotJump) {
 }
 
 TEST_F(LookPadTest, ATouchOutsideThePadLooksNowhere) {
-  press({200.f, 360.f});  // the left half: the walking buttons' side
+  // The left half: the walking buttons' side. A press there holds its button, whose slide is the
+  // button's (a press on nothing at all would be a drag of the pointer axes).
+  engine::Object& walk = s.e.create("walk button", s.e.find("hud"));
+  walk.add<engine::ui::Rect>(glm::vec2(0.f, 0.5f), glm::vec2(320.f, 0.f), glm::vec2(640.f, 720.f));
+  walk.add<engine::ui::Button>();
+  press({200.f, 360.f});
   Input::set_pointer({260.f, 300.f});
   s.steps(1);
   EXPECT_FALSE(pad->held());

@@ -28,6 +28,7 @@
 #include "platform/core/log.h"
 #include "platform/core/mesh_asset.h"
 #include "platform/core/screen.h"
+#include "platform/input/input.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/game_window.h"
 #include "platform/render/mesh_library.h"
@@ -648,4 +649,71 @@ TEST(WindowFocusLoss, PressesPausesOwnKeyOrPadButton) {
       {{"PadLeftTrigger"}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(siren::focus_loss_pause_control(c.bindings), c.pressed) << c.pressed;
+}
+
+// The child half: a copy of the game's files with the main menu's screen cut short. The window
+// shows the message and a Quit button, drawn, and pressing Quit ends the run with exit 3.
+TEST(DamagedFilesChild, TheWindowShowsTheMessageAndQuitEndsIt) {
+  const char* dir_env = std::getenv("SIREN_DAMAGED_CHILD_DIR");
+  if (!dir_env) GTEST_SKIP() << "runs inside DamagedFiles, under Xvfb";
+  const fs::path dir = dir_env;
+  const fs::path data = dir / "data";
+  fs::copy(siren::Session::default_config().parent_path(), data, fs::copy_options::recursive);
+  const fs::path menu = data / "ui" / "main_menu.json";
+  fs::resize_file(menu, fs::file_size(menu) / 2);
+  siren::WindowOptions o;
+  o.config = data / "config.json";
+  o.data_dir = dir / "save";
+  o.damaged_files = !siren::Session::damaged_files(o.config).empty();
+  ASSERT_TRUE(o.damaged_files);
+  o.quit_after = 20.0;  // only if Quit does nothing
+  const fs::path png = dir / "damaged.png";
+  std::string shown;
+  bool pressed = false, quit = false;
+  int frames = 0;
+  o.after_frame = [&](engine::Engine& e, double) {
+    if (e.quit_requested()) quit = true;
+    if (++frames == 20) {
+      if (engine::Object* t = e.find("DamagedFilesText"))
+        if (auto* text = t->get<engine::ui::Text>()) shown = text->text;
+      std::vector<std::string> buttons;
+      for (engine::ui::Button* b : e.components<engine::ui::Button>())
+        if (b->reachable()) buttons.push_back(b->label());
+      EXPECT_EQ(buttons, std::vector<std::string>{"Quit"}) << "the one thing left to do";
+    }
+    if (frames == 20 || frames == 22) {
+      // A player's click on it, as the window's mouse gives it.
+      engine::Object* q = e.find("DamagedFilesQuit");
+      ASSERT_TRUE(q);
+      engine::Input::set_pointer(q->get<engine::ui::Rect>()->box().center());
+      engine::Input::set_pointer_button(0, frames == 20);
+      pressed = true;
+    }
+  };
+  // The picture first, in a run of its own that ends with it.
+  siren::WindowOptions shot = o;
+  shot.after_frame = {};
+  shot.screenshot = png;
+  shot.screenshot_after = 1.0;
+  EXPECT_EQ(siren::run_window(shot), siren::Session::damaged_files_exit);
+  const Picture p = load(png);
+  ASSERT_EQ(p.width, 1280);
+  EXPECT_GT(bright_pixels(p, 300.f, 240.f, 980.f, 340.f), 2000) << "the message is drawn";
+  EXPECT_GT(bright_pixels(p, 520.f, 410.f, 760.f, 470.f), 300) << "the Quit button's caption is drawn";
+
+  EXPECT_EQ(siren::run_window(o), siren::Session::damaged_files_exit);
+  EXPECT_EQ(shown, "The game's files are damaged: reinstall");
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(quit) << "Quit ended the run";
+}
+
+TEST(DamagedFiles, TheWindowShowsTheMessageWithAQuitButtonUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = out_dir() / "damaged";
+  fs::create_directories(dir);
+  const ChildRun r = run_under_xvfb("SIREN_DAMAGED_CHILD_DIR='" + dir.string() + "'", {1280, 720},
+                                    "DamagedFilesChild.*", dir / "child.log");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+  keep_for_a_look(dir, HasFailure(), "the damaged files' window");
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/layout/layout_loader.h"
 #include "platform/ui/ui_system.h"
+#include "scenes/UiKit.h"
 #include "state/CrossSceneStatics.h"
 
 namespace {
@@ -112,6 +113,36 @@ TEST(ScreenFiles, AMissingOrBrokenFileLeavesAnEmptyScreen) {
       state::reset_statics();
     }
   }
+}
+
+// At start every screen file, and each file it includes, is read and checked: each one that
+// cannot be built is named once, in order, with why; a sound copy of the files has none.
+TEST(ScreenFiles, TheStartCheckNamesEachDamagedFileOnce) {
+  TempDir dir;
+  const fs::path shipped = siren::Session::default_config().parent_path() / "ui";
+  const fs::path ui = dir.path / "ui";
+  fs::copy(shipped, ui);
+  EXPECT_EQ(scenes::kit::damaged_screens(ui), std::vector<std::string>{});
+
+  // Cut short, gone, and whole JSON that is no screen; the theme every screen includes, once.
+  auto cut = [](const fs::path& f) {
+    const auto size = fs::file_size(f);
+    fs::resize_file(f, size / 2);
+  };
+  cut(ui / "theme.json");
+  fs::remove(ui / "main_menu.json");
+  std::ofstream(ui / "level_end.json") << R"({"include": ["theme.json"]})";
+  cut(ui / "play_hud.json");
+  EXPECT_EQ(scenes::kit::damaged_screens(ui),
+            (std::vector<std::string>{(ui / "theme.json").string() + ": not JSON",
+                                      (ui / "main_menu.json").string() + ": no such file",
+                                      (ui / "level_end.json").string() + ": no list of \"nodes\"",
+                                      (ui / "play_hud.json").string() + ": not JSON"}));
+  // What the start logs for each, through the configuration beside the copy.
+  const auto lines = siren::Session::damaged_files(dir.path / "config.json");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "the game's files are damaged: " + (ui / "main_menu.json").string() +
+                          ": no such file: reinstall the game");
 }
 
 }  // namespace

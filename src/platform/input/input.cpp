@@ -41,6 +41,13 @@ struct State {
   bool mouse_left = false;  // what the mouse last asked of button 0
   int primary = no_finger;  // the finger that is the pointer
   static constexpr int no_finger = -2;
+  // Each press point (a finger, or Input::mouse_id while a mouse button is held) where the last
+  // frame saw it, and whether a control took it.
+  struct Drag {
+    glm::vec2 last{0.f};
+    bool claimed = false;
+  };
+  std::map<int, Drag> drags;
 };
 
 // One engine's input.
@@ -178,6 +185,44 @@ void Input::touch_up(int id, glm::vec2 p) {
 
 bool Input::pointer_is_finger() { return st().primary != State::no_finger; }
 
+void Input::claim(int id) {
+  auto& drags = st().drags;
+  if (auto it = drags.find(id); it != drags.end()) it->second.claimed = true;
+}
+
+namespace {
+
+// The frame's drags and pinches into the pointer axes (see the header).
+void drag_axes(State& s) {
+  std::map<int, State::Drag> now;
+  std::vector<std::pair<glm::vec2, glm::vec2>> moves;  // free press points held since last frame
+  auto visit = [&](int id, glm::vec2 at, bool fresh) {
+    State::Drag d;
+    if (auto it = s.drags.find(id); it != s.drags.end() && !fresh) {
+      d = it->second;
+      if (!d.claimed) moves.emplace_back(d.last, at);
+    }
+    d.last = at;
+    now.emplace(id, d);
+  };
+  for (const Input::Touch& t : s.touches)
+    if (!t.up) visit(t.id, t.position, t.down);
+  const bool mouse_held = (s.mouse_left && s.buttons[0]) || s.buttons[1] || s.buttons[2];
+  if (mouse_held && s.primary == State::no_finger) visit(Input::mouse_id, s.pointer, !s.drags.count(Input::mouse_id));
+  s.drags = std::move(now);
+  if (moves.size() == 1) {
+    const glm::vec2 d = moves[0].second - moves[0].first;
+    if (d.x != 0.f) s.deltas["Mouse X"] += d.x * Input::drag_per_unit;
+    if (d.y != 0.f) s.deltas["Mouse Y"] -= d.y * Input::drag_per_unit;
+  } else if (moves.size() >= 2) {
+    const float was = glm::distance(moves[0].first, moves[1].first);
+    const float is = glm::distance(moves[0].second, moves[1].second);
+    if (is != was) s.deltas["Mouse ScrollWheel"] += (is - was) * Input::pinch_per_unit;
+  }
+}
+
+}  // namespace
+
 std::uint64_t Input::presses_version() { return service().presses_version; }
 
 void Input::begin_frame() {
@@ -228,6 +273,7 @@ void Input::begin_frame() {
 
   s.deltas = std::move(s.pending_deltas);
   s.pending_deltas.clear();
+  drag_axes(s);
 }
 
 void Input::reset() {

@@ -10,6 +10,13 @@
 // Fingers on a touch screen are touches, by small ids the window gives them (0, 1, ...). The first
 // finger down while the mouse's left button is up is also the pointer with button 0, until it
 // lifts, so menus and sliders work by touch as by mouse; the other fingers are touches only.
+//
+// Dragging gives the pointer axes, in the window and headless alike: the mouse moved with a button
+// held, or one finger slid, adds its movement to "Mouse X" and "Mouse Y" (`drag_per_unit` a canvas
+// unit, x right and y up), and two fingers pinching apart or together add the change of their
+// distance to "Mouse ScrollWheel" (`pinch_per_unit`; apart zooms in, as the wheel turned away
+// does). A press that went down on a control (claim()) drags the control, not the axes: a finger
+// holding a walking button or the look pad, the mouse pressing a button or a slider.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +33,9 @@ class Input {
   static void clear_axis(std::string_view name, std::string_view source = "script");
   static void clear_source(std::string_view source);
   static void add_axis_delta(std::string_view name, float delta);  // "Mouse X", "Mouse ScrollWheel"
+  static constexpr float drag_per_unit = 0.1f;
+  static constexpr float pinch_per_unit = 0.0025f;
+  static constexpr float wheel_per_notch = 0.1f;  // "Mouse ScrollWheel" for one notch of the wheel
   // Grows whenever an axis value of any source is set to something else, cleared or reset: a
   // source that finds it where it left it knows its values still stand.
   static std::uint64_t axes_version();
@@ -58,6 +68,9 @@ class Input {
   static void touch_up(int id, glm::vec2 canvas_position);
   // Button 0 and the pointer belong to a finger now, not the mouse.
   static bool pointer_is_finger();
+  // The press of finger `id` (or mouse_id, the mouse's), down this frame, went down on a control:
+  // until it lifts its movement is the control's, not the pointer axes'.
+  static void claim(int id);
   // The id of the mouse among press points (touches and the mouse's left button).
   static constexpr int mouse_id = -1;
 

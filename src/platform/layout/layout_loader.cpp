@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -424,6 +425,39 @@ LayoutLoader LayoutLoader::load(const std::filesystem::path& file) {
     return l;
   }
   return parse(doc, file.string(), file.parent_path());
+}
+
+std::vector<std::string> LayoutLoader::damaged(const std::vector<std::filesystem::path>& screens) {
+  std::vector<std::string> out;
+  std::set<std::filesystem::path> seen;
+  // As load() and read_library() read them: a screen, then the files it includes.
+  std::function<void(const std::filesystem::path&, bool, int)> check = [&](const std::filesystem::path& file,
+                                                                            bool screen, int depth) {
+    if (!seen.insert(file.lexically_normal()).second) return;
+    std::string text;
+    if (auto why = read_file(file, text)) {
+      out.push_back(file.string() + ": " + *why);
+      return;
+    }
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+      out.push_back(file.string() + ": not JSON");
+      return;
+    }
+    if (!doc.is_object()) {
+      out.push_back(file.string() + ": not a JSON object");
+      return;
+    }
+    if (auto nodes = doc.find("nodes"); screen && (nodes == doc.end() || !nodes->is_array())) {
+      out.push_back(file.string() + ": no list of \"nodes\"");
+      return;
+    }
+    if (auto inc = doc.find("include"); inc != doc.end() && inc->is_array() && depth < 4)
+      for (const json& name : *inc)
+        if (name.is_string()) check(file.parent_path() / name.get<std::string>(), false, depth + 1);
+  };
+  for (const auto& s : screens) check(s, true, 0);
+  return out;
 }
 
 LayoutLoader LayoutLoader::parse(const json& doc, std::string source, std::filesystem::path folder) {

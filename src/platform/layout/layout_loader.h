@@ -89,6 +89,10 @@ class LayoutLoader {
 
   // Reads a layout file and those it includes.
   static LayoutLoader load(const std::filesystem::path& file);
+  // The files among these screens and those they include that cannot be built at all, each once,
+  // in order, as "FILE: why" (it cannot be read, is not JSON or not an object, or a screen has no
+  // list of "nodes"). A mistake inside a node is not such damage. Logs nothing.
+  static std::vector<std::string> damaged(const std::vector<std::filesystem::path>& screens);
   // A parsed document; `source` names it in error lines, includes are read from `folder`.
   static LayoutLoader parse(const nlohmann::json& doc, std::string source, std::filesystem::path folder = {});
 

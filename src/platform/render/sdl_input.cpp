@@ -13,8 +13,6 @@
 namespace engine::render {
 namespace {
 
-constexpr float mouse_axis_per_pixel = 0.1f;
-constexpr float wheel_per_notch = 0.1f;
 constexpr float stick_dead_zone = 0.15f;
 
 float stick(SDL_GameController* c, SDL_GameControllerAxis a) {
@@ -154,11 +152,8 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
     }
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      // Held buttons make the movement a drag: the engine's input turns it into the look axes.
       Input::set_pointer(window.to_canvas({float(ev.motion.x), float(ev.motion.y)}));
-      if (ev.motion.state & SDL_BUTTON_RMASK) {
-        Input::add_axis_delta("Mouse X", float(ev.motion.xrel) * mouse_axis_per_pixel);
-        Input::add_axis_delta("Mouse Y", -float(ev.motion.yrel) * mouse_axis_per_pixel);
-      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -171,7 +166,7 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
     }
     case SDL_MOUSEWHEEL:
       if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
-      Input::add_axis_delta("Mouse ScrollWheel", float(ev.wheel.y) * wheel_per_notch);
+      Input::add_axis_delta("Mouse ScrollWheel", float(ev.wheel.y) * Input::wheel_per_notch);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

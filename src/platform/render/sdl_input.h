@@ -4,9 +4,10 @@
 // themselves (the vehicle drives on WASD and the arrows, the touch-input package walks on them).
 // The mouse and the first finger on the screen are the pointer, mapped onto the screen
 // canvas (engine::Screen); every finger is also a touch, by the lowest id free when it went down
-// (mouse events SDL makes up from fingers are dropped, so no finger counts twice); moving the mouse with the right button held gives "Mouse X" and
-// "Mouse Y" (free movement must not turn the camera while the player reaches for a button); the
-// wheel gives "Mouse ScrollWheel".
+// (mouse events SDL makes up from fingers are dropped, so no finger counts twice). Moving the
+// mouse with a button held, or sliding a finger, is a drag that engine::Input turns into "Mouse X"
+// and "Mouse Y" (free movement must not turn the camera while the player reaches for a button),
+// and two fingers pinching into "Mouse ScrollWheel"; the wheel gives "Mouse ScrollWheel" too.
 // Game controllers give their buttons as keys of their own ("PadA", "PadStart", ...) and their
 // sticks and triggers as the axes "PadLeftX", "PadLeftY" (up +), "PadRightX", "PadRightY",
 // "PadLeftTrigger", "PadRightTrigger" (source "pad"), which the action map binds

@@ -88,6 +88,8 @@ void count_touches(const Engine& e) {
     }
   }
   for (const Point& p : points) {
+    // A press on what takes the pointer drags that, not the pointer axes (a camera's swing).
+    if (p.down && p.top) Input::claim(p.id);
     Button* b = p.top ? p.top->get<Button>() : nullptr;
     if (!b || !b->reachable()) continue;
     if (b->touches++ == 0) st.touched.emplace_back(b);

@@ -6,7 +6,9 @@
 //
 // The log's in-memory capture is held to a few thousand lines here: by design it keeps up to
 // 400,000 (the runner and the tests read it), which over hours of play would be most of what
-// the memory figures show. Exits 1 on an error line, or when no call was completed.
+// the memory figures show. Exits 1 on an error line, or when no call was completed. The ad
+// manager's own "not ready" lines are not faults: a failed call's panel asks for a second
+// interstitial while the first still shows, as the game does.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,10 @@ long resident_kb() {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
+}
+
+bool ad_not_ready(const std::string& line) {
+  return line == "Interstitial ad is not ready yet." || line == "App open ad is not ready yet.";
 }
 
 }  // namespace
@@ -88,7 +94,7 @@ int main(int argc, char** argv) {
       up("PCOpenWorldLevelComplete", complete_up, completed);
       up("PCOpenWorldLevelFail", fail_up, failed);
       for (const engine::LogLine& l : engine::Log::since(mark)) {
-        if (l.level == engine::LogLevel::error) ++errors;
+        if (l.level == engine::LogLevel::error && !ad_not_ready(l.text)) ++errors;
         else if (l.text == "Show Open World Misson Call") ++shown;
         else if (l.text == "Autopilot pressed AcceptOpenWorldMission") ++accepted;
       }
