@@ -3,6 +3,7 @@
 // a pause, leaving the window, a signal); and never by a second copy of the game.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,9 +165,17 @@ TEST_F(SavingTimes, ASecondCopyOfTheGameSaysSoOnScreenAndWritesNothing) {
   }
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
+  struct Other {
+    pid_t pid = ::fork();
+    ~Other() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } other;
+  ASSERT_GE(other.pid, 0);
+  if (other.pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     engine::PrefStore held(dir);
     char c = 1;
     (void)!::write(ready[1], &c, 1);
@@ -186,9 +195,6 @@ TEST_F(SavingTimes, ASecondCopyOfTheGameSaysSoOnScreenAndWritesNothing) {
   e().load_scene("Play");
   session->advance(engine::SaveSchedule::retry_seconds + 1.0);
   session.reset();  // its exit writes nothing either
-  ::kill(other, SIGKILL);
-  int status = 0;
-  ::waitpid(other, &status, 0);
   EXPECT_EQ(engine::PrefStore(dir).get_int("TotalCash"), 500);
 }
 

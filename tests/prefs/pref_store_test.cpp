@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -505,6 +506,21 @@ TEST_F(PrefStoreTest, AnUnreadableTextIsKeptBeforeAnyWriteWhateverTheMedium) {
   EXPECT_TRUE(s.save_problem().empty());
 }
 
+// A forked copy of the game, killed at the latest when the test ends, however it ends.
+struct ChildProcess {
+  pid_t pid;
+  explicit ChildProcess(pid_t p) : pid(p) {
+    if (pid == 0) ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  }
+  ~ChildProcess() { kill(); }
+  void kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
 // Two copies of the game on one folder: the second plays on and writes nothing, not even over
 // the first one's temp files; the lock of a copy that was killed blocks nobody.
 TEST_F(PrefStoreTest, ASecondCopyOfTheGameNeverWritesAndAKilledOneBlocksNothing) {
@@ -515,9 +531,9 @@ TEST_F(PrefStoreTest, ASecondCopyOfTheGameNeverWritesAndAKilledOneBlocksNothing)
   }
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  pid_t first = ::fork();
-  ASSERT_GE(first, 0);
-  if (first == 0) {
+  ChildProcess first(::fork());
+  ASSERT_GE(first.pid, 0);
+  if (first.pid == 0) {
     PrefStore s(dir);
     s.set_int("TotalCash", 700);
     if (!s.flush()) ::_exit(3);
@@ -548,9 +564,7 @@ TEST_F(PrefStoreTest, ASecondCopyOfTheGameNeverWritesAndAKilledOneBlocksNothing)
   EXPECT_EQ(read(file()), before);
   EXPECT_TRUE(fs::exists(dir / temp)) << "the first copy's temp file was swept away under it";
 
-  ::kill(first, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(::waitpid(first, &status, 0), first);
+  first.kill();
   mark = Log::mark();
   PrefStore next(dir);
   EXPECT_TRUE(next.save_problem().empty());
