@@ -1,12 +1,14 @@
 // Saved data as it may be found on disk: any bytes as prefs.json. Loading never crashes nor
-// hangs; whatever loads is saved whole and loads again to the same values, and that second load
-// finds nothing to complain about.
+// hangs; a load that finds anything wrong keeps the bytes it found, unchanged, before anything is
+// written, and one that finds nothing wrong keeps no copy; whatever loads is saved whole and
+// loads again to the same values, and that second load finds nothing to complain about.
 #include <unistd.h>
 
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/pref_store.h"
 
@@ -35,6 +38,11 @@ struct Folder {
     fs::remove_all(path, ec);
   }
 };
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 const fs::path& folder() {
   static const Folder dir;
@@ -69,6 +77,9 @@ Held held(const engine::PrefStore& s, const std::string& key) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The log keeps its lines for the checks below only while an engine is there to own them.
+  static engine::Engine* const log_owner = new engine::Engine;
+  (void)log_owner;
   // What an input logs goes with it: libFuzzer takes memory kept from one input to the next for a leak.
   struct ClearLog {
     ~ClearLog() { engine::Log::clear_capture(); }
@@ -87,11 +98,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t loaded_size = 0;
   std::vector<Held> loaded;
   {
+    const std::size_t at_load = engine::Log::mark();
     engine::PrefStore first(dir);
+    bool complained = false;
+    for (const engine::LogLine& l : engine::Log::since(at_load)) complained |= l.level != engine::LogLevel::info;
     for (const std::string& k : keys) loaded.push_back(held(first, k));
     first.set_int(probe, 7);
     loaded_size = first.size();
     fuzz::check(first.flush(), "the loaded store could not be saved: " + first.save_problem());
+    // Written now: what the load complained about must have been kept as it was.
+    const std::string found(reinterpret_cast<const char*>(data), size);
+    int copies = 0, same = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
+        ++copies;
+        same += slurp(entry.path()) == found ? 1 : 0;
+      }
+    if (complained)
+      fuzz::check(same == 1, "the load found something wrong, but " + std::to_string(same) + " of " +
+                                 std::to_string(copies) + " copies kept aside hold the file as it was");
+    else
+      fuzz::check(copies == 0, "a file that loaded cleanly was kept aside");
   }
 
   const std::size_t mark = engine::Log::mark();

@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/ExitSignals.h"
 #include "app/HeadlessDemo.h"
 #include "app/Monkey.h"
 #include "app/ScenarioRunner.h"
@@ -120,6 +121,9 @@ int run_app(int argc, char** argv) {
       return 2;
     }
   }
+
+  // Ctrl-C, a logout or a kill ends the game after its data is written.
+  ExitSignals::install();
 
   // Whatever else the mode prints, its error and warning lines reach stderr.
   engine::Log::set_errors_to_stderr(true);

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/Autopilot.h"
+#include "app/ExitSignals.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "platform/touch/touch_input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/prefs/save_schedule.h"
 #include "platform/layout/layout_loader.h"
 #include "platform/ui/notice.h"
 #include "platform/ui/ui_system.h"
@@ -21,6 +23,7 @@
 #include "scenes/UiKit.h"
 #include "state/CrossSceneStatics.h"
 #include "state/GameSettings.h"
+#include "state/SavedKeys.h"
 
 namespace siren {
 
@@ -103,6 +106,9 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   engine::Engine* e = engine_.get();
   if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
   else engine::set_prefs(std::make_unique<engine::PrefStore>());
+  // Coins change seldom and are what a player minds losing most: written at the end of their
+  // frame, with whatever they bought.
+  engine::prefs(*e).mark_precious(keys::TotalCash);
   engine::Config& config = engine::Config::of(*e);
   declare_settings(config);
   // Named in the log so a moved or installed game shows which file it found.
@@ -119,21 +125,30 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   engine::Controls::install(*e);       // the sticks' edges, once the frame's input is in
   engine::TouchInput::install(*e);     // on-screen controls, after the pointer is read
   engine::PhysicsWorld::install(*e);   // the Bullet world, stepped in the physics stage
-  e->add_hook(engine::Engine::Hook::frame_end, [this](float) {
+  e->add_hook(engine::Engine::Hook::frame_end, [this, e](float) {
     engine::Audio::backend().update();
-    // A store that cannot be written is retried now and then, not every frame (one error each).
-    if (flush_backoff_ > 0) {
-      --flush_backoff_;
-    } else if (engine::prefs().dirty() && !engine::prefs().flush()) {
-      flush_backoff_ = 300;
-    }
+    // A scene change and a pause are where a player may stop, for a while or for good; a signal
+    // ends the game once this frame's changes are written.
+    const bool stop = e->scenes_loaded() != scenes_seen_ || (e->time_scale() == 0.f && scale_seen_ > 0.f);
+    scenes_seen_ = e->scenes_loaded();
+    scale_seen_ = e->time_scale();
+    const int sig = ExitSignals::caught();
+    if (stop || sig) saves_.save_now(engine::prefs(*e), e->real_time());
+    else saves_.end_frame(engine::prefs(*e), e->real_time());
     tell_saving_state();
+    if (sig) ExitSignals::end();
   });
   e->add_hook(engine::Engine::Hook::shutdown, [](float) {
     if (engine::prefs().dirty()) engine::prefs().flush();
   });
   if (o.register_game) scenes::register_game(*e);
   register_autopilot_commands(*this);  // the runner's drive and autopilot commands
+}
+
+void Session::save_now() {
+  engine::Engine::Scope use(*engine_);
+  saves_.save_now(engine::prefs(*engine_), engine_->real_time());
+  tell_saving_state();
 }
 
 // The player hears once that progress is not being saved, and once that it is again; the

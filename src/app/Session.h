@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/prefs/save_schedule.h"
 
 namespace engine {
 class Config;
@@ -31,6 +32,9 @@ class Session {
  public:
   explicit Session(const SessionOptions& options = {});
   ~Session();  // writes the preference store one last time
+  // The store is written when engine::SaveSchedule says: a change within a few tenths of a
+  // second, the coins at the end of their frame, and at once on a scene change, a pause (time
+  // scale to 0), save_now(), a caught signal and exit.
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -43,6 +47,8 @@ class Session {
   void set_frame_observer(std::function<void()> observer) { observer_ = std::move(observer); }
   void frames(int n);
   void advance(double real_seconds);  // whole frames covering the time
+  // Writes what the store has unsaved now, not when the schedule would (the window lost focus).
+  void save_now();
 
   // The default place of saved data: $XDG_DATA_HOME/siren-city or ~/.local/share/siren-city.
   static std::filesystem::path default_data_dir();
@@ -77,7 +83,9 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;
   int fps_;
   engine::Ticks frame_ticks_;
-  int flush_backoff_ = 0;
+  engine::SaveSchedule saves_;
+  std::uint64_t scenes_seen_ = 0;
+  float scale_seen_ = 1.f;
   const engine::PrefStore* watched_store_ = nullptr;
   bool saving_failed_ = false;
   std::function<void()> observer_;

@@ -134,7 +134,9 @@ int run_window(const WindowOptions& o, std::string* why) {
     engine::PictureQuality::set_drawn(tier_of(window->quality()));
     engine::log(std::string("window: ") + engine::render::quality_name(window->quality()) + " quality");
   };
-  window->on_focus_lost = [scripted = bool(o.script)](engine::Engine& eng) {
+  window->on_focus_lost = [scripted = bool(o.script), &session](engine::Engine& eng) {
+    // A player who leaves the window may not come back to it.
+    session.save_now();
     // A scripted run's input is the script's: a click into the terminal must not pause it.
     if (scripted || !pauses_on_focus_loss(eng)) return;
     // Whatever pause is bound to now: Escape may have been given to another action.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -28,6 +30,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/prefs/pref_medium.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -71,11 +74,12 @@ class PrefStoreTest : public ::testing::Test {
     return out;
   }
 
-  // Every entry of the folder other than prefs.json.
+  // Every entry of the folder other than prefs.json and the lock beside it.
   std::vector<std::string> others() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename() != "prefs.json") out.push_back(e.path().filename().string());
+      if (e.path().filename() != "prefs.json" && e.path().filename() != "prefs.lock")
+        out.push_back(e.path().filename().string());
     return out;
   }
 
@@ -365,6 +369,261 @@ TEST_F(PrefStoreTest, BadEntriesAreSkippedAndTheRestIsKept) {
   EXPECT_TRUE(errors().empty());
   EXPECT_EQ(again.size(), 4u);
   EXPECT_EQ(again.get_int("TotalCash"), 500);
+}
+
+// A number beyond a double (a hand edit, a flipped bit) made the whole file unreadable, and the
+// store started from the defaults and wrote them over it with no copy kept: coins, levels and
+// cars gone.
+TEST_F(PrefStoreTest, ANumberBeyondADoubleCostsOnlyItsEntryAndTheFileIsKept) {
+  const std::string big(400, '9');
+  struct Case {
+    std::string text;
+    std::vector<std::string> lost;  // the keys that read as nothing
+  };
+  const Case cases[] = {
+      {R"({"version":1,"ints":{"TotalCash":1e400,"BuyItem2":1,"HighestLevel":4},"floats":{"Volume":0.5}})",
+       {"TotalCash"}},
+      {R"({"version":1,"ints":{"TotalCash":)" + big + R"(,"BuyItem2":1,"HighestLevel":4},"floats":{"Volume":-2.5E+999}})",
+       {"TotalCash", "Volume"}},
+      // In a key or a text such a number is only characters.
+      {R"({"version":1,"ints":{"1e400":7,"BuyItem2":1,"HighestLevel":4},"floats":{"Volume":0.5},)"
+       R"("texts":{"Note":"\"1e400\" 1e400"},"TotalCash":1e400})",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    write(c.text);
+    mark = Log::mark();
+    PrefStore s(dir);
+    EXPECT_EQ(s.get_int("BuyItem2"), 1);
+    EXPECT_EQ(s.get_int("HighestLevel"), 4);
+    for (const char* key : {"TotalCash", "Volume"}) {
+      const bool lost = std::count(c.lost.begin(), c.lost.end(), key) > 0;
+      EXPECT_EQ(s.has(key), !lost && std::string(key) == "Volume") << key;
+    }
+    if (c.lost.empty()) {
+      EXPECT_EQ(s.get_int("1e400"), 7);
+      EXPECT_EQ(s.get_text("Note"), "\"1e400\" 1e400");
+      EXPECT_TRUE(errors().empty());
+      EXPECT_TRUE(others().empty());
+      continue;
+    }
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("\"TotalCash\""), std::string::npos) << errors()[0];
+    ASSERT_EQ(others().size(), 1u);
+    EXPECT_EQ(read(dir / others()[0]), c.text) << "the copy keeps the value the game cannot read";
+    ASSERT_TRUE(s.flush());
+    mark = Log::mark();
+    PrefStore again(dir);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(again.get_int("BuyItem2"), 1);
+    EXPECT_EQ(again.get_int("HighestLevel"), 4);
+  }
+
+  // Beyond a double where the file's shape is: the file as a whole is unreadable, and moved aside.
+  const std::string text = R"({"version":1e400,"ints":{"TotalCash":5},"floats":{}})";
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+  write(text);
+  mark = Log::mark();
+  PrefStore s(dir);
+  EXPECT_EQ(s.size(), 0u);
+  ASSERT_EQ(errors().size(), 1u);
+  ASSERT_EQ(others().size(), 1u);
+  EXPECT_EQ(read(dir / others()[0]), text);
+}
+
+// A copy that cannot be made at the start (here a file-size limit, as a full disk does) is made
+// before the first write, which waits for it: the skipped entries are never written over.
+TEST_F(PrefStoreTest, NothingIsWrittenOverAFileThatCouldNotBeKeptAside) {
+  const std::string text = R"({"version":1,"ints":{"TotalCash":1e400,"BuyItem2":1},"floats":{}})";
+  write(text);
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit was{};
+  ::getrlimit(RLIMIT_FSIZE, &was);
+  rlimit small = was;
+  small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  PrefStore s(dir);
+  const bool saved_while_full = s.flush();
+  ::setrlimit(RLIMIT_FSIZE, &was);
+  ::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(saved_while_full);
+  EXPECT_EQ(s.get_int("BuyItem2"), 1);
+  ASSERT_EQ(errors().size(), 2u) << "the copy that failed, the save that waits for it";
+  EXPECT_NE(errors()[0].find("could not keep a copy"), std::string::npos) << errors()[0];
+  EXPECT_EQ(read(file()), text);
+  EXPECT_TRUE(others().empty()) << others().front();
+
+  s.set_int("TotalCash", 10);
+  ASSERT_TRUE(s.flush());
+  ASSERT_EQ(others().size(), 1u);
+  EXPECT_EQ(read(dir / others()[0]), text) << "kept before the first good write";
+  EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 10);
+}
+
+// The same for a file that is unreadable as a whole, through a medium whose keep-aside fails
+// until told otherwise: not one write reaches it before its text is kept.
+TEST_F(PrefStoreTest, AnUnreadableTextIsKeptBeforeAnyWriteWhateverTheMedium) {
+  struct Medium : engine::PrefMedium {
+    std::string text = "{\"version\":1,\"ints\":{\"TotalCash\":5";  // cut short
+    std::vector<std::string> kept, writes;
+    bool can_keep = false;
+    fs::path where = "medium";
+    const fs::path& name() const override { return where; }
+    bool owned() const override { return true; }
+    std::optional<std::string> read(std::string&) override { return text; }
+    std::optional<std::string> keep_aside(bool copy, std::string& error) override {
+      if (!can_keep) {
+        error = "No space left on device";
+        return std::nullopt;
+      }
+      kept.push_back(text);
+      if (!copy) text.clear();
+      return "kept";
+    }
+    bool write(const std::string& t, std::string&, int&) override {
+      writes.push_back(t);
+      text = t;
+      return true;
+    }
+  };
+  auto owned = std::make_unique<Medium>();
+  Medium& m = *owned;
+  PrefStore s(std::move(owned));
+  EXPECT_EQ(s.size(), 0u);
+  s.set_int("TotalCash", 1);
+  EXPECT_FALSE(s.flush());
+  EXPECT_FALSE(s.flush());
+  EXPECT_TRUE(m.writes.empty());
+  EXPECT_EQ(s.save_problem(), "No space left on device");
+  m.can_keep = true;
+  ASSERT_TRUE(s.flush());
+  ASSERT_EQ(m.kept.size(), 1u);
+  EXPECT_EQ(m.kept[0], "{\"version\":1,\"ints\":{\"TotalCash\":5");
+  ASSERT_EQ(m.writes.size(), 1u);
+  EXPECT_TRUE(s.save_problem().empty());
+}
+
+// A forked copy of the game, killed at the latest when the test ends, however it ends.
+struct ChildProcess {
+  pid_t pid;
+  explicit ChildProcess(pid_t p) : pid(p) {
+    if (pid == 0) ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  }
+  ~ChildProcess() { kill(); }
+  void kill() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+// Two copies of the game on one folder: the second plays on and writes nothing, not even over
+// the first one's temp files; the lock of a copy that was killed blocks nobody.
+TEST_F(PrefStoreTest, ASecondCopyOfTheGameNeverWritesAndAKilledOneBlocksNothing) {
+  {
+    PrefStore s(dir);
+    s.set_int("TotalCash", 500);
+    ASSERT_TRUE(s.flush());
+  }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ChildProcess first(::fork());
+  ASSERT_GE(first.pid, 0);
+  if (first.pid == 0) {
+    PrefStore s(dir);
+    s.set_int("TotalCash", 700);
+    if (!s.flush()) ::_exit(3);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  const std::string temp = "prefs.json.AbC123";  // as the first copy's write in progress
+  std::ofstream(dir / temp) << "half";
+  const std::string before = read(file());
+
+  mark = Log::mark();
+  {
+    PrefStore second(dir);
+    EXPECT_EQ(second.get_int("TotalCash"), 700) << "it reads what the first one saved";
+    EXPECT_EQ(second.save_problem(), "Another copy of the game is using this saved data");
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "prefs: another copy of the game is using " + file().string() + "; playing on without saving");
+    second.set_int("TotalCash", 100);
+    EXPECT_FALSE(second.flush());
+    EXPECT_FALSE(second.flush());
+    EXPECT_EQ(errors().size(), 1u) << "told once";
+  }
+  EXPECT_EQ(read(file()), before);
+  EXPECT_TRUE(fs::exists(dir / temp)) << "the first copy's temp file was swept away under it";
+
+  first.kill();
+  mark = Log::mark();
+  PrefStore next(dir);
+  EXPECT_TRUE(next.save_problem().empty());
+  EXPECT_FALSE(fs::exists(dir / temp)) << "a leftover once its writer is gone";
+  next.set_int("TotalCash", 800);
+  ASSERT_TRUE(next.flush());
+  EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 800);
+  EXPECT_TRUE(errors().empty());
+}
+
+// A prefs.json that links elsewhere (a synced folder) stays a link: what it leads to is read,
+// replaced and, when unreadable, kept aside, beside itself.
+TEST_F(PrefStoreTest, ALinkedFileIsWrittenThroughTheLink) {
+  const fs::path elsewhere = dir / "synced";
+  fs::create_directories(elsewhere);
+  const fs::path real = elsewhere / "siren.json";
+  std::ofstream(real) << R"({"version":1,"ints":{"TotalCash":5},"floats":{}})";
+  fs::create_symlink(fs::path("synced") / "siren.json", file());
+  auto link_intact = [&] {
+    return fs::is_symlink(fs::symlink_status(file())) && fs::read_symlink(file()) == fs::path("synced") / "siren.json";
+  };
+  {
+    PrefStore s(dir);
+    EXPECT_EQ(s.get_int("TotalCash"), 5);
+    s.set_int("TotalCash", 6);
+    ASSERT_TRUE(s.flush());
+  }
+  EXPECT_TRUE(link_intact());
+  EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 6);
+  EXPECT_NE(read(real).find("\"TotalCash\": 6"), std::string::npos) << read(real);
+  std::vector<std::string> in_synced;
+  for (const auto& e : fs::directory_iterator(elsewhere)) in_synced.push_back(e.path().filename().string());
+  EXPECT_EQ(in_synced, std::vector<std::string>{"siren.json"}) << "no temp file left";
+
+  std::ofstream(real) << "not json";
+  mark = Log::mark();
+  {
+    PrefStore s(dir);
+    EXPECT_EQ(s.size(), 0u);
+    ASSERT_EQ(errors().size(), 1u);
+    s.set_int("TotalCash", 7);
+    ASSERT_TRUE(s.flush());
+  }
+  EXPECT_TRUE(link_intact());
+  EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 7);
+  int kept = 0;
+  for (const auto& e : fs::directory_iterator(elsewhere))
+    if (e.path().filename().string().rfind("siren.json.corrupt-", 0) == 0 && read(e.path()) == "not json") ++kept;
+  EXPECT_EQ(kept, 1);
+
+  // A link to nothing yet: the first save makes its file.
+  fs::remove(real);
+  {
+    PrefStore s(dir);
+    s.set_int("TotalCash", 8);
+    ASSERT_TRUE(s.flush());
+  }
+  EXPECT_TRUE(link_intact());
+  EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 8);
 }
 
 TEST_F(PrefStoreTest, AFailedFlushReportsOnceThrowsNothingAndRetriesLater) {

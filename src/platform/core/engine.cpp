@@ -113,6 +113,7 @@ void Engine::perform_scene_load(std::string name) {
   destroy_now(leaving);
   process_destroys();
   active_scene_ = name;
+  ++scenes_loaded_;
   // Not a structured binding: clang before 16 cannot capture one in a lambda.
   for (auto& scene : scenes_)
     if (scene.first == name) {

@@ -14,7 +14,7 @@
 //   7. on_late_frame
 //   8. deferred destroys
 //   9. a requested scene load
-//  10. end-of-frame hooks (the preference store writes itself here)
+//  10. end-of-frame hooks (the preference store is written here when due)
 // Rendering happens outside, after frame() returns; it never changes game state.
 #include <cstdint>
 #include <functional>
@@ -82,6 +82,8 @@ class Engine {
   // An unknown name logs an error and keeps the current scene.
   void load_scene(std::string_view name);
   const std::string& active_scene() const { return active_scene_; }
+  // Scene loads so far, counting a scene loaded again.
+  std::uint64_t scenes_loaded() const { return scenes_loaded_; }
   bool scene_load_pending() const { return !pending_scene_.empty() || !starting_scene_.empty(); }
 
   // --- templates ----------------------------------------------------------------------------
@@ -224,6 +226,7 @@ class Engine {
   std::string active_scene_;
   std::string pending_scene_;
   std::string starting_scene_;  // asked for before the first frame
+  std::uint64_t scenes_loaded_ = 0;
 
   std::vector<std::unique_ptr<Running>> sequences_;
   std::vector<Invocation> schedule_;

@@ -1,9 +1,5 @@
 #include "platform/prefs/pref_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -13,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -22,6 +17,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/prefs/pref_file.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -29,7 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kFileName = "prefs.json";
 constexpr int kVersion = 1;
 
 std::string errno_text(int e) { return std::strerror(e); }
@@ -102,167 +97,99 @@ bool valid_utf8(std::string_view key) {
   }
 }
 
-std::string utc_stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
+// A number in JSON's own form: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool json_number(std::string_view s) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+    return i > from;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  if (i < s.size() && s[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < s.size() && s[i] == '.' && (++i, !digits())) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == s.size();
 }
 
-// Keeps an unreadable file under a fresh name beside it, by copy (the original stays until a
-// good write replaces it) or by rename.
-std::optional<fs::path> keep_aside(const fs::path& file, bool copy, std::string& err) {
-  const std::string base = file.filename().string() + ".corrupt-" + utc_stamp();
-  for (int n = 0; n < 1000; ++n) {
-    fs::path target = file.parent_path() / (n == 0 ? base : base + "-" + std::to_string(n));
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) continue;
-    if (copy)
-      fs::copy_file(file, target, ec);
-    else
-      fs::rename(file, target, ec);
-    if (!ec) return target;
-    if (ec == std::errc::file_exists) continue;
-    err = ec.message();
-    return std::nullopt;
-  }
-  err = "too many kept copies";
-  return std::nullopt;
-}
-
-// Left behind when the process died in the middle of a write: "prefs.json." plus mkstemp's six.
-bool is_stale_temp(const std::string& name) {
-  const std::string prefix = std::string(kFileName) + ".";
-  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
-  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (!std::isalnum(c)) return false;
-  }
-  return true;
-}
-
-// Reads the whole file; nullopt with no reason when it is simply not there.
-std::optional<std::string> read_file(const fs::path& file, std::string& reason) {
-  // Only a regular file is opened at all: opening a FIFO blocks until something writes to it,
-  // and a device may act on being opened. O_NONBLOCK covers a swap between the two checks.
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) reason = errno_text(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
-    return std::nullopt;
-  }
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) reason = errno_text(errno);
-    return std::nullopt;
-  }
-  std::string text;
-  if (::fstat(fd, &st) != 0) {
-    reason = errno_text(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    reason = "not a regular file";
-  } else {
-    char buf[1 << 16];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n > 0) {
-        text.append(buf, std::size_t(n));
-      } else if (n == 0) {
-        break;
-      } else if (errno != EINTR) {
-        reason = errno_text(errno);
-        break;
-      }
+// The JSON reader refuses a whole text over one number beyond a double ("TotalCash": 1e400, a
+// hand edit, a flipped bit), which would cost every entry for one. Each such number outside the
+// strings becomes null, padded to its length, so only its own entry is skipped.
+void null_huge_numbers(std::string& text) {
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+      continue;
     }
+    if (c == '"') {
+      in_string = true;
+      continue;
+    }
+    if (c != '-' && !std::isdigit(static_cast<unsigned char>(c))) continue;
+    std::size_t end = i;
+    auto in_number = [](char d) {
+      return std::isdigit(static_cast<unsigned char>(d)) || d == '-' || d == '+' || d == '.' || d == 'e' || d == 'E';
+    };
+    while (end < text.size() && in_number(text[end])) ++end;
+    const std::string token = text.substr(i, end - i);
+    // Never shorter than "null": the smallest number beyond a double is "2e308".
+    if (json_number(token) && std::isinf(std::strtod(token.c_str(), nullptr)))
+      text.replace(i, token.size(), "null" + std::string(token.size() - 4, ' '));
+    i = end - 1;
   }
-  ::close(fd);
-  if (!reason.empty()) return std::nullopt;
-  return text;
 }
-
-// Removes the temp file unless it was renamed into place.
-struct TempFile {
-  std::string path;
-  int fd = -1;
-  bool renamed = false;
-  ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!path.empty() && !renamed) ::unlink(path.c_str());
-  }
-};
 
 }  // namespace
 
 PrefStore::PrefStore() = default;
 
-PrefStore::PrefStore(fs::path dir) : dir_(dir.empty() ? fs::path(".") : std::move(dir)) {
-  // Absolute, so a later change of the working folder cannot move the saves.
-  std::error_code ec;
-  if (fs::path abs = fs::absolute(dir_, ec); !ec) dir_ = abs;
-  file_ = dir_ / kFileName;
+PrefStore::PrefStore(fs::path dir) : PrefStore(std::make_unique<PrefFile>(std::move(dir))) {}
+
+PrefStore::PrefStore(std::unique_ptr<PrefMedium> medium) : medium_(std::move(medium)) {
+  owned_ = medium_->owned();
+  if (!owned_) {
+    problem_ = "Another copy of the game is using this saved data";
+    failure_ = problem_;
+    report("prefs: another copy of the game is using " + file().string() + "; playing on without saving");
+  }
   try {
     load();
   } catch (const std::exception& e) {
-    values_.clear();
-    report("prefs: cannot load " + file_.string() + ": " + e.what() + "; starting from defaults");
+    // Out of memory, most likely; whatever it was, the text is treated as an unreadable one.
+    unreadable("prefs: cannot load " + file().string() + ": " + e.what());
   }
 }
 
-void PrefStore::load() {
-  std::error_code ec;
-  fs::create_directories(dir_, ec);
-  if (ec) report("prefs: cannot create folder " + dir_.string() + ": " + ec.message());
+PrefStore::~PrefStore() = default;
 
-  for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
-    if (is_stale_temp(it->path().filename().string())) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
-  }
-
-  std::string reason;
-  std::optional<std::string> text = read_file(file_, reason);
-  if (!text && reason.empty()) return;  // a fresh install
-
+std::string PrefStore::parse(std::string text, std::vector<std::string>& skipped) {
+  null_huge_numbers(text);
   json doc;
-  if (text) {
-    try {
-      doc = json::parse(*text);
-    } catch (const json::parse_error& e) {
-      reason = e.what();
-    }
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    return e.what();
   }
-  if (reason.empty()) {
-    if (!doc.is_object())
-      reason = "not a JSON object";
-    else if (!doc.contains("version") || !doc.at("version").is_number_integer() ||
-             doc.at("version").get<std::int64_t>() != kVersion)
-      reason = "missing or unknown version";
-    else if (!doc.contains("ints") || !doc.at("ints").is_object())
-      reason = "no \"ints\" object";
-    else if (!doc.contains("floats") || !doc.at("floats").is_object())
-      reason = "no \"floats\" object";
-    else if (doc.contains("texts") && !doc.at("texts").is_object())
-      reason = "\"texts\" is not an object";
-  }
-  if (!reason.empty()) {
-    std::string err;
-    if (auto kept = keep_aside(file_, false, err))
-      report("prefs: cannot read " + file_.string() + " (" + reason + "); kept it as " +
-             kept->string() + ", starting from defaults");
-    else
-      report("prefs: cannot read " + file_.string() + " (" + reason + ") nor keep it aside (" + err +
-             "); starting from defaults");
-    return;
-  }
+  if (!doc.is_object()) return "not a JSON object";
+  if (!doc.contains("version") || !doc.at("version").is_number_integer() ||
+      doc.at("version").get<std::int64_t>() != kVersion)
+    return "missing or unknown version";
+  if (!doc.contains("ints") || !doc.at("ints").is_object()) return "no \"ints\" object";
+  if (!doc.contains("floats") || !doc.at("floats").is_object()) return "no \"floats\" object";
+  if (doc.contains("texts") && !doc.at("texts").is_object()) return "\"texts\" is not an object";
 
-  // A single bad entry costs only that entry; the file is copied aside so its value is not lost.
-  std::vector<std::string> skipped;
+  // A single bad entry costs only that entry.
   for (const auto& [key, v] : doc.at("ints").items()) {
     if (auto i = int_from_json(v))
       values_.emplace(key, *i);
@@ -284,18 +211,66 @@ void PrefStore::load() {
       else
         skipped.push_back(key);
     }
+  return {};
+}
+
+// Sets the text found at load aside. When that fails it is tried again before every write, and
+// nothing is written over the text until it works.
+std::optional<std::string> PrefStore::keep_aside(bool copy, std::string& err) {
+  aside_pending_ = true;
+  aside_by_copy_ = copy;
+  try {
+    if (auto kept = medium_->keep_aside(copy, err)) {
+      aside_pending_ = false;
+      return kept;
+    }
+  } catch (const std::exception& e) {
+    err = e.what();
+  }
+  return std::nullopt;
+}
+
+void PrefStore::unreadable(const std::string& head) {
+  values_.clear();
+  dirty_ = false;
+  std::string err;
+  // The copy of the game that holds the saved data is the one to deal with it.
+  if (!owned_)
+    report(head + "; starting from defaults");
+  else if (auto kept = keep_aside(false, err))
+    report(head + "; kept it as " + *kept + ", starting from defaults");
+  else
+    report(head + " nor keep it aside (" + err + "); starting from defaults, saving nothing over it");
+}
+
+void PrefStore::load() {
+  std::string reason;
+  std::optional<std::string> text = medium_->read(reason);
+  if (!text && reason.empty()) return;  // a fresh install
+
+  std::vector<std::string> skipped;
+  if (text) reason = parse(std::move(*text), skipped);
+  const std::string name = file().string();
+  if (!reason.empty()) {
+    unreadable("prefs: cannot read " + name + " (" + reason + ")");
+    return;
+  }
   if (skipped.empty()) return;
 
   std::string keys;
   for (std::size_t i = 0; i < skipped.size() && i < 5; ++i) keys += (i ? ", " : "") + quote_key(skipped[i]);
   if (skipped.size() > 5) keys += ", ...";
+  const std::string head =
+      "prefs: skipped " + std::to_string(skipped.size()) + " unreadable entries (" + keys + ") of " + name;
+  if (!owned_) {
+    report(head);
+    return;
+  }
   std::string err;
-  std::string head = "prefs: skipped " + std::to_string(skipped.size()) + " unreadable entries (" +
-                     keys + ") of " + file_.string();
-  if (auto kept = keep_aside(file_, true, err))
-    report(head + "; kept a copy as " + kept->string());
+  if (auto kept = keep_aside(true, err))
+    report(head + "; kept a copy as " + *kept);
   else
-    report(head + "; could not keep a copy (" + err + ")");
+    report(head + "; could not keep a copy (" + err + "), saving nothing over it until one is kept");
   dirty_ = true;  // the next flush writes the cleaned store
 }
 
@@ -330,7 +305,7 @@ bool PrefStore::holds_text(std::string_view key) const {
 void PrefStore::remove(std::string_view key) {
   if (auto it = values_.find(key); it != values_.end()) {
     values_.erase(it);
-    dirty_ = true;
+    changed(key);
   }
 }
 
@@ -353,7 +328,7 @@ void PrefStore::set(std::string_view key, Value value) {
       return;
     }
     values_.emplace(std::string(key), value);
-    dirty_ = true;
+    changed(key);
     return;
   }
   // Bitwise, so that 0.0 -> -0.0 counts as a change and NaN -> the same NaN does not.
@@ -369,24 +344,46 @@ void PrefStore::set(std::string_view key, Value value) {
     }
   }
   it->second = value;
-  dirty_ = true;
+  changed(key);
 }
 
+void PrefStore::changed(std::string_view key) {
+  dirty_ = true;
+  if (precious_.find(key) != precious_.end()) precious_dirty_ = true;
+}
+
+void PrefStore::mark_precious(std::string key) { precious_.insert(std::move(key)); }
+bool PrefStore::precious_unsaved() const { return precious_dirty_; }
+
 bool PrefStore::dirty() const { return dirty_; }
-const fs::path& PrefStore::file() const { return file_; }
+const fs::path& PrefStore::file() const {
+  static const fs::path none;
+  return medium_ ? medium_->name() : none;
+}
 const std::string& PrefStore::save_problem() const { return problem_; }
 std::size_t PrefStore::size() const { return values_.size(); }
 
 bool PrefStore::flush() noexcept {
   if (!dirty_) return true;
-  if (file_.empty()) {
-    dirty_ = false;
+  if (!medium_) {
+    dirty_ = precious_dirty_ = false;
     return true;
   }
-  std::string reason;
+  // Told once, at the start; the game plays on and its changes stay in memory.
+  if (!owned_) return false;
+  std::string reason, problem;
   int error = 0;
   try {
-    // Load and save of the format sit side by side: load() above, this block here.
+    if (aside_pending_) {
+      std::string err;
+      if (auto kept = keep_aside(aside_by_copy_, err)) {
+        note("prefs: kept " + file().string() + " aside as " + *kept);
+      } else {
+        failed("cannot keep the file found at the start aside (" + err + ")", err);
+        return false;
+      }
+    }
+    // Load and save of the format sit side by side: parse() above, this block here.
     json doc = {{"version", kVersion}, {"ints", json::object()}, {"floats", json::object()}};
     for (const auto& [key, v] : values_) {
       if (const int* i = std::get_if<int>(&v))
@@ -397,94 +394,34 @@ bool PrefStore::flush() noexcept {
         doc["texts"][key] = std::get<std::string>(v);
     }
     std::string text = doc.dump(1) + "\n";
-    if (write_file(text, reason, error)) {
-      dirty_ = false;
+    if (medium_->write(text, reason, error)) {
+      dirty_ = precious_dirty_ = false;
       if (!failure_.empty()) {
         failure_.clear();
         problem_.clear();
-        note("prefs: saving " + file_.string() + " again");
+        note("prefs: saving " + file().string() + " again");
       }
       return true;
     }
+    problem = error ? errno_text(error) : reason;
   } catch (const std::exception& e) {
-    reason = e.what();
+    reason = problem = e.what();
   } catch (...) {
-    reason = "unknown error";
+    reason = problem = "unknown error";
   }
-  // Retried every few seconds while the disk stays full: one line for the outage, not one a
-  // retry, and another only when the cause changes.
-  if (reason != failure_) report("prefs: cannot save " + file_.string() + ": " + reason);
-  try {
-    failure_ = reason;
-    problem_ = error ? errno_text(error) : reason;
-  } catch (...) {
-  }
+  failed(reason, problem);
   return false;
 }
 
-bool PrefStore::write_file(const std::string& text, std::string& reason, int& error) {
-  std::string pattern = file_.string() + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  TempFile tmp;
-  tmp.fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (tmp.fd < 0) {
-    error = errno;
-    reason = "cannot create a temp file: " + errno_text(error);
-    return false;
+// Retried every few seconds while the disk stays full: one line for the outage, not one a retry,
+// and another only when the cause changes.
+void PrefStore::failed(const std::string& reason, const std::string& problem) noexcept {
+  try {
+    if (reason != failure_) report("prefs: cannot save " + file().string() + ": " + reason);
+    failure_ = reason;
+    problem_ = problem;
+  } catch (...) {
   }
-  tmp.path = name.data();
-
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(tmp.fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      reason = "cannot write the temp file: " + errno_text(error);
-      return false;
-    }
-    p += n;
-    left -= std::size_t(n);
-  }
-  if (::fsync(tmp.fd) != 0) {
-    error = errno;
-    reason = "cannot sync the temp file: " + errno_text(error);
-    return false;
-  }
-  int fd = tmp.fd;
-  tmp.fd = -1;
-  if (::close(fd) != 0) {
-    error = errno;
-    reason = "cannot close the temp file: " + errno_text(error);
-    return false;
-  }
-  if (::rename(tmp.path.c_str(), file_.c_str()) != 0) {
-    error = errno;
-    reason = "cannot rename the temp file: " + errno_text(error);
-    return false;
-  }
-  tmp.renamed = true;
-
-  // Without this the rename itself may not survive a power cut.
-  int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) {
-    error = errno;
-    reason = "cannot open the folder to sync it: " + errno_text(error);
-    return false;
-  }
-  int rc = ::fsync(dfd);
-  int e = errno;
-  ::close(dfd);
-  // Some filesystems cannot sync a folder at all (EINVAL); failing every flush there would only
-  // repeat the same error each frame.
-  if (rc != 0 && e != EINVAL) {
-    error = e;
-    reason = "cannot sync the folder: " + errno_text(e);
-    return false;
-  }
-  return true;
 }
 
 PrefStore& prefs() { return prefs(Engine::current()); }

@@ -6,6 +6,9 @@
 //     TotalCash" and "expect pref TotalCash" lines), each of which differs from the one before
 //     by one amount the game pays (--pays) or one price it takes (the configuration's garage
 //     prices and truck upgrade), so a payment is never torn, lost or made twice;
+//   - what the scenario says is saved with a balance ("# saved with TotalCash 3700 4000: BuyItem2
+//     1") is there with it: coins are never saved without what they bought or paid for, nor the
+//     other way round, however the game batches its writes;
 //   - no save was ever kept aside as unreadable (prefs.json.corrupt-...);
 //   - temporary save files left by a kill, or planted like one, are gone once the next run has
 //     saved (its start sweeps them first).
@@ -90,11 +93,37 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// The scenario's extra options ("# args: ...") and the balances it expects, in order.
+// A key whose value goes with some balances.
+struct Together {
+  std::set<int> balances;
+  std::string key;
+  int value = 0;
+};
+
+// The scenario's extra options ("# args: ..."), the balances it expects, in order, and what is
+// saved with them.
 struct Script {
   std::vector<std::string> args;
   std::vector<int> balances;
+  std::vector<Together> together;
 };
+
+// "# saved with TotalCash 3700 4000 4300: BuyItem2 1"
+std::optional<Together> read_together(const std::vector<std::string>& w) {
+  if (w.size() < 7 || w[0] != "#" || w[1] != "saved" || w[2] != "with" || w[3] != "TotalCash") return std::nullopt;
+  Together t;
+  std::size_t i = 4;
+  for (bool last = false; !last && i < w.size(); ++i) {
+    std::string n = w[i];
+    last = !n.empty() && n.back() == ':';
+    if (last) n.pop_back();
+    t.balances.insert(std::atoi(n.c_str()));
+  }
+  if (i + 2 != w.size()) fail("\"# saved with TotalCash N ...: KEY VALUE\" reads otherwise");
+  t.key = w[i];
+  t.value = std::atoi(w[i + 1].c_str());
+  return t;
+}
 
 Script read_script(const std::string& file) {
   std::ifstream in(file);
@@ -108,8 +137,13 @@ Script read_script(const std::string& file) {
     if (n == 1 && w.size() > 2 && w[0] == "#" && w[1] == "args:") s.args.assign(w.begin() + 2, w.end());
     if (w.size() == 4 && (w[0] == "set" || w[0] == "expect") && w[1] == "pref" && w[2] == "TotalCash")
       s.balances.push_back(std::atoi(w[3].c_str()));
+    if (auto t = read_together(w)) s.together.push_back(std::move(*t));
   }
   if (s.balances.size() < 2) fail(file + " sets and expects no balances to check against");
+  for (const Together& t : s.together)
+    for (int b : t.balances)
+      if (std::find(s.balances.begin(), s.balances.end(), b) == s.balances.end())
+        fail(file + ": " + std::to_string(b) + ", saved with " + t.key + ", is none of its balances");
   return s;
 }
 
@@ -156,8 +190,9 @@ std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
-// The saved balance, after checking the file parses as the game writes it.
-int saved_balance(const fs::path& file) {
+// The saved balance, after checking the file parses as the game writes it and holds with it what
+// the scenario says goes with it.
+int saved_balance(const fs::path& file, const std::vector<Together>& together = {}) {
   const auto doc = nlohmann::json::parse(slurp(file), nullptr, false);
   if (doc.is_discarded()) fail(file.string() + " does not parse");
   if (!doc.is_object() || doc.value("version", 0) != 1 || !doc.contains("ints") || !doc["ints"].is_object() ||
@@ -165,7 +200,15 @@ int saved_balance(const fs::path& file) {
     fail(file.string() + " is not saved data: " + doc.dump());
   const auto& ints = doc["ints"];
   if (!ints.contains("TotalCash") || !ints["TotalCash"].is_number_integer()) fail(file.string() + " has no TotalCash");
-  return ints["TotalCash"].get<int>();
+  const int balance = ints["TotalCash"].get<int>();
+  for (const Together& t : together) {
+    if (!t.balances.count(balance)) continue;
+    const int got = ints.contains(t.key) && ints[t.key].is_number_integer() ? ints[t.key].get<int>() : 0;
+    if (got != t.value)
+      fail(file.string() + " holds the balance " + std::to_string(balance) + " with " + t.key + " " +
+           std::to_string(got) + ", not " + std::to_string(t.value));
+  }
+  return balance;
 }
 
 struct Run {
@@ -271,7 +314,7 @@ int main(int argc, char** argv) {
 
     no_corrupt_copies(data);
     if (!fs::exists(saved)) fail("run " + std::to_string(k + 1) + ": prefs.json is gone");
-    const int balance = saved_balance(saved);
+    const int balance = saved_balance(saved, script.together);
     if (!ledger.count(balance))
       fail("run " + std::to_string(k + 1) + ": the saved balance " + std::to_string(balance) +
            " is none of the scenario's balances");
@@ -292,7 +335,7 @@ int main(int argc, char** argv) {
   finish(start(o, script, data, log), log, "the uncut last run");
   no_corrupt_copies(data);
   if (!temp_files(data).empty()) fail("temporary save files are left after the last run");
-  if (saved_balance(saved) != script.balances.back()) fail("the last run did not end on the scenario's last balance");
+  if (saved_balance(saved, script.together) != script.balances.back()) fail("the last run did not end on the scenario's last balance");
 
   std::string balances;
   for (const auto& [b, n] : seen) balances += (balances.empty() ? "" : ", ") + std::to_string(b) + " x" + std::to_string(n);
