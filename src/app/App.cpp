@@ -22,6 +22,10 @@
 #include "app/WindowMode.h"
 #define SIREN_WINDOW_MODE 1
 #endif
+#ifdef __EMSCRIPTEN__
+#include "app/BrowserLoop.h"
+#include "platform/web/browser.h"
+#endif
 
 namespace siren {
 namespace {
@@ -55,6 +59,10 @@ std::optional<std::pair<int, int>> window_size(const std::string& s) {
 }
 
 bool has_display() {
+#ifdef __EMSCRIPTEN__
+  // The page is the display; under node there is none.
+  return engine::web::Browser::present();
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
@@ -128,6 +136,21 @@ int run_app(int argc, char** argv) {
   so.fps = o.fps;
   if (!o.config.empty()) so.config = o.config;
 
+#ifdef __EMSCRIPTEN__
+  // A page has no headless mode to fall back to, and a scripted run there would block the
+  // page it draws in: the scenario runner is the node build's.
+  if (has_display()) {
+    if (o.headless || !o.script.empty() || !o.screenshot.empty() || o.monkey >= 0) {
+      std::fprintf(stderr, "siren: the page plays the game only; --headless, --script, --screenshot and "
+                           "--monkey are the node build's\n");
+      return 2;
+    }
+  } else if (!o.screenshot.empty()) {
+    std::fprintf(stderr, "siren: no window under node: --screenshot needs a page\n");
+    return 2;
+  }
+#endif
+
   // The monkey plays headless, from the game's first scene, on data of its own unless named.
   if (o.monkey >= 0) {
     MonkeyOptions mo;
@@ -143,6 +166,7 @@ int run_app(int argc, char** argv) {
     }
     return rc;
   }
+
 
 #ifdef SIREN_WINDOW_MODE
   if (!o.headless && (has_display() || !o.screenshot.empty())) {
@@ -167,6 +191,11 @@ int run_app(int argc, char** argv) {
       wo.screenshot_after = o.screenshot_after;
     }
     engine::Log::set_stderr(true);
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames run the game from here on; nothing on this stack is needed.
+    BrowserLoop::start(wo);
+    return 0;
+#endif
     std::string why;
     const int rc = run_window(wo, &why);
     if (rc != no_window) return rc;

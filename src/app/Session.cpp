@@ -20,6 +20,9 @@
 #include "scenes/GameScenes.h"
 #include "state/CrossSceneStatics.h"
 #include "state/GameSettings.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/save_folder.h"
+#endif
 
 namespace siren {
 
@@ -40,6 +43,9 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path running_binary() {
+#ifdef __EMSCRIPTEN__
+  return {};  // the page, or node itself: no install layout around either
+#endif
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : exe;
@@ -95,6 +101,9 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   engine::Engine* e = engine_.get();
   if (o.data_dir) engine::set_prefs(std::make_unique<engine::PrefStore>(*o.data_dir));
   else engine::set_prefs(std::make_unique<engine::PrefStore>());
+#ifdef __EMSCRIPTEN__
+  engine::web::SaveFolder::watch(engine::prefs());  // each save reaches the browser's store
+#endif
   engine::Config& config = engine::Config::of(*e);
   declare_settings(config);
   // Named in the log so a moved or installed game shows which file it found.
@@ -132,7 +141,12 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
 // retries in between stay quiet.
 void Session::tell_saving_state() {
   const engine::PrefStore* store = &engine::prefs();
-  const bool failing = !store->save_problem().empty();
+  std::string problem = store->save_problem();
+#ifdef __EMSCRIPTEN__
+  // In a page a save is kept only once the browser's store has it too.
+  if (problem.empty() && engine::web::SaveFolder::covers(store->file())) problem = engine::web::SaveFolder::problem();
+#endif
+  const bool failing = !problem.empty();
   if (store != watched_store_) {
     watched_store_ = store;
     saving_failed_ = false;
@@ -140,7 +154,7 @@ void Session::tell_saving_state() {
   if (failing == saving_failed_) return;
   saving_failed_ = failing;
   if (failing)
-    engine::ui::Notice::show(*engine_, "Progress cannot be saved: " + store->save_problem(), cannot_save_seconds);
+    engine::ui::Notice::show(*engine_, "Progress cannot be saved: " + problem, cannot_save_seconds);
   else
     engine::ui::Notice::show(*engine_, "Progress is being saved again", saved_again_seconds);
 }

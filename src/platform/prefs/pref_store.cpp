@@ -404,6 +404,7 @@ bool PrefStore::flush() noexcept {
         problem_.clear();
         note("prefs: saving " + file_.string() + " again");
       }
+      if (after_write_) after_write_();
       return true;
     }
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 // frame that changed the store and at exit, and destroying a store does not flush it.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,9 @@ class PrefStore {
   // empty while saving works.
   const std::string& save_problem() const;
   const std::filesystem::path& file() const;  // empty for an in-memory store
+  // Runs after each flush that wrote the file (the browser copies the folder to its lasting
+  // store there). It must not throw.
+  void set_after_write(std::function<void()> hook) { after_write_ = std::move(hook); }
   std::size_t size() const;
 
  private:
@@ -58,6 +62,7 @@ class PrefStore {
   bool dirty_ = false;
   std::string failure_;  // the logged cause of the failing saves; empty while they work
   std::string problem_;
+  std::function<void()> after_write_;
 };
 
 class Engine;

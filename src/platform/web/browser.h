@@ -1,0 +1,17 @@
+#pragma once
+// What the game asks of the web page around it (the web build only).
+#include <string>
+#include <vector>
+
+namespace engine::web {
+
+class Browser {
+ public:
+  // Whether this runs in a web page (not under node, where the runner plays headless).
+  static bool present();
+  // The page address's parameters as command-line options: "?quality=low&fullscreen" gives
+  // "--quality=low" and "--fullscreen", in their order. Empty outside a page.
+  static std::vector<std::string> url_arguments();
+};
+
+}  // namespace engine::web
