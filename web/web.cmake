@@ -7,9 +7,10 @@ set(SIREN_WEB_SITE ${CMAKE_BINARY_DIR}/site)
 set(SIREN_WEB_NODE ${CMAKE_BINARY_DIR}/node)
 
 # WebGL 2 and nothing older; the heap grows as the city needs. No ports: every library is the
-# prefix's.
+# prefix's, and the runtime's helpers SDL's sound calls, which the port would have asked for, are
+# named in sdl_library_funcs.txt.
 set(web_link -sALLOW_MEMORY_GROWTH=1 -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -lidbfs.js)
+  -lidbfs.js -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl_library_funcs.txt)
 
 find_file(SIREN_FONT_REGULAR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH
   NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -29,7 +30,7 @@ file(GLOB_RECURSE web_data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 add_executable(siren src/app/main.cpp)
 target_link_libraries(siren PRIVATE siren_app)
 set_target_properties(siren PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SIREN_WEB_SITE}
-  LINK_DEPENDS "${web_data};${SIREN_FONT_REGULAR};${SIREN_FONT_BOLD}")
+  LINK_DEPENDS "${web_data};${SIREN_FONT_REGULAR};${SIREN_FONT_BOLD};${CMAKE_SOURCE_DIR}/web/sdl_library_funcs.txt")
 target_link_options(siren PRIVATE ${web_link} -sENVIRONMENT=web ${web_preload})
 add_custom_command(TARGET siren POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${SIREN_WEB_SITE}/index.html)
