@@ -167,7 +167,6 @@ int run_app(int argc, char** argv) {
     return rc;
   }
 
-
 #ifdef SIREN_WINDOW_MODE
   if (!o.headless && (has_display() || !o.screenshot.empty())) {
     WindowOptions wo;
