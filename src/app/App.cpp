@@ -189,12 +189,14 @@ int run_app(int argc, char** argv) {
       wo.screenshot = o.screenshot;
       wo.screenshot_after = o.screenshot_after;
     }
-    engine::Log::set_stderr(true);
 #ifdef __EMSCRIPTEN__
-    // The page's animation frames run the game from here on; nothing on this stack is needed.
+    // The console's log and error levels tell the lines apart. The page's animation frames run
+    // the game from here on; nothing on this stack is needed.
+    engine::Log::set_stdout(true);
     BrowserLoop::start(wo);
     return 0;
 #endif
+    engine::Log::set_stderr(true);
     std::string why;
     const int rc = run_window(wo, &why);
     if (rc != no_window) return rc;
