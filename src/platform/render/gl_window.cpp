@@ -11,6 +11,9 @@
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#endif
 
 namespace engine::render {
 
@@ -103,6 +106,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
 #endif
   if (const GLubyte* r = glGetString(GL_RENDERER)) w->renderer_name_ = reinterpret_cast<const char*>(r);
   if (const GLubyte* v = glGetString(GL_VERSION)) w->renderer_name_ += std::string(", ") + reinterpret_cast<const char*>(v);
+#ifdef __EMSCRIPTEN__
+  // WebGL names the browser only; the chip decides the tier a phone starts on.
+  if (const std::string gpu = web::Browser::gpu_renderer(); !gpu.empty()) w->renderer_name_ += " on " + gpu;
+#endif
   int samples = 0, depth = 0, stencil = 0;
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);

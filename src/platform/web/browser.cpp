@@ -27,6 +27,20 @@ EM_JS(int, siren_url_arguments, (char* out, int size), {
   if (need <= size) stringToUTF8(text, out, size);
   return need;
 });
+// The unmasked renderer of the current context, written to `out` when it fits; returns the
+// bytes it needs with the zero.
+EM_JS(int, siren_gpu_renderer, (char* out, int size), {
+  let text = "";
+  try {
+    const gl = GLctx;
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    if (info) text = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || "");
+  } catch (err) {
+  }
+  const need = lengthBytesUTF8(text) + 1;
+  if (need <= size) stringToUTF8(text, out, size);
+  return need;
+});
 // clang-format on
 
 }  // namespace
@@ -47,6 +61,13 @@ std::vector<std::string> Browser::url_arguments() {
     log_error(std::string("web: the page address's parameters cannot be read: ") + e.what());
   }
   return args;
+}
+
+std::string Browser::gpu_renderer() {
+  std::string text(std::size_t(siren_gpu_renderer(nullptr, 0)), '\0');
+  siren_gpu_renderer(text.data(), int(text.size()));
+  text.pop_back();
+  return text;
 }
 
 }  // namespace engine::web
