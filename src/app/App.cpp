@@ -24,6 +24,10 @@
 #include "app/WindowMode.h"
 #define SIREN_WINDOW_MODE 1
 #endif
+#ifdef __EMSCRIPTEN__
+#include "app/BrowserLoop.h"
+#include "platform/web/browser.h"
+#endif
 
 namespace siren {
 namespace {
@@ -57,6 +61,10 @@ std::optional<std::pair<int, int>> window_size(const std::string& s) {
 }
 
 bool has_display() {
+#ifdef __EMSCRIPTEN__
+  // The page is the display; under node there is none.
+  return engine::web::Browser::present();
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
@@ -138,6 +146,20 @@ int run_app(int argc, char** argv) {
   const std::vector<std::string> damaged = Session::damaged_files(so.config);
   for (const std::string& line : damaged) engine::log_error(line);
   const bool files_damaged = !damaged.empty();
+#ifdef __EMSCRIPTEN__
+  // A page has no headless mode to fall back to, and a scripted run there would block the
+  // page it draws in: the scenario runner is the node build's.
+  if (has_display()) {
+    if (o.headless || !o.script.empty() || !o.screenshot.empty() || o.monkey >= 0) {
+      std::fprintf(stderr, "siren: the page plays the game only; --headless, --script, --screenshot and "
+                           "--monkey are the node build's\n");
+      return 2;
+    }
+  } else if (!o.screenshot.empty()) {
+    std::fprintf(stderr, "siren: no window under node: --screenshot needs a page\n");
+    return 2;
+  }
+#endif
 
   // The monkey plays headless, from the game's first scene, on data of its own unless named.
   if (o.monkey >= 0) {
@@ -179,6 +201,13 @@ int run_app(int argc, char** argv) {
       wo.screenshot = o.screenshot;
       wo.screenshot_after = o.screenshot_after;
     }
+#ifdef __EMSCRIPTEN__
+    // The console's log and error levels tell the lines apart. The page's animation frames run
+    // the game from here on; nothing on this stack is needed.
+    engine::Log::set_stdout(true);
+    BrowserLoop::start(wo);
+    return 0;
+#endif
     engine::Log::set_stderr(true);
     std::string why;
     const int rc = run_window(wo, &why);

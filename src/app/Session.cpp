@@ -24,6 +24,9 @@
 #include "state/CrossSceneStatics.h"
 #include "state/GameSettings.h"
 #include "state/SavedKeys.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/save_folder.h"
+#endif
 
 namespace siren {
 
@@ -44,6 +47,9 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path running_binary() {
+#ifdef __EMSCRIPTEN__
+  return {};  // the page, or node itself: no install layout around either
+#endif
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : exe;
@@ -109,6 +115,9 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
   // Coins change seldom and are what a player minds losing most: written at the end of their
   // frame, with whatever they bought.
   engine::prefs(*e).mark_precious(keys::TotalCash);
+#ifdef __EMSCRIPTEN__
+  engine::web::SaveFolder::watch(engine::prefs());  // each save reaches the browser's store
+#endif
   engine::Config& config = engine::Config::of(*e);
   declare_settings(config);
   // Named in the log so a moved or installed game shows which file it found.
@@ -155,7 +164,12 @@ void Session::save_now() {
 // retries in between stay quiet.
 void Session::tell_saving_state() {
   const engine::PrefStore* store = &engine::prefs();
-  const bool failing = !store->save_problem().empty();
+  std::string problem = store->save_problem();
+#ifdef __EMSCRIPTEN__
+  // In a page a save is kept only once the browser's store has it too.
+  if (problem.empty() && engine::web::SaveFolder::covers(store->file())) problem = engine::web::SaveFolder::problem();
+#endif
+  const bool failing = !problem.empty();
   if (store != watched_store_) {
     watched_store_ = store;
     saving_failed_ = false;
@@ -163,7 +177,7 @@ void Session::tell_saving_state() {
   if (failing == saving_failed_) return;
   saving_failed_ = failing;
   if (failing)
-    engine::ui::Notice::show(*engine_, "Progress cannot be saved: " + store->save_problem(), cannot_save_seconds);
+    engine::ui::Notice::show(*engine_, "Progress cannot be saved: " + problem, cannot_save_seconds);
   else
     engine::ui::Notice::show(*engine_, "Progress is being saved again", saved_again_seconds);
 }

@@ -664,6 +664,43 @@ TEST_F(PrefStoreTest, AFailedFlushReportsOnceThrowsNothingAndRetriesLater) {
   EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), 2);
 }
 
+// The web build copies the folder to the browser's store from this hook: it must run for each
+// written save and only then, the file already complete on disk.
+TEST_F(PrefStoreTest, TheAfterWriteHookRunsOnceForEachSaveWritten) {
+  PrefStore s(dir);
+  int runs = 0;
+  s.set_after_write([&] {
+    ++runs;
+    EXPECT_EQ(PrefStore(dir).get_int("TotalCash"), s.get_int("TotalCash"));
+  });
+  EXPECT_TRUE(s.flush());  // nothing changed: nothing written
+  EXPECT_EQ(runs, 0);
+  s.set_int("TotalCash", 5);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(runs, 1);
+
+  // A failed save runs nothing; its retry, once written, does.
+  s.set_int("TotalCash", 6);
+  fs::path moved = dir.string() + "-moved";
+  fs::rename(dir, moved);
+  std::ofstream(dir) << "x";
+  EXPECT_FALSE(s.flush());
+  EXPECT_EQ(runs, 1);
+  fs::remove(dir);
+  fs::rename(moved, dir);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(runs, 2);
+
+  // A store in memory writes nothing.
+  PrefStore memory;
+  memory.set_after_write([&] { ++runs; });
+  memory.set_int("TotalCash", 1);
+  EXPECT_TRUE(memory.flush());
+  EXPECT_EQ(runs, 2);
+}
+
 TEST_F(PrefStoreTest, ASpecialFileAtTheSavePathIsSetAsideWithoutBlocking) {
   ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
   // Loaded on a thread of its own: a regression blocks in open() until a writer comes, which

@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/frame_pacer.h"
+#include "platform/render/game_window.h"
 #include "platform/render/gl_window.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/quality.h"
@@ -110,10 +111,21 @@ TEST(Quality, SoftwareAndWeakChipsStartLowOthersHighAndTheSavedChoiceReadsBack) 
                         {"softpipe", Quality::low},
                         {"Software Rasterizer", Quality::low},
                         {"Mali-400 MP", Quality::low},
+                        // A page names the chip behind WebGL after the browser's own name.
+                        {"WebKit WebGL, OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium)) on ANGLE (Google, "
+                         "Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+                         Quality::low},
+                        {"WebKit WebGL, OpenGL ES 3.0 (WebGL 2.0 (OpenGL ES 3.0 Chromium)) on ANGLE (Qualcomm, "
+                         "Adreno (TM) 740, OpenGL ES 3.2)",
+                         Quality::high},
                         {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", Quality::high},
                         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Quality::high},
                         {"", Quality::high}};
   for (const Case& c : cases) EXPECT_EQ(engine::render::default_quality(c.renderer), c.tier) << c.renderer;
+  // Software rasterizers also draw the low tier's 3D pass at a bounded size.
+  for (const char* soft : {"llvmpipe (LLVM 15.0.6, 256 bits)", "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device))"})
+    EXPECT_TRUE(engine::render::GameWindow::software_renderer(soft)) << soft;
+  EXPECT_FALSE(engine::render::GameWindow::software_renderer("ANGLE (Qualcomm, Adreno (TM) 740, OpenGL ES 3.2)"));
   for (Quality q : {Quality::low, Quality::high}) {
     EXPECT_EQ(engine::render::parse_quality(engine::render::quality_name(q)), q);
     EXPECT_EQ(engine::render::quality_from_saved(engine::render::saved_value(q)), q);

@@ -401,6 +401,7 @@ bool PrefStore::flush() noexcept {
         problem_.clear();
         note("prefs: saving " + file().string() + " again");
       }
+      if (after_write_) after_write_();
       return true;
     }
     problem = error ? errno_text(error) : reason;

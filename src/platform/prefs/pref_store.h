@@ -10,6 +10,7 @@
 // aside. When it cannot be set aside, nothing is saved until it can.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ class PrefStore {
   // data: such a store plays on and never writes.
   const std::string& save_problem() const;
   const std::filesystem::path& file() const;  // the medium's name; empty for an in-memory store
+  // Runs after each flush that wrote the file (the browser copies the folder to its lasting
+  // store there). It must not throw.
+  void set_after_write(std::function<void()> hook) { after_write_ = std::move(hook); }
   std::size_t size() const;
 
  private:
@@ -84,6 +88,7 @@ class PrefStore {
   bool aside_by_copy_ = false;
   std::string failure_;  // the logged cause of the failing saves; empty while they work
   std::string problem_;
+  std::function<void()> after_write_;
 };
 
 class Engine;

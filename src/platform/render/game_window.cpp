@@ -27,7 +27,7 @@ float GameWindow::default_world_scale() {
 }
 
 bool GameWindow::software_renderer(const std::string& gl_renderer) {
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast"})
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
     if (gl_renderer.find(soft) != std::string::npos) return true;
   return false;
 }

@@ -1,7 +1,7 @@
 #include "platform/render/gl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,9 @@
 
 #include "platform/core/log.h"
 #include "platform/core/screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/browser.h"
+#endif
 
 namespace engine::render {
 
@@ -55,9 +58,14 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
     int profile, major, minor;
     bool gles;
   };
+#ifdef __EMSCRIPTEN__
+  // The browser has WebGL 2, GLES 3.0 to SDL.
+  std::vector<Attempt> attempts{{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+#else
   std::vector<Attempt> attempts{{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
   // SIREN_GLES=1 tries GLES 3.0 first: the phones' path, checked on the desktop.
   if (const char* es = std::getenv("SIREN_GLES"); es && std::string(es) == "1") std::swap(attempts[0], attempts[1]);
+#endif
   for (Attempt a : attempts) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
@@ -68,6 +76,10 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 refuses the multisampled picture's resolve into a canvas without alpha.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#endif
     w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(s.width, 64), std::max(s.height, 36), flags);
     if (!w->window_) {
@@ -86,11 +98,18 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   if (!w->context_) return nullptr;
   SDL_GL_MakeCurrent(w->window_, w->context_);
   if (s.fullscreen) w->toggle_fullscreen();
-  // Under Xvfb a swap interval cannot be set: the frame loop then paces itself.
+  // Under Xvfb a swap interval cannot be set: the frame loop then paces itself. In the browser
+  // the page's animation frames are the display's, and the loop skips them to its cap.
+#ifndef __EMSCRIPTEN__
   if (s.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
   else SDL_GL_SetSwapInterval(0);
+#endif
   if (const GLubyte* r = glGetString(GL_RENDERER)) w->renderer_name_ = reinterpret_cast<const char*>(r);
   if (const GLubyte* v = glGetString(GL_VERSION)) w->renderer_name_ += std::string(", ") + reinterpret_cast<const char*>(v);
+#ifdef __EMSCRIPTEN__
+  // WebGL names the browser only; the chip decides the tier a phone starts on.
+  if (const std::string gpu = web::Browser::gpu_renderer(); !gpu.empty()) w->renderer_name_ += " on " + gpu;
+#endif
   int samples = 0, depth = 0, stencil = 0;
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);

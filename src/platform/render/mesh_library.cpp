@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/mesh_builder.h"

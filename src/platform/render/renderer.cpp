@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/log.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 unsigned compile(GLenum kind, std::string_view body, std::string_view defines) {
   // Asked of the context itself, so no setting outlives the window that made it.
-  std::string src = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
+  std::string src = desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
   src += "precision highp float;\n";
   src += defines;
   src += "\n#line 1\n";

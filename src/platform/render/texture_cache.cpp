@@ -1,6 +1,6 @@
 #include "platform/render/texture_cache.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 
 #include "platform/core/log.h"
 #include "platform/core/texture_library.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine::render {

@@ -7,7 +7,7 @@
 #include <string>
 #include <cstdint>
 
-#include <epoxy/gl.h>
+#include "platform/render/gl.h"
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
