@@ -100,8 +100,7 @@ std::string place_car(engine::Engine& e, glm::vec3 at, float yaw) {
   // A roof or a prop is no place to put a car down.
   if (ground->point.y > 1.5f) return "a building or a prop stands at " + std::to_string(at.x) + " " + std::to_string(at.z);
   Object& car = v->object();
-  car.transform.set_position({at.x, ground->point.y + 0.6f, at.z});
-  car.transform.set_rotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)));
+  car.transform.place({at.x, ground->point.y + 0.6f, at.z}, glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)));
   if (auto* body = car.get<engine::RigidBody>()) {
     body->set_velocity(glm::vec3(0.f));
     body->set_angular_velocity(glm::vec3(0.f));

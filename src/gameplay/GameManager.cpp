@@ -25,9 +25,9 @@ void set_text(const engine::Ref<engine::ui::Text>& t, std::string s) {
   if (engine::ui::Text* p = t.get()) p->text = std::move(s);
 }
 
+// A start point is a placement: the car arrives there at rest, however near it stood.
 void place_at(engine::Object& o, const engine::Object& point) {
-  o.transform.set_position(point.transform.position());
-  o.transform.set_rotation(point.transform.rotation());
+  o.transform.place(point.transform.position(), point.transform.rotation());
 }
 
 // Whole seconds left, never below zero on the labels (a frame longer than a second would
@@ -473,9 +473,8 @@ void GameManager::ReloadVehicle() {
   engine::Object* v = engine::ActiveVehicle::get();
   if (!v) return;
   const float yaw = v->transform.euler_angles().y;
-  v->transform.set_rotation(glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
   const glm::vec3 p = v->transform.position();
-  v->transform.set_position({p.x, transform().position().y + 3.f, p.z});
+  v->transform.place({p.x, transform().position().y + 3.f, p.z}, glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
 }
 
 void GameManager::PCRepairPoliceCar() { engine::ActiveVehicle::repair(); }
