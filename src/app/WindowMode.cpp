@@ -145,8 +145,14 @@ int run_window(const WindowOptions& o, std::string* why) {
     // the device had sounded it. A renderer slower than that sets the pace itself.
     const double frame_seconds = 1.0 / double(session.fps());
     double due = engine::render::GameWindow::clock_seconds();
+    ScenarioRunner runner(session, o.script->string());
     session.set_frame_observer([&] {
-      window->pump(e);
+      // Closed, or told to stop (SIGTERM and SIGINT reach the window as a close): the run ends
+      // here, as a plain run does, and the session saves as it goes.
+      if (!window->pump(e) && !e.quit_requested()) {
+        runner.stop("the window was closed, or SIGTERM or SIGINT asked it to quit");
+        e.quit();
+      }
       follow_quality();
       window->draw(e);
       window->present();
@@ -155,7 +161,6 @@ int run_window(const WindowOptions& o, std::string* why) {
       if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
       else if (now - due > max_frame_seconds) due = now;  // behind: do not rush to catch up
     });
-    ScenarioRunner runner(session, o.script->string());
     runner.set_screenshot([&](const std::string& file) -> std::string {
       window->draw(e);
       const bool ok = window->screenshot(file);

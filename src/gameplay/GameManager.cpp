@@ -124,6 +124,11 @@ void GameManager::on_start() {
   set_active(PCSirenBtn, false);
   PCCurrentLevel = prefs.get_int(keys::SelectLevel);
   PCCurrentMode = prefs.get_int(keys::SelectMode);
+  if (mode::playable(PCCurrentMode) != PCCurrentMode) {  // a mode the game never saves
+    engine::log_error("Saved mode " + std::to_string(PCCurrentMode) + " is not a game mode: using mode " +
+                      std::to_string(mode::playable(PCCurrentMode)));
+    PCCurrentMode = mode::playable(PCCurrentMode);
+  }
   PCCurrentCar = prefs.get_int(keys::SelectIem);
   // A saved car or career level this scene does not have would index past its lists: play
   // the first car, or the first level, instead.

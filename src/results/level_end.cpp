@@ -114,7 +114,8 @@ void level_end::PCLoadGamePlay() {
 }
 
 void level_end::PCUnlockNextLevel() {
-  PCCurrentMode = engine::prefs().get_int(keys::SelectMode);
+  // The mode the play scene played, which a save it could not play fell back from.
+  PCCurrentMode = mode::playable(engine::prefs().get_int(keys::SelectMode));
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   engine::log("Selected Level " + std::to_string(PCCurrentLevel));
   engine::log("Highest Level " + std::to_string(PCHighestLevel));
