@@ -19,7 +19,6 @@ endforeach()
 # the scenario reader. With SIREN_FUZZ (clang) they are libFuzzer programs (scripts/fuzz runs them
 # long); otherwise each is a plain program that feeds it every file of its corpus once. Either
 # way CTest runs each over its corpus in the tree.
-option(SIREN_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 set(siren_fuzz_dir ${PROJECT_SOURCE_DIR}/fuzz)
 if(SIREN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/ExitSignals.h"
 #include "app/HeadlessDemo.h"
@@ -36,7 +39,7 @@ struct Options {
   bool headless = false;
   std::string script;
   std::string data_dir;
-  std::uint32_t seed = 1;
+  std::string seed = "1";
   bool seed_given = false;
   int fps = 60;
   std::string log_file;
@@ -48,8 +51,28 @@ struct Options {
   bool fullscreen = false;
   std::optional<int> frame_cap;
   std::string quality;
-  std::int64_t monkey = -1;  // events of random player input; none when negative
+  std::string monkey;  // events of random player input; none when empty
 };
+
+// A whole number written in decimal digits alone, from 0 to `most`: no sign, no 0x or leading-0
+// base, no empty text (which would otherwise read as 0) and nothing past the type's range.
+template <class T>
+std::optional<T> decimal(const std::string& s, T most) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  T v{};
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v > most) return std::nullopt;
+  return v;
+}
+
+template <class T>
+CLI::Validator decimal_check(const char* what, T most) {
+  const std::string wanted = fmt::format("{} is a whole number from 0 to {}", what, most);
+  return CLI::Validator(
+      [wanted, most](std::string& v) { return decimal(v, most) ? std::string() : wanted + ", got \"" + v + "\""; },
+      "");
+}
 
 // "WxH" as a window size, each side 64 to 16384 pixels.
 std::optional<std::pair<int, int>> window_size(const std::string& s) {
@@ -88,7 +111,10 @@ int run_app(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "No window: the scenario runner, or the built-in demo");
   auto* script_opt = app.add_option("--script", o.script, "Scenario file to play headless")->check(CLI::ExistingFile);
   app.add_option("--data-dir", o.data_dir, "Folder of the saved data");
-  app.add_option("--seed", o.seed, "Seed of the game's random numbers")->each([&](const std::string&) { o.seed_given = true; });
+  app.add_option("--seed", o.seed, "Seed of the game's random numbers, 0 to 4294967295")
+      ->type_name("SEED")
+      ->check(decimal_check("SEED", std::numeric_limits<std::uint32_t>::max()))
+      ->each([&](const std::string&) { o.seed_given = true; });
   app.add_option("--fps", o.fps, "Headless frames per second")->check(CLI::Range(1, 1000));
   app.add_option("--log", o.log_file, "Also write the game log to this file");
   auto* scene_opt = app.add_option("--scene", o.scene, "Scene to start in (default: the first scene)");
@@ -104,8 +130,11 @@ int run_app(int argc, char** argv) {
       ->check(CLI::IsMember({0, 30, 60, 120}));
   app.add_option("--quality", o.quality, "Window mode: low or high (default: the saved Quality, else low on a software renderer)")
       ->check(CLI::IsMember({"low", "high"}));
-  app.add_option("--monkey", o.monkey, "Headless: EVENTS of random player input across every scene (--seed picks them)")
-      ->check(CLI::Range(std::int64_t(0), std::numeric_limits<std::int64_t>::max()))
+  app.add_option("--monkey", o.monkey,
+                 "Headless: EVENTS of random player input across every scene, 0 to 9223372036854775807 (--seed "
+                 "picks them)")
+      ->type_name("EVENTS")
+      ->check(decimal_check("EVENTS", std::numeric_limits<std::int64_t>::max()))
       ->excludes(script_opt)
       ->excludes(scene_opt)
       ->excludes(shot_opt);
@@ -136,8 +165,11 @@ int run_app(int argc, char** argv) {
   // Whatever else the mode prints, its error and warning lines reach stderr.
   engine::Log::set_errors_to_stderr(true);
   if (!o.log_file.empty()) engine::Log::open_file(o.log_file);
+  // Both were checked as they were read.
+  const std::uint32_t seed = *decimal(o.seed, std::numeric_limits<std::uint32_t>::max());
+  const std::int64_t monkey = o.monkey.empty() ? -1 : *decimal(o.monkey, std::numeric_limits<std::int64_t>::max());
   SessionOptions so;
-  so.seed = o.seed;
+  so.seed = seed;
   so.fps = o.fps;
   if (!o.config.empty()) so.config = o.config;
 
@@ -150,7 +182,7 @@ int run_app(int argc, char** argv) {
   // A page has no headless mode to fall back to, and a scripted run there would block the
   // page it draws in: the scenario runner is the node build's.
   if (has_display()) {
-    if (o.headless || !o.script.empty() || !o.screenshot.empty() || o.monkey >= 0) {
+    if (o.headless || !o.script.empty() || !o.screenshot.empty() || monkey >= 0) {
       std::fprintf(stderr, "siren: the page plays the game only; --headless, --script, --screenshot and "
                            "--monkey are the node build's\n");
       return 2;
@@ -162,11 +194,11 @@ int run_app(int argc, char** argv) {
 #endif
 
   // The monkey plays headless, from the game's first scene, on data of its own unless named.
-  if (o.monkey >= 0) {
+  if (monkey >= 0) {
     if (files_damaged) return Session::damaged_files_exit;
     MonkeyOptions mo;
-    mo.events = o.monkey;
-    mo.seed = o.seed;
+    mo.events = monkey;
+    mo.seed = seed;
     mo.session = so;
     const bool own_dir = o.data_dir.empty();
     mo.session.data_dir = own_dir ? fresh_data_dir("monkey") : std::filesystem::path(o.data_dir);
@@ -183,7 +215,7 @@ int run_app(int argc, char** argv) {
     WindowOptions wo;
     wo.damaged_files = files_damaged;
     wo.data_dir = o.data_dir.empty() ? Session::default_data_dir() : std::filesystem::path(o.data_dir);
-    wo.seed = o.seed_given ? o.seed : std::random_device{}();
+    wo.seed = o.seed_given ? seed : std::random_device{}();
     wo.scene = o.scene;
     wo.config = so.config;
     wo.fps = o.fps;
@@ -194,7 +226,7 @@ int run_app(int argc, char** argv) {
     if (!o.script.empty()) {
       // A scripted run in the window: the same contract as headless, with pictures.
       wo.script = o.script;
-      wo.seed = o.seed;
+      wo.seed = seed;
       wo.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
     }
     if (!o.screenshot.empty()) {

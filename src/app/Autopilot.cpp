@@ -100,8 +100,7 @@ std::string place_car(engine::Engine& e, glm::vec3 at, float yaw) {
   // A roof or a prop is no place to put a car down.
   if (ground->point.y > 1.5f) return "a building or a prop stands at " + std::to_string(at.x) + " " + std::to_string(at.z);
   Object& car = v->object();
-  car.transform.set_position({at.x, ground->point.y + 0.6f, at.z});
-  car.transform.set_rotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)));
+  car.transform.place({at.x, ground->point.y + 0.6f, at.z}, glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)));
   if (auto* body = car.get<engine::RigidBody>()) {
     body->set_velocity(glm::vec3(0.f));
     body->set_angular_velocity(glm::vec3(0.f));
@@ -109,26 +108,55 @@ std::string place_car(engine::Engine& e, glm::vec3 at, float yaw) {
   return "";
 }
 
+namespace {
+
+// The forms of the runner's commands, checked before a script plays.
+std::string drive_form(const std::vector<std::string>& a) {
+  auto t = parse(a[0]), st = parse(a[1]);
+  if (!t || !st || std::abs(*t) > 1.f || std::abs(*st) > 1.f)
+    return "drive takes a throttle and a steer from -1 to 1, got " + a[0] + " " + a[1];
+  return "";
+}
+
+std::string place_car_form(const std::vector<std::string>& a) {
+  if (a[0] == "chase" || a[0] == "behind") {
+    const bool chase = a[0] == "chase";
+    auto d = parse(a.back());
+    if (a.size() != (chase ? 2u : 3u) || !d || *d < 3.f || *d > 200.f)
+      return chase ? "place-car chase D: D from 3 to 200 metres" : "place-car behind NAME D: D from 3 to 200 metres";
+    return "";
+  }
+  if (!parse(a[0]) || !parse(a[1]) || (a.size() > 2 && !parse(a[2])))
+    return "place-car X Z [YAW], place-car chase D or place-car behind NAME D, got " + a[0] + " " + a[1] +
+           (a.size() > 2 ? " " + a[2] : "");
+  return "";
+}
+
+std::string autopilot_form(const std::vector<std::string>& a) {
+  if (a[0] == "off") return a.size() > 1 ? "autopilot off takes nothing after off" : "";
+  if (a[0] != "on") return "autopilot on or off, got " + a[0];
+  for (std::size_t k = 1; k < a.size(); ++k)
+    if (a[k] != "accept" && a[k] != "decline" && a[k] != "ignore" && a[k] != "once")
+      return "autopilot on takes accept, decline, ignore or once, got " + a[k];
+  return "";
+}
+
+}  // namespace
+
 void register_autopilot_commands(Session& session) {
   ScenarioRunner::add_command(session,
       "drive", {2, 2, [](Session& s, const std::vector<std::string>& a) -> std::string {
-                  auto t = parse(a[0]), st = parse(a[1]);
-                  if (!t || !st || std::abs(*t) > 1.f || std::abs(*st) > 1.f)
-                    return "a throttle and a steer from -1 to 1, got " + a[0] + " " + a[1];
                   engine::VehicleController* v = engine::ActiveVehicle::controller();
                   if (!v) return "no active player vehicle";
                   Autopilot::of(s.engine()).stop();
-                  v->set_script_input(*t, *st);
+                  v->set_script_input(*parse(a[0]), *parse(a[1]));
                   return "";
-                }});
+                }, drive_form});
   ScenarioRunner::add_command(session,
       "place-car", {2, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
                       if (a[0] == "chase" || a[0] == "behind") {
                         const bool chase = a[0] == "chase";
-                        auto d = parse(a.back());
-                        if (a.size() != (chase ? 2u : 3u) || !d || *d < 3.f || *d > 200.f)
-                          return chase ? "place-car chase D: D from 3 to 200 metres"
-                                       : "place-car behind NAME D: D from 3 to 200 metres";
+                        const float d = *parse(a.back());
                         Object* c = nullptr;
                         if (chase) {
                           GameManager* gm = GameManager::Instance.get();
@@ -145,23 +173,18 @@ void register_autopilot_commands(Session& session) {
                         const glm::vec3 ahead = flat(c->transform.rotation() * glm::vec3(0.f, 0.f, 1.f));
                         if (glm::length(ahead) < 1e-3f) return a[1] + " is on its side";
                         const glm::vec3 f = glm::normalize(ahead);
-                        return place_car(s.engine(), c->transform.position() - f * *d, glm::degrees(std::atan2(f.x, f.z)));
+                        return place_car(s.engine(), c->transform.position() - f * d, glm::degrees(std::atan2(f.x, f.z)));
                       }
-                      auto x = parse(a[0]), z = parse(a[1]);
-                      auto yaw = a.size() > 2 ? parse(a[2]) : std::optional<float>(0.f);
-                      if (!x || !z || !yaw)
-                        return "place-car X Z [YAW], place-car chase D or place-car behind NAME D, got " + a[0] + " " + a[1];
-                      return place_car(s.engine(), {*x, 0.f, *z}, *yaw);
-                    }});
+                      const float yaw = a.size() > 2 ? *parse(a[2]) : 0.f;
+                      return place_car(s.engine(), {*parse(a[0]), 0.f, *parse(a[1])}, yaw);
+                    }, place_car_form});
   ScenarioRunner::add_command(session,
       "autopilot", {1, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
                       Autopilot& ap = Autopilot::of(s.engine());
                       if (a[0] == "off") {
-                        if (a.size() > 1) return "nothing after off";
                         ap.stop();
                         return "";
                       }
-                      if (a[0] != "on") return "on or off, got " + a[0];
                       ap.answer = Autopilot::Answer::accept;
                       ap.once = false;
                       for (std::size_t k = 1; k < a.size(); ++k) {
@@ -169,12 +192,11 @@ void register_autopilot_commands(Session& session) {
                         else if (a[k] == "decline") ap.answer = Autopilot::Answer::decline;
                         else if (a[k] == "ignore") ap.answer = Autopilot::Answer::ignore;
                         else if (a[k] == "once") ap.once = true;
-                        else return "accept, decline, ignore or once, got " + a[k];
                       }
                       ap.on = true;
                       engine::log("Autopilot on");
                       return "";
-                    }});
+                    }, autopilot_form});
 }
 
 Autopilot& Autopilot::of(engine::Engine& e) {

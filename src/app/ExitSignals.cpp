@@ -24,6 +24,15 @@ void ExitSignals::install() {
 
 int ExitSignals::caught() { return g_caught; }
 
+const char* ExitSignals::name(int sig) {
+  switch (sig) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
 void ExitSignals::end() {
   const int sig = g_caught;
   ::signal(sig, SIG_DFL);

@@ -25,6 +25,7 @@
 #include "platform/physics/camera_view_blocker.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/controls/action.h"
+#include "platform/controls/control.h"
 #include "platform/controls/controls.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
@@ -122,6 +123,12 @@ std::optional<std::string> pref_value_error(const std::string& s) {
   return std::nullopt;
 }
 
+// A key or pad button the window reports by that name; the mouse's buttons and the sticks are
+// not keys (the pointer and the axes carry them).
+bool is_key(const std::string& name) {
+  return engine::Control::known(name) && !engine::Control::is_axis(name) && name.rfind("Mouse", 0) != 0;
+}
+
 bool close_to(double a, double b) { return std::abs(a - b) <= 0.001; }
 
 std::string show(double v) { return fmt::format("{:g}", v); }
@@ -169,6 +176,8 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
   int n = int(w.size());
   if (auto* extra = ScenarioRunner::command(s, c)) {
     if (n - 1 < extra->min_args || n - 1 > extra->max_args) return "wrong number of arguments for " + c;
+    if (extra->form)
+      if (std::string why = extra->form(std::vector<std::string>(w.begin() + 1, w.end())); !why.empty()) return why;
     return std::nullopt;
   }
   auto it = shapes().find(c);
@@ -193,6 +202,7 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
     if (!width || !height || *width < 64 || *height < 64 || *width > 16384 || *height > 16384)
       return "screen W H takes two sizes in pixels from 64 to 16384";
   }
+  if (c == "key" && !is_key(w[1])) return "key: no key named \"" + w[1] + "\" (W, UpArrow, Space, Escape, PadA, ...)";
   if (c == "key" && w[2] != "down" && w[2] != "up") return "key needs down or up";
   if (c == "mouse") {
     if (mouse_button(w[1]) >= 0) {
@@ -293,6 +303,10 @@ int ScenarioRunner::run(std::istream& script) {
     std::string failure = execute(line, stop);
     if (!failure.empty()) {
       std::fprintf(stderr, "%s:%d: %s\n", label_.c_str(), line.number, failure.c_str());
+      return 1;
+    }
+    if (!stopped_.empty()) {
+      std::fprintf(stderr, "%s:%d: stopped before the end: %s\n", label_.c_str(), line.number, stopped_.c_str());
       return 1;
     }
     if (stop || session_.engine().quit_requested()) break;

@@ -21,10 +21,14 @@ class ScenarioRunner {
   // Commands that packages add (drive, autopilot): the words after the command; an empty
   // result is success, anything else is the failure's "got" text.
   using Command = std::function<std::string(Session&, const std::vector<std::string>& args)>;
+  // Its words' form, checked as the script is read, before anything plays: empty when well formed,
+  // else why not (a malformed line: exit 2 with its number). None: any words of the right count do.
+  using Form = std::function<std::string(const std::vector<std::string>& args)>;
   struct CommandSpec {
     int min_args;
     int max_args;
     Command run;
+    Form form = {};
   };
   // Each session has its own commands (kept by its engine).
   static void add_command(Session& session, const std::string& name, CommandSpec extra);
@@ -39,6 +43,9 @@ class ScenarioRunner {
   std::optional<std::string> check(std::istream& script, std::vector<std::vector<std::string>>* words = nullptr);
 
   int expectations() const { return expectations_; }
+  // Ends the run after the line now playing (whose frames stop once the engine is told to quit):
+  // "FILE:LINE: stopped before the end: WHY" and exit 1, never a pass.
+  void stop(std::string why) { stopped_ = std::move(why); }
   // Window mode: writes the picture of the current frame; an empty result is success.
   void set_screenshot(std::function<std::string(const std::string& file)> shot) { screenshot_ = std::move(shot); }
 
@@ -59,6 +66,7 @@ class ScenarioRunner {
   std::string label_;
   int expectations_ = 0;
   std::size_t log_mark_ = 0;
+  std::string stopped_;
   std::function<std::string(const std::string&)> screenshot_;
   // The script's fingers. One that comes down on a full-screen ad belongs to the ad until it
   // lifts (the first such finger presses the ad, later ones press nothing), as in the window.

@@ -4,6 +4,7 @@
 #include "app/ExitSignals.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/ads_sdk/network_config.h"
@@ -145,7 +146,11 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     if (stop || sig) saves_.save_now(engine::prefs(*e), e->real_time());
     else saves_.end_frame(engine::prefs(*e), e->real_time());
     tell_saving_state();
-    if (sig) ExitSignals::end();
+    if (sig) {
+      // Said on stderr whatever the log's sinks: a scripted run ended so did not pass.
+      std::fprintf(stderr, "siren: %s: the saved data is written; ending\n", ExitSignals::name(sig));
+      ExitSignals::end();
+    }
   });
   e->add_hook(engine::Engine::Hook::shutdown, [](float) {
     if (engine::prefs().dirty()) engine::prefs().flush();

@@ -199,8 +199,13 @@ int WindowLoop::run_script() {
   engine::Engine& e = session.engine();
   const double frame_seconds = 1.0 / double(session.fps());
   double due = engine::render::GameWindow::clock_seconds();
+  ScenarioRunner runner(session, options_.script->string());
   session.set_frame_observer([&] {
-    window_->pump(e);
+    // Closed: the run ends here, as a plain run does, and the session saves as it goes.
+    if (!window_->pump(e) && !e.quit_requested()) {
+      runner.stop("the window was closed");
+      e.quit();
+    }
     follow_quality();
     window_->draw(e);
     window_->present();
@@ -209,7 +214,6 @@ int WindowLoop::run_script() {
     if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
     else if (now - due > max_frame_seconds) due = now;  // behind: do not rush to catch up
   });
-  ScenarioRunner runner(session, options_.script->string());
   runner.set_screenshot([&](const std::string& file) -> std::string {
     window_->draw(e);
     const bool ok = window_->screenshot(file);

@@ -5,7 +5,9 @@
 // longer than 0.1 s counts as 0.1 s; the engine caps physics at 8 steps), then the picture.
 // F11 switches full screen on the desktop's resolution; the picture, the UI canvas and the ads
 // follow the drawable at every resize (engine::Screen); closing the window (or engine::quit)
-// ends the loop, and the session's destructor writes the saved data.
+// ends the loop, and the session's destructor writes the saved data; closing it during a scripted
+// run stops the script after the line playing (exit 1 with that line's number). SIGTERM, SIGINT
+// and SIGHUP end the game by the signal once the frame's changes are written (ExitSignals).
 //
 // Pacing: vsync is asked for; where the driver gives none, frames are capped at the frame cap
 // (--frame-cap, else the saved "FrameCap", else 60; 0 is unlimited) and the loop sleeps the rest
@@ -72,7 +74,8 @@ inline constexpr int no_window = -1;
 
 // 0 when the player quit (or the screenshot was written); 1 when the screenshot could not be
 // written; 2 for an unknown scene; Session::damaged_files_exit after the damaged files' message;
-// no_window. A scripted run returns the runner's code.
+// no_window. A scripted run returns the runner's code (1 when the window closed before the
+// script's end).
 int run_window(const WindowOptions& options, std::string* why = nullptr);
 
 // Whether a full-screen ad or the play scene should take the focus-loss pause (see above).

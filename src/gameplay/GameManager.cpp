@@ -27,9 +27,9 @@ void set_text(const engine::Ref<engine::ui::Text>& t, std::string s) {
   if (engine::ui::Text* p = t.get()) p->text = std::move(s);
 }
 
+// A start point is a placement: the car arrives there at rest, however near it stood.
 void place_at(engine::Object& o, const engine::Object& point) {
-  o.transform.set_position(point.transform.position());
-  o.transform.set_rotation(point.transform.rotation());
+  o.transform.place(point.transform.position(), point.transform.rotation());
 }
 
 // Whole seconds left, never below zero on the labels (a frame longer than a second would
@@ -136,6 +136,11 @@ void GameManager::on_start() {
   set_active(PCSirenBtn, false);
   PCCurrentLevel = prefs.get_int(keys::SelectLevel);
   PCCurrentMode = prefs.get_int(keys::SelectMode);
+  if (mode::playable(PCCurrentMode) != PCCurrentMode) {  // a mode the game never saves
+    engine::log_error("Saved mode " + std::to_string(PCCurrentMode) + " is not a game mode: using mode " +
+                      std::to_string(mode::playable(PCCurrentMode)));
+    PCCurrentMode = mode::playable(PCCurrentMode);
+  }
   PCCurrentCar = prefs.get_int(keys::SelectIem);
   // A saved car or career level this scene does not have would index past its lists: play
   // the first car, or the first level, instead.
@@ -487,9 +492,8 @@ void GameManager::ReloadVehicle() {
   engine::Object* v = engine::ActiveVehicle::get();
   if (!v) return;
   const float yaw = v->transform.euler_angles().y;
-  v->transform.set_rotation(glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
   const glm::vec3 p = v->transform.position();
-  v->transform.set_position({p.x, transform().position().y + 3.f, p.z});
+  v->transform.place({p.x, transform().position().y + 3.f, p.z}, glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
 }
 
 void GameManager::PCRepairPoliceCar() { engine::ActiveVehicle::repair(); }

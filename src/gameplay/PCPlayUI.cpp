@@ -26,7 +26,7 @@ void PCPlayUI::publish(engine::Operations& ops) {
 
 void PCPlayUI::on_start() {
   CurrentLevel = engine::prefs().get_int(keys::SelectLevel);
-  CurrentMode = engine::prefs().get_int(keys::SelectMode);
+  CurrentMode = mode::playable(engine::prefs().get_int(keys::SelectMode));
   if (auto* t = t_level.get()) {
     if (CurrentMode == mode::free_roam) t->text = fmt::format("{:02d}", CurrentLevel);
     else if (CurrentMode == mode::career) t->text = "--";

@@ -50,8 +50,8 @@ void PCPoliceCar::on_start() {
   PCTotalHealth = 100;
   auto& prefs = engine::prefs();
   PCCurrentLevel = prefs.get_int(keys::SelectLevel);
-  PCCurrentMode = prefs.get_int(keys::SelectMode);
-  // The controller has already reported a saved level outside the career; play level 1 as it does.
+  // The controller has already reported a saved mode or level it cannot play; play what it plays.
+  PCCurrentMode = mode::playable(prefs.get_int(keys::SelectMode));
   if (PCCurrentMode == mode::career && (PCCurrentLevel < 1 || PCCurrentLevel > 10)) PCCurrentLevel = 1;
 }
 

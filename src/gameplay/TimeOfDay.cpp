@@ -10,7 +10,7 @@
 
 void TimeOfDay::on_start() {
   auto& prefs = engine::prefs();
-  const bool career = prefs.get_int(keys::SelectMode) == mode::career;
+  const bool career = mode::playable(prefs.get_int(keys::SelectMode)) == mode::career;
   const int level = prefs.get_int(keys::SelectLevel);
   const bool late = std::find(dusk_levels.begin(), dusk_levels.end(), level) != dusk_levels.end();
   if (career && late) set_dusk(true);

@@ -121,7 +121,8 @@ void level_end::PCLoadGamePlay() {
 void level_end::PCUnlockNextLevel() { unlock_next_level(std::nullopt); }
 
 void level_end::unlock_next_level(std::optional<std::int32_t> highest) {
-  PCCurrentMode = engine::prefs().get_int(keys::SelectMode);
+  // The mode the play scene played, which a save it could not play fell back from.
+  PCCurrentMode = mode::playable(engine::prefs().get_int(keys::SelectMode));
   PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
   engine::log("Selected Level " + std::to_string(PCCurrentLevel));
   engine::log("Highest Level " + std::to_string(PCHighestLevel));

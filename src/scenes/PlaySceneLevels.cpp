@@ -6,6 +6,7 @@
 #include "audio/CarSound.h"
 #include "gameplay/EnemyVahicle.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PlaySceneWreckPaint.h"
 #include "gameplay/TimeOfDay.h"
 #include "gameplay/camera_follow.h"
 #include "platform/audio/audio_listener.h"
@@ -23,7 +24,6 @@
 #include "platform/vehicle/vehicle.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
-#include "scenes/PlaySceneWreckPaint.h"
 
 namespace scenes::play {
 namespace {

@@ -1,8 +1,8 @@
 #include "scenes/UiKit.h"
 
+#include "frontend/LoadingIndicator.h"
 #include "platform/core/object.h"
 #include "platform/ui/image.h"
-#include "scenes/LoadingIndicator.h"
 #include "state/TotalCashLabel.h"
 
 namespace scenes::kit {

@@ -32,4 +32,8 @@ namespace mode {
 inline constexpr int career = 1;      // ten levels against the clock
 inline constexpr int free_roam = 2;   // gift boxes, no clock
 inline constexpr int open_world = 3;  // mission calls
+// The mode a saved "SelectMode" plays, the same for every reader of the key: itself when it is
+// one of the three or 0 (none chosen yet, which starts nothing), else the career (a value the
+// game never writes: an edited or damaged save).
+inline constexpr int playable(int saved) { return saved >= 0 && saved <= open_world ? saved : career; }
 }  // namespace mode

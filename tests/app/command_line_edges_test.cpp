@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,48 @@ TEST_F(CommandLineEdges, WindowOptionsRefuseBadValues) {
   EXPECT_EQ(ok.code, 0) << ok.err;
 }
 
+// A value or a script line that cannot be what was meant stops the run before anything plays:
+// exit 2 and why, a script's line by its number. A script's third line comes after two that
+// would play (exit 1 would mean they did).
+TEST_F(CommandLineEdges, MalformedValuesAndScriptLinesStopBeforePlay) {
+  struct Case {
+    const char* args;  // before the script, when there is one
+    const char* line;  // the script's third line; none: no script
+    const char* says;
+  } cases[] = {
+      {"--monkey 99999999999999999999", nullptr, "--monkey: EVENTS is a whole number from 0 to 9223372036854775807, got \"99999999999999999999\""},
+      {"--monkey 9223372036854775808", nullptr, "EVENTS is a whole number from 0 to 9223372036854775807"},
+      {"--monkey ''", nullptr, "EVENTS is a whole number from 0 to 9223372036854775807, got \"\""},
+      {"--seed ''", "quit", "--seed: SEED is a whole number from 0 to 4294967295, got \"\""},
+      {"--seed 4294967296", "quit", "SEED is a whole number from 0 to 4294967295"},
+      {"--seed 0x10", "quit", "SEED is a whole number from 0 to 4294967295"},
+      {"", "key NoSuchKey down", "run.scn:3: key: no key named \"NoSuchKey\""},
+      {"", "key MouseRight down", "run.scn:3: key: no key named \"MouseRight\""},
+      {"", "drive nan nan", "run.scn:3: drive takes a throttle and a steer from -1 to 1, got nan nan"},
+      {"", "drive 0.5 2", "run.scn:3: drive takes a throttle and a steer from -1 to 1, got 0.5 2"},
+      {"", "place-car nan nan", "run.scn:3: place-car X Z [YAW], place-car chase D or place-car behind NAME D, got nan nan"},
+      {"", "place-car 10 20 inf", "run.scn:3: place-car X Z [YAW]"},
+      {"", "place-car chase 1", "run.scn:3: place-car chase D: D from 3 to 200 metres"},
+      {"", "autopilot on sideways", "run.scn:3: autopilot on takes accept, decline, ignore or once, got sideways"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " / " + (c.line ? c.line : "no script"));
+    std::string args = std::string("--headless ") + c.args;
+    if (c.line) args += " --script " + script(std::string("set pref TotalCash 5\nframes 2\n") + c.line + "\n");
+    const Outcome r = siren("", args);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("scenario passed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("monkey:"), std::string::npos) << r.out;
+  }
+  // Their well-formed neighbours pass the same checks.
+  const Outcome ok = siren("", "--headless --seed 4294967295 --script " +
+                                   script("key Escape down\nframes 1\nkey Escape up\nkey PadA down\nframes 1\n"
+                                          "autopilot on decline once\nautopilot off\nquit\n"));
+  EXPECT_EQ(ok.code, 0) << ok.err;
+  EXPECT_EQ(siren("", "--headless --monkey 0 --seed 0").code, 0);
+}
+
 #ifdef SIREN_HAS_WINDOW
 TEST_F(CommandLineEdges, NoUsableWindowSaysSoInOneLineAndPlaysTheHeadlessDemo) {
   struct Case {
@@ -115,6 +159,57 @@ TEST_F(CommandLineEdges, NoUsableWindowSaysSoInOneLineAndPlaysTheHeadlessDemo) {
     const auto out = lines_of(r.out);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.back(), "demo: level end reached");
+  }
+}
+
+// SIGTERM ends a window run, plain or scripted, once the saved data is written, by the signal
+// itself (a scripted run never reads as passed). The signal comes as soon as the window shows,
+// before the run has much to save.
+TEST_F(CommandLineEdges, AWindowRunQuitsOnSigtermAndSavesFirst) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  struct Case {
+    const char* what;
+    const char* script;  // none: a plain run
+    int code;
+    const char* says;  // on stderr
+    const char* saved;  // in prefs.json
+  } cases[] = {
+      {"plain", nullptr, 128 + SIGTERM, "siren: SIGTERM: the saved data is written; ending", "\"TotalCash\": 1234"},
+      {"scripted", "set pref TotalCash 77\nwait 600\n", 128 + SIGTERM,
+       "siren: SIGTERM: the saved data is written; ending", "\"TotalCash\": 77"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = dir / c.what;
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << "{\"version\":1,\"ints\":{\"TotalCash\":1234},\"floats\":{}}";
+    for (const char* f : {"pid", "rc", "log", "err"}) fs::remove(dir / f);
+    const std::string args = (c.script ? "--script '" + script(c.script) + "' " : std::string()) + "--data-dir '" +
+                             data.string() + "' --log '" + (dir / "log").string() + "'";
+    // The game in the background of a shell under Xvfb, its pid and its exit code in files.
+    const std::string inner = std::string(SIREN_BINARY) + " " + args + " 2>'" + (dir / "err").string() + "' & echo $! >'" +
+                              (dir / "pid").string() + "'; wait $!; echo $? >'" + (dir / "rc").string() + "'";
+    std::ofstream(dir / "run.sh") << inner << "\n";
+    const std::string cmd = "(env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR='" + (dir / "runtime").string() +
+                            "' xvfb-run -a sh '" + (dir / "run.sh").string() + "' >/dev/null 2>&1 &)";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto wait_for = [](auto ready) {
+      for (int i = 0; i < 1200 && !ready(); ++i) ::usleep(50 * 1000);  // at most a minute
+      return ready();
+    };
+    ASSERT_TRUE(wait_for([&] { return slurp(dir / "log").find(" quality\n") != std::string::npos; }))
+        << "the window never showed:\n" << slurp(dir / "err");
+    const pid_t pid = pid_t(std::stol(slurp(dir / "pid")));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const bool ended = wait_for([&] { return fs::exists(dir / "rc") && !slurp(dir / "rc").empty(); });
+    if (!ended) ::kill(pid, SIGKILL);  // so that the suite goes on
+    ASSERT_TRUE(ended) << "SIGTERM did not end the run";
+    EXPECT_EQ(std::stoi(slurp(dir / "rc")), c.code) << slurp(dir / "err");
+    EXPECT_NE(slurp(dir / "err").find(c.says), std::string::npos) << slurp(dir / "err");
+    EXPECT_EQ(slurp(dir / "err").find("error: prefs"), std::string::npos) << slurp(dir / "err");
+    const std::string saved = slurp(data / "prefs.json");
+    EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"Volume\": 1.0"), std::string::npos) << "the game's own writes were saved:\n" << saved;
   }
 }
 

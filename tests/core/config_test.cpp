@@ -211,17 +211,34 @@ TEST(Config, AGroupThatIsNotAnObjectKeepsItsSettingsAtTheirDefaults) {
   EXPECT_EQ(c.get<GameSettings>().truck_upgrade_price.value, 400);
 }
 
-TEST(Config, AShortPriceListKeepsTheDefaultsOfTheRest) {
+// A list cut short (a vehicle's price left out, a line lost in an edit) says so in one error line;
+// the vehicles it misses keep their default prices rather than reading past it.
+TEST(Config, AShortPriceListIsOneErrorLineAndKeepsTheDefaultsOfTheRest) {
   engine::Engine e;  // the log the lines go to
   json doc = defaults_document();
   doc["garage"]["prices"] = {0, 100};
   const auto mark = engine::Log::mark();
   Config c = read(doc);
-  EXPECT_TRUE(engine::Log::since(mark).empty());
+  EXPECT_EQ(lines_since(mark, LogLevel::error),
+            std::vector<std::string>{"config /garage/prices (coins for each garage vehicle, vehicle 0 first): 2 prices "
+                                     "for 10 entries: entries 2 to 9 keep the default"});
+  EXPECT_TRUE(lines_since(mark, LogLevel::warning).empty());
+  EXPECT_EQ(c.problems().size(), 1u);
   const auto& prices = c.get<GameSettings>().garage_prices.value;
   EXPECT_EQ(prices[1], 100);
   EXPECT_EQ(prices[2], 2500);
   EXPECT_EQ(prices.size(), 10u);
+
+  // One missing: the line names it alone.
+  doc["garage"]["prices"].push_back(3);
+  for (int k = 3; k < 9; ++k) doc["garage"]["prices"].push_back(k * 1000);
+  const auto again = engine::Log::mark();
+  Config c9 = read(doc);
+  EXPECT_EQ(lines_since(again, LogLevel::error),
+            std::vector<std::string>{"config /garage/prices (coins for each garage vehicle, vehicle 0 first): 9 prices "
+                                     "for 10 entries: entry 9 keeps the default"});
+  EXPECT_EQ(c9.get<GameSettings>().garage_prices.value[8], 8000);
+  EXPECT_EQ(c9.get<GameSettings>().garage_prices.value[9], 20000);
 }
 
 // Several bad values: their lines come in the order of the file's sections, whichever group

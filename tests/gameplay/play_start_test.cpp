@@ -126,6 +126,32 @@ TEST_F(PlayStart, NoModeChosenLeavesEveryCarHiddenAndNoText) {
   EXPECT_FALSE(active("PCOkButton"));
 }
 
+// A saved mode the game never writes (an edited or damaged save) would start nothing: no car, no
+// text, no way to play. It plays the career instead, with one error line, and the police car and
+// the pause menu play the same mode as the controller.
+TEST_F(PlayStart, ASavedModeTheGameNeverWritesPlaysTheCareerWithOneErrorLine) {
+  for (int saved : {7, -1, 4}) {
+    SCOPED_TRACE(saved);
+    PlayScene::e.load_scene("PCGamePlay");  // clears the previous case's scene
+    session.frame();
+    cars.clear();
+    build({.mode = saved, .level = 3});
+    session.frame();
+    EXPECT_EQ(gm->PCCurrentMode, 1);
+    // The police car counts a ram as the career does (another mode would count nothing).
+    auto& criminal = make("Criminal");
+    criminal.tag = "EnemyCar";
+    e.dispatch_collision(*gm->PCPoliceCar[0], criminal);
+    EXPECT_EQ(cars[0]->hit_counter(), 1);
+    EXPECT_EQ(ui->t_level->text, "--");
+    EXPECT_TRUE(gm->PCPoliceCar[0]->active());
+    EXPECT_EQ(gm->LevelInstruction, "Stop the car with in give time ");
+    EXPECT_EQ(logged("Saved mode " + std::to_string(saved) + " is not a game mode: using mode 1"), 1);
+    EXPECT_EQ(logged("Current Mode : 1"), 1);
+    EXPECT_EQ(errors_logged(), 1);
+  }
+}
+
 TEST_F(PlayStart, ASavedCarOrLevelOutOfRangeFallsBackWithOneErrorLine) {
   struct Case {
     Saved saved;

@@ -191,36 +191,53 @@ TEST(Kinematic, SwitchingFreezesTheBodyAndBackReleasesIt) {
   EXPECT_NEAR(box.transform.position().y, 0.5f, 0.05f);
 }
 
-// Placing a body is not driving it: whatever the jump, it arrives at no speed. A kinematic body
-// that the game moves at a plausible pace still carries that pace into what it meets.
+// Placing a body is not driving it: whatever the jump, near or far, it arrives at no speed, and
+// so does a body whose parent is placed. A kinematic body that the game moves (not places) carries
+// the pace of that move into what it meets, however large the step.
 TEST(Kinematic, APlacedBodyArrivesStillAndAMovedOneKeepsItsPace) {
   struct Case {
     const char* what;
     bool kinematic;
+    bool placed;       // through Transform::place, else set_position
+    bool by_parent;    // the parent is moved, carrying the body
     glm::vec3 step;    // moved this far every physics step
     int moves;         // this many times
     float turn_deg;    // and turned this much about up, once, on the first move
     float speed;       // m/s expected after the last move's step
   };
   const Case cases[] = {
-      {"a kinematic body placed 500 m away", true, {500.f, 0.f, 0.f}, 1, 0.f, 0.f},
-      {"a kinematic body placed 3 m up (the car put back on its wheels)", true, {0.f, 3.f, 0.f}, 1, 0.f, 0.f},
-      {"a kinematic body turned round where it stands", true, {0.f, 0.f, 0.f}, 1, 180.f, 0.f},
-      {"a kinematic body driven at 20 m/s", true, {0.4f, 0.f, 0.f}, 10, 0.f, 20.f},
-      {"a resting dynamic body placed 500 m away", false, {500.f, 0.f, 0.f}, 1, 0.f, 0.f},
+      {"a kinematic body placed 500 m away", true, true, false, {500.f, 0.f, 0.f}, 1, 0.f, 0.f},
+      {"a kinematic body placed 1.2 m on (a car beside its start point)", true, true, false, {1.2f, 0.f, 0.f}, 1, 0.f, 0.f},
+      {"a kinematic body placed 3 m up (the car put back on its wheels)", true, true, false, {0.f, 3.f, 0.f}, 1, 0.f, 0.f},
+      {"a kinematic body turned round where it stands", true, true, false, {0.f, 0.f, 0.f}, 1, 180.f, 0.f},
+      {"a kinematic body whose parent is placed 1.2 m on", true, true, true, {1.2f, 0.f, 0.f}, 1, 0.f, 0.f},
+      {"a kinematic body driven at 20 m/s", true, false, false, {0.4f, 0.f, 0.f}, 10, 0.f, 20.f},
+      {"a kinematic body moved 3 m in one step", true, false, false, {3.f, 0.f, 0.f}, 1, 0.f, 150.f},
+      {"a kinematic body whose parent is moved 1.2 m in one step", true, false, true, {1.2f, 0.f, 0.f}, 1, 0.f, 60.f},
+      {"a resting dynamic body placed 500 m away", false, true, false, {500.f, 0.f, 0.f}, 1, 0.f, 0.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PhysicsScene s;
     s.ground();
+    Object& holder = s.e.create("holder");
     Object& box = s.dynamic_box("box", {0.f, 0.5f, 0.f});
+    if (c.by_parent) box.set_parent(&holder);
     auto& rb = *box.get<engine::RigidBody>();
     rb.set_kinematic(c.kinematic);
     s.steps(60);  // at rest first
+    engine::Transform& t = c.by_parent ? holder.transform : box.transform;
     for (int i = 0; i < c.moves; ++i) {
-      box.transform.set_position(box.transform.position() + c.step);
-      if (i == 0 && c.turn_deg != 0.f)
-        box.transform.set_rotation(glm::angleAxis(glm::radians(c.turn_deg), glm::vec3(0.f, 1.f, 0.f)));
+      const glm::vec3 to = t.position() + c.step;
+      const glm::quat turn = i == 0 && c.turn_deg != 0.f
+                                 ? glm::angleAxis(glm::radians(c.turn_deg), glm::vec3(0.f, 1.f, 0.f)) * t.rotation()
+                                 : t.rotation();
+      if (c.placed) {
+        t.place(to, turn);
+      } else {
+        t.set_position(to);
+        t.set_rotation(turn);
+      }
       s.steps(1);
     }
     // A body landing on the ground settles by a few cm/s, as at its first step.

@@ -1,6 +1,7 @@
 # The scenarios that differ only in a few values, generated from one template each into the
-# build tree: career_level_NN, open_world_mission_N and the speed calls left alone. Appends the
-# generated files to `scenarios`. Fields are separated by "|".
+# build tree: career_level_NN, open_world_mission_N and the speed calls left alone or accepted
+# with the car placed near their start. Appends the generated files to `scenarios`. Fields are
+# separated by "|".
 
 set(template_dir ${CMAKE_CURRENT_LIST_DIR}/templates)
 set(generated_dir ${CMAKE_CURRENT_BINARY_DIR}/scenarios)
@@ -38,6 +39,14 @@ set(speed_calls
   "8|8|300|235|230|33.0|2.2|140|125"
 )
 
+# mission | seed | metres short of the call's start (on the highway straight, facing along it)
+# the car stands when the call is accepted, a jump that would read past the call's speed
+# | the x it stands at | seconds after the 10 s check until the failure shows
+set(speed_calls_placed_near
+  "3|16|2.3|-1152.3|120"
+  "8|8|1.5|-1151.5|140"
+)
+
 function(siren_generate_scenario template name)
   configure_file(${template_dir}/${template}.scn.in ${generated_dir}/${name}.scn @ONLY)
   set(scenarios ${scenarios} ${generated_dir}/${name}.scn PARENT_SCOPE)
@@ -67,4 +76,9 @@ foreach(row ${speed_calls})
   siren_row_fields("${row}" N SEED REWARD SPEED NEAR UNTIL_NEAR UNTIL_STARTED CLOCK UNTIL_FAILED)
   siren_generate_scenario(open_world_speed_call open_world_mission_${N})
   siren_generate_scenario(open_world_speed_call_left_alone open_world_mission_${N}_left_alone)
+endforeach()
+
+foreach(row ${speed_calls_placed_near})
+  siren_row_fields("${row}" N SEED SHORT X UNTIL_FAILED)
+  siren_generate_scenario(open_world_speed_call_placed_near open_world_mission_${N}_placed_near)
 endforeach()

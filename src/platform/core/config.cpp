@@ -150,6 +150,14 @@ struct Reader {
     if (v->size() > s.value.size())
       warn(problems, fmt::format("config {}: {} prices, the game reads {}: the rest are ignored", s.key, v->size(),
                        s.value.size()));
+    // Entries with no price of their own are not given away: they keep the default prices.
+    if (v->size() < s.value.size()) {
+      const std::size_t first = v->size(), last = s.value.size() - 1;
+      complain(problems, fmt::format("config {} ({}): {} prices for {} entries: {} the default", s.key, s.meaning,
+                                     first, s.value.size(),
+                                     first == last ? fmt::format("entry {} keeps", first)
+                                                   : fmt::format("entries {} to {} keep", first, last)));
+    }
   }
 
   void operator()(NumberSetting& s) const {

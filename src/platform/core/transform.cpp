@@ -146,6 +146,19 @@ void Transform::set_rotation(const glm::quat& world) {
   set_local_rotation(p ? glm::inverse(p->transform.rotation()) * world : world);
 }
 
+void Transform::place(const glm::vec3& world_position, const glm::quat& world_rotation) {
+  // Counted before the move, so a follower told of the move already sees it as a placement.
+  ++placements_;
+  set_position(world_position);
+  set_rotation(world_rotation);
+}
+
+std::uint64_t Transform::placements() const {
+  std::uint64_t n = placements_;
+  for (const Object* p = owner_.parent(); p; p = p->parent()) n += p->transform.placements_;
+  return n;
+}
+
 glm::vec3 Transform::euler_angles() const { return euler_from_quat(rotation()); }
 void Transform::set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
 

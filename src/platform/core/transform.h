@@ -58,6 +58,13 @@ class Transform {
   void set_rotation(const glm::quat& world);
   // Both at once, in one walk up the parents (the physics sync reads every body each step).
   void world_pose(glm::vec3& position, glm::quat& rotation) const;
+  // The game putting the object somewhere (a start point, back on its wheels) rather than moving
+  // it there: whatever follows this transform takes the jump, however short, for no motion at
+  // all (a body arrives at rest). A plain set_position is motion, at the speed it implies.
+  void place(const glm::vec3& world_position, const glm::quat& world_rotation);
+  // How many times this transform and its parents were placed: a follower that keeps the count
+  // it last saw knows a change of it for a placement.
+  std::uint64_t placements() const;
   glm::vec3 euler_angles() const;
   void set_euler_angles(const glm::vec3& degrees);
   glm::vec3 local_euler_angles() const { return euler_from_quat(local_rotation_); }
@@ -104,6 +111,7 @@ class Transform {
   mutable bool observed_ = false;        // version_ read since it last changed
   mutable bool below_observed_ = false;  // maybe so for something below
   TransformWatcher* watchers_ = nullptr;
+  std::uint64_t placements_ = 0;
   // The world pose as last worked out, good while world_version_ == version_.
   mutable std::uint64_t world_version_ = 0;
   mutable glm::vec3 world_position_{0.f};

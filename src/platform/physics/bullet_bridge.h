@@ -59,6 +59,8 @@ struct BodyRec final : TransformWatcher {
   // The object's transform version when its pose was last read: a queued body whose version
   // still holds has not moved after all (a change was written back as it stood). 0: not read yet.
   std::uint64_t synced_version = 0;
+  // Transform::placements() when its pose was last read: a change is the game placing it.
+  std::uint64_t placements = 0;
   bool pose_queued = false;  // on its world's list of poses to read at the next step
   bool writing_back = false;  // the step is writing its pose to its Transform
   float wake_distance = 0.f;  // a kinematic body's RigidBody::wake_distance

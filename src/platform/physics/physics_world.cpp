@@ -72,30 +72,6 @@ std::unique_ptr<btCollisionShape> make_shape(const Collider& c, glm::vec3 s) {
 
 btTransform pose(glm::vec3 p, glm::quat q) { return btTransform(bt(q), bt(p)); }
 
-// Above these a kinematic body's move from one step to the next is a placement, not motion:
-// 120 m/s is about twice the fastest car's top speed, 30 rad/s a third of a turn per step.
-constexpr float placed_speed = 120.f;
-constexpr float placed_turn_rate = 30.f;
-
-// From the pose the body had at the last step (where Bullet measures a kinematic body's motion
-// from) to its new one, both as the game gave them.
-bool placed(glm::vec3 from_p, glm::quat from_q, glm::vec3 to_p, glm::quat to_q, float dt) {
-  if (!(dt > 0.f)) return true;
-  const glm::vec3 d = to_p - from_p;
-  const float reach = placed_speed * dt;
-  if (glm::dot(d, d) > reach * reach) return true;
-  // The turn is over the limit when the cosine of its half is under that of the limit's half
-  // (worked out once per step length: every body of a step shares it).
-  static float cos_for_dt = -1.f, cos_limit = 1.f;
-  if (dt != cos_for_dt) {
-    cos_for_dt = dt;
-    const float half = 0.5f * placed_turn_rate * dt;
-    cos_limit = half >= 3.14159265f ? -1.f : std::cos(half);
-  }
-  const float w = std::min(1.f, std::abs(glm::dot(from_q, to_q)));  // cos of half the turn
-  return w < cos_limit;
-}
-
 // A body is built at the origin and then put in its place: Bullet would take that for motion
 // (a kinematic body's first step at thousands of km/h, hurling what it touches).
 void arrive_still(btRigidBody& b) { b.setInterpolationWorldTransform(b.getWorldTransform()); }
@@ -419,6 +395,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
   r.shapes.push_back(std::move(shape));
   r.pose_pos = o.transform.position();
   r.pose_rot = o.transform.rotation();
+  r.placements = o.transform.placements();
   btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, body_shape, btVector3(0, 0, 0));
   info.m_friction = c.friction;
   info.m_restitution = c.restitution;
@@ -493,6 +470,7 @@ void PhysicsWorld::Impl::build_rigid(RigidBody& b) {
   if (b.kinematic()) r.body->setCollisionFlags(r.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   r.pose_pos = pos;
   r.pose_rot = rot;
+  r.placements = o.transform.placements();
   insert(r);
 }
 
@@ -513,6 +491,7 @@ void PhysicsWorld::Impl::build_character(CharacterController& c) {
   r.shapes.push_back(std::move(cap));
   r.pose_pos = o.transform.position();
   r.pose_rot = glm::quat(1, 0, 0, 0);
+  r.placements = o.transform.placements();
   btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, r.compound.get(), btVector3(0, 0, 0));
   r.body = std::make_unique<btRigidBody>(info);
   r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -552,6 +531,7 @@ void PhysicsWorld::Impl::set_kinematic(RigidBody& b, bool on) {
   // Keep the pose the object has now.
   r.pose_pos = b.object().transform.position();
   r.pose_rot = b.object().transform.rotation();
+  r.placements = b.object().transform.placements();
   body.setWorldTransform(pose(r.pose_pos + r.pose_rot * r.com, r.pose_rot));
   body.setInterpolationWorldTransform(body.getWorldTransform());
   world.addRigidBody(&body, group_of(r.kind), mask_of(r.kind) & ~r.unmet);
@@ -582,6 +562,9 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
     glm::quat q;
     t.world_pose(p, q);
     if (r->kind == Kind::character) q = glm::quat(1, 0, 0, 0);
+    const std::uint64_t placements = t.placements();
+    const bool placed = placements != r->placements;
+    r->placements = placements;
     const bool moved = p != r->pose_pos || q != r->pose_rot;
     if (!moved) continue;
     if (r->resting) {  // caught up when it wakes
@@ -589,7 +572,6 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
       r->pose_rot = q;
       continue;
     }
-    const glm::vec3 was_p = mass_centre(*r, r->pose_pos, r->pose_rot);
     const glm::quat was_q = r->pose_rot;
     r->pose_pos = p;
     r->pose_rot = q;
@@ -617,11 +599,10 @@ void PhysicsWorld::Impl::sync_poses(float dt) {
         break;
       default:
         // Kinematic: Bullet derives its velocity from the move, which is what pushes what it
-        // meets. A move faster than anything in the game drives is the game placing the body:
-        // it arrives standing still rather than at thousands of km/h. So does the first move
-        // after resting: its object may have been catching up on several frames at once.
-        if (r->woke || placed(was_p, was_q, at, q, dt))
-          body.setInterpolationWorldTransform(body.getWorldTransform());
+        // meets. A placement by the game is no move: the body arrives standing still, however
+        // near or far it went. So does the first move after resting: its object may have been
+        // catching up on several frames at once.
+        if (r->woke || placed) body.setInterpolationWorldTransform(body.getWorldTransform());
         r->woke = false;
         break;
     }

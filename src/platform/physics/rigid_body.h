@@ -2,8 +2,9 @@
 // A body that moves under forces: its colliders are those of its object and its children.
 // Dynamic bodies write their pose back to the Transform after every step; a Transform moved by
 // the game in between teleports the body (its velocity is kept). A kinematic body is frozen in
-// place by physics and follows only its Transform, with the velocity of that motion; a jump no
-// car could drive is a placement and leaves it at rest. An inactive object's body leaves the world.
+// place by physics and follows only its Transform, with the velocity of that motion; a pose the
+// game places (Transform::place) is no motion and leaves it at rest. An inactive object's body
+// leaves the world.
 #include <memory>
 
 #include <glm/glm.hpp>

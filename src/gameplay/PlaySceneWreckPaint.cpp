@@ -1,4 +1,4 @@
-#include "scenes/PlaySceneWreckPaint.h"
+#include "gameplay/PlaySceneWreckPaint.h"
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"

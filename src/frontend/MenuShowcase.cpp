@@ -1,4 +1,4 @@
-#include "scenes/MenuShowcase.h"
+#include "frontend/MenuShowcase.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "scenes/LoadingIndicator.h"
+#include "frontend/LoadingIndicator.h"
 
 #include <cmath>
 
