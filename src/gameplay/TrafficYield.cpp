@@ -1,0 +1,64 @@
+#include "gameplay/TrafficYield.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/glm.hpp>
+
+#include "gameplay/pathFollower.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+
+namespace {
+// What moves by itself is a car or a walker; a car's half length covers both.
+constexpr float other_half_length = 2.5f;
+}  // namespace
+
+void TrafficYield::on_start() {
+  follower_ = object().get<pathFollower>();
+  if (pathFollower* f = follower_.get()) cruise_ = speed_ = f->speed;
+}
+
+float TrafficYield::room_ahead(float look) const {
+  const engine::Transform& t = transform();
+  const glm::vec3 at = t.position();
+  glm::vec3 fwd = t.forward();
+  fwd.y = 0.f;
+  if (glm::length(fwd) < 1e-4f) return look;
+  fwd = glm::normalize(fwd);
+  float room = look;
+  // The car ahead on the loop, while it is slower: at the same speed it only keeps its distance.
+  if (const engine::Object* l = leader.get(); l && l->active()) {
+    const auto* y = l->get<TrafficYield>();
+    if (!y || y->speed() < speed_ || y->waiting()) {
+      const glm::vec3 d = l->transform.position() - at;
+      const float along = glm::dot(glm::vec3(d.x, 0.f, d.z), fwd);
+      const float off = std::abs(d.x * fwd.z - d.z * fwd.x);
+      if (along > 0.f && off < half_width) room = std::min(room, along - 2.f * half_length);
+    }
+  }
+  if (engine::PhysicsWorld* w = engine::PhysicsWorld::of(engine()))
+    if (auto ahead = w->mover_ahead(at, fwd, look + half_length + other_half_length, half_width, &object()))
+      room = std::min(room, *ahead - half_length - other_half_length);
+  return room;
+}
+
+void TrafficYield::on_frame() {
+  pathFollower* f = follower_.get();
+  if (!f || !f->enabled()) return;  // a wreck, or no path to drive
+  const auto* body = object().get<engine::RigidBody>();
+  const float dt = engine().delta_time();
+  float wanted = cruise_;
+  // A resting body has nobody within its wake distance: nothing to wait for.
+  if (!body || body->rest_clearance() <= 0.f) {
+    const float stopping = cruise_ * cruise_ / (2.f * braking);
+    const float room = room_ahead(gap + stopping + 2.f);
+    // As fast as it can still stop short of the gap.
+    wanted = std::min(cruise_, std::sqrt(2.f * braking * std::max(0.f, room - gap)));
+  }
+  if (wanted < speed_) speed_ = std::max(wanted, speed_ - 2.f * braking * dt);
+  else speed_ = std::min(wanted, speed_ + pulling * dt);
+  f->speed = speed_;
+}
