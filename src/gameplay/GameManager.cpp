@@ -152,7 +152,6 @@ void GameManager::on_start() {
   engine::Object* the_car = car();
   if (the_car)
     if (auto* v = the_car->get<engine::VehicleController>()) car_own_max_speed_ = v->max_speed_kmh;
-  // Nothing moves before the player has read the start text and pressed OK.
   waiting_for_ok_ = PCCurrentMode == mode::career || PCCurrentMode == mode::free_roam || PCCurrentMode == mode::open_world;
 
   if (PCCurrentMode == mode::open_world) {
@@ -288,14 +287,18 @@ void GameManager::level_clock() {
   engine::log("Vrendel Time");
   if (PCLevelTime >= 0.f && !is_stop) {
     PCLevelTime -= engine::delta_time();
-    const int s = whole_seconds(PCLevelTime);
-    set_text(PCLevelTimerText, fmt::format("{:02d}:{:02d}", s / 60, s % 60));
+    show_clock();
     return;
   }
   is_stop = true;
   isLevelTimeStart = false;
   if (PCCurrentMode == mode::open_world) OpenWorldLevelFailed(MissionFail::time_up);
   else engine::load_scene("PCLevelEnd");
+}
+
+void GameManager::show_clock() {
+  const int s = whole_seconds(PCLevelTime);
+  set_text(PCLevelTimerText, fmt::format("{:02d}:{:02d}", s / 60, s % 60));
 }
 
 void GameManager::decline_countdown() {
@@ -362,7 +365,7 @@ void GameManager::AcceptOpenWorldMission() {
     if (auto* police = the_car->get<::PCPoliceCar>()) police->StartMissionAfresh();
   // The clock shows the mission's time and starts with the mission, once the briefing is gone.
   set_active(PCTimeBar, true);
-  set_text(PCLevelTimerText, fmt::format("{:02d}:{:02d}", whole_seconds(PCLevelTime) / 60, whole_seconds(PCLevelTime) % 60));
+  show_clock();
   if (auto* o = entry(OpenWorldMisson, i, "OpenWorldMisson")) o->set_active(true);
   const int n = OpenWorldMissonNumer;
   if (n == 2 || n == 4 || n == 5 || n == 6 || n == 9) show_minimap(true);

@@ -130,9 +130,7 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   // The chosen car (null when the car list does not hold it).
   engine::Object* car() const;
 
-  // Play waits: for OK of the start text, or while a full-screen ad covers the screen. Neither
-  // clock runs then, nor the opponents, and the player can neither walk nor drive before OK.
-  bool waiting_for_ok() const { return waiting_for_ok_; }
+  // A full-screen ad covers the game: neither clock runs, and a mission waits to start.
   static bool full_screen_ad();
 
   // The entry `i` of a scene list; null and an error line when the scene data lacks it.
@@ -160,6 +158,8 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   engine::Object* career_level() const;
   void fail_if_wrecked();
 
+  void show_clock();
+  // Until OK of the start text nothing moves: the criminal, the policeman, the open world's car.
   bool waiting_for_ok_ = false;
 
   bool mission_result_ = false;  // the mission accepted last has been completed or failed

@@ -18,6 +18,9 @@ constexpr float other_half_length = 2.5f;
 
 void TrafficYield::on_start() {
   follower_ = object().get<pathFollower>();
+  body_ = object().get<engine::RigidBody>();
+  world_ = engine::PhysicsWorld::of(engine());
+  if (const engine::Object* l = leader.get()) leader_yield_ = l->get<TrafficYield>();
   if (pathFollower* f = follower_.get()) cruise_ = speed_ = f->speed;
 }
 
@@ -31,7 +34,7 @@ float TrafficYield::room_ahead(float look) const {
   float room = look;
   // The car ahead on the loop, while it is slower: at the same speed it only keeps its distance.
   if (const engine::Object* l = leader.get(); l && l->active()) {
-    const auto* y = l->get<TrafficYield>();
+    const TrafficYield* y = leader_yield_.get();
     if (!y || y->speed() < speed_ || y->waiting()) {
       const glm::vec3 d = l->transform.position() - at;
       const float along = glm::dot(glm::vec3(d.x, 0.f, d.z), fwd);
@@ -39,8 +42,8 @@ float TrafficYield::room_ahead(float look) const {
       if (along > 0.f && off < half_width) room = std::min(room, along - 2.f * half_length);
     }
   }
-  if (engine::PhysicsWorld* w = engine::PhysicsWorld::of(engine()))
-    if (auto ahead = w->mover_ahead(at, fwd, look + half_length + other_half_length, half_width, &object()))
+  if (world_)
+    if (auto ahead = world_->mover_ahead(at, fwd, look + half_length + other_half_length, half_width, &object()))
       room = std::min(room, *ahead - half_length - other_half_length);
   return room;
 }
@@ -48,7 +51,7 @@ float TrafficYield::room_ahead(float look) const {
 void TrafficYield::on_frame() {
   pathFollower* f = follower_.get();
   if (!f || !f->enabled()) return;  // a wreck, or no path to drive
-  const auto* body = object().get<engine::RigidBody>();
+  const engine::RigidBody* body = body_.get();
   const float dt = engine().delta_time();
   float wanted = cruise_;
   // A resting body has nobody within its wake distance: nothing to wait for.
@@ -58,6 +61,7 @@ void TrafficYield::on_frame() {
     // As fast as it can still stop short of the gap.
     wanted = std::min(cruise_, std::sqrt(2.f * braking * std::max(0.f, room - gap)));
   }
+  if (wanted == speed_) return;  // cruising, as nearly always
   if (wanted < speed_) speed_ = std::max(wanted, speed_ - 2.f * braking * dt);
   else speed_ = std::min(wanted, speed_ + pulling * dt);
   f->speed = speed_;

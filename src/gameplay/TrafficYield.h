@@ -9,6 +9,10 @@
 #include "platform/core/ref.h"
 
 class pathFollower;
+namespace engine {
+class PhysicsWorld;
+class RigidBody;
+}  // namespace engine
 
 class TrafficYield : public engine::Behaviour {
  public:
@@ -31,6 +35,9 @@ class TrafficYield : public engine::Behaviour {
   float room_ahead(float look) const;
 
   engine::Ref<pathFollower> follower_;
+  engine::Ref<engine::RigidBody> body_;
+  engine::Ref<TrafficYield> leader_yield_;
+  engine::PhysicsWorld* world_ = nullptr;  // the engine's, which outlives its scenes
   float cruise_ = 0.f;
   float speed_ = 0.f;
 };

@@ -120,8 +120,8 @@ void build_traffic(Build& b, Object& traffic) {
       }
       // Each car is placed a little further round the loop than the one before: that one is
       // the car it follows.
-      for (std::size_t k = 0; k < on_loop.size(); ++k)
-        if (on_loop.size() > 1) on_loop[k]->leader = engine::Ref<Object>(on_loop[(k + 1) % on_loop.size()]->object());
+      if (on_loop.size() > 1)
+        for (std::size_t k = 0; k < on_loop.size(); ++k) on_loop[k]->leader = engine::Ref<Object>(on_loop[(k + 1) % on_loop.size()]->object());
     }
   }
 
