@@ -21,7 +21,10 @@ void TrafficYield::on_start() {
   body_ = object().get<engine::RigidBody>();
   world_ = engine::PhysicsWorld::of(engine());
   if (const engine::Object* l = leader.get()) leader_yield_ = l->get<TrafficYield>();
-  if (pathFollower* f = follower_.get()) cruise_ = speed_ = f->speed;
+  if (pathFollower* f = follower_.get()) cruise_ = speed_ = wanted_ = f->speed;
+  // The cars of a loop look on different frames, the same ones on every run.
+  const glm::vec3 at = transform().position();
+  look_in_ = int(std::abs(std::floor(at.x + at.z))) % look_every;
 }
 
 float TrafficYield::room_ahead(float look) const {
@@ -52,17 +55,20 @@ void TrafficYield::on_frame() {
   pathFollower* f = follower_.get();
   if (!f || !f->enabled()) return;  // a wreck, or no path to drive
   const engine::RigidBody* body = body_.get();
-  const float dt = engine().delta_time();
-  float wanted = cruise_;
   // A resting body has nobody within its wake distance: nothing to wait for.
-  if (!body || body->rest_clearance() <= 0.f) {
+  if (body && body->rest_clearance() > 0.f) {
+    wanted_ = cruise_;
+    look_in_ = 0;
+  } else if (--look_in_ <= 0) {
+    look_in_ = look_every;
     const float stopping = cruise_ * cruise_ / (2.f * braking);
     const float room = room_ahead(gap + stopping + 2.f);
     // As fast as it can still stop short of the gap.
-    wanted = std::min(cruise_, std::sqrt(2.f * braking * std::max(0.f, room - gap)));
+    wanted_ = std::min(cruise_, std::sqrt(2.f * braking * std::max(0.f, room - gap)));
   }
-  if (wanted == speed_) return;  // cruising, as nearly always
-  if (wanted < speed_) speed_ = std::max(wanted, speed_ - 2.f * braking * dt);
-  else speed_ = std::min(wanted, speed_ + pulling * dt);
+  if (wanted_ == speed_) return;  // cruising, as nearly always
+  const float dt = engine().delta_time();
+  if (wanted_ < speed_) speed_ = std::max(wanted_, speed_ - 2.f * braking * dt);
+  else speed_ = std::min(wanted_, speed_ + pulling * dt);
   f->speed = speed_;
 }

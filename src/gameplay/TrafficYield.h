@@ -22,6 +22,9 @@ class TrafficYield : public engine::Behaviour {
   float half_width = 2.f;  // of its lane: what stands this far off its line is not in its way
   float braking = 5.f;     // m/s^2
   float pulling = 2.f;     // m/s^2 as it moves off
+  // Frames between its looks ahead: at a cruise of 9 m/s it goes 0.6 m between two, well inside
+  // the gap it keeps.
+  static constexpr int look_every = 4;
 
   void on_start() override;
   void on_frame() override;
@@ -40,4 +43,6 @@ class TrafficYield : public engine::Behaviour {
   engine::PhysicsWorld* world_ = nullptr;  // the engine's, which outlives its scenes
   float cruise_ = 0.f;
   float speed_ = 0.f;
+  float wanted_ = 0.f;  // the speed its last look allowed
+  int look_in_ = 0;     // frames to its next look
 };
