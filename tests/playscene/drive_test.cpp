@@ -16,6 +16,7 @@
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/ai_driver.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "scenes/CrossSceneManagers.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
@@ -173,6 +174,34 @@ TEST_F(Drive, NothingMovesBeforeOk) {
   session.advance(2.0);
   EXPECT_GT(controller().speed_kmh(), 20.f);
   controller().clear_script_input();
+}
+
+// The drugged driver of call 4 waits parked while the briefing and the ad after Accept hide the
+// city, and drives off as the mission starts.
+TEST_F(Drive, AMissionsCriminalWaitsForTheBriefingAndItsAd) {
+  scenes::build_cross_scene_managers(e);  // the ads
+  session.frame();
+  play(3);
+  session.advance(3.0);
+  gm->press_ok();
+  gm->ShowOpenWorldMission();
+  gm->OpenWorldMissonNumer = 4;
+  gm->AcceptOpenWorldMission();
+  session.frame();
+  Object* criminal = nullptr;
+  if (Object* go = gm->go.get())
+    for (Object* o : go->children())
+      if (o->get<engine::AiDriver>()) criminal = o;
+  ASSERT_NE(criminal, nullptr);
+  const glm::vec3 at = criminal->transform.position();
+  session.advance(4.0);
+  ASSERT_TRUE(GameManager::full_screen_ad());
+  session.advance(2.5);
+  ASSERT_TRUE(gm->LoadingPopUp->active()) << "the ad is still up";
+  EXPECT_LT(flat_distance(criminal->transform.position(), at), 0.5f);
+  session.advance(3.0);
+  EXPECT_FALSE(gm->LoadingPopUp->active());
+  EXPECT_GT(flat_distance(criminal->transform.position(), at), 5.f);
 }
 
 }  // namespace
