@@ -144,6 +144,9 @@ Run start(std::string& err) {
     err = "no player car";
     return r;
   }
+  // The car stands parked until OK of the start text, which the bench leaves unpressed so that
+  // no call comes in: it starts the engine itself.
+  engine::ActiveVehicle::controller()->start_engine();
   r.driver = std::make_unique<bench::RouteDriver>(r.traffic);
   return r;
 }

@@ -287,27 +287,44 @@ void AdsManager::RegisterEventHandlers(ads::InterstitialAd& ad) {
   };
   ad.events.impression_recorded = [] { engine::log("Interstitial ad recorded an impression."); };
   ad.events.clicked = [] { engine::log("Interstitial ad was clicked."); };
-  ad.events.opened = [] { engine::log("Interstitial ad full screen content opened."); };
+  ad.events.opened = [self] {
+    if (self) self->full_screen_shown_ = true;
+    engine::log("Interstitial ad full screen content opened.");
+  };
   ad.events.closed = [self] {
-    if (self) self->LoadInterstitialAd();
+    if (self) {
+      self->full_screen_shown_ = false;
+      self->LoadInterstitialAd();
+    }
     engine::log("Interstitial ad full screen content closed.");
   };
   ad.events.failed_to_open = [self](const ads::AdError& e) {
-    if (self) self->LoadInterstitialAd();
+    if (self) {
+      self->full_screen_shown_ = false;
+      self->LoadInterstitialAd();
+    }
     engine::log_error("Interstitial ad failed to open full screen content with error : " + e.text());
   };
 }
 
 void AdsManager::RegisterEventHandlers(ads::AppOpenAd& ad) {
+  engine::Ref<AdsManager> self(this);
   ad.events.paid = [](const ads::AdValue& v) {
     engine::log(fmt::format("App open ad paid {} {}.", v.value, v.currency_code));
   };
   ad.events.impression_recorded = [] { engine::log("App open ad recorded an impression."); };
   ad.events.clicked = [] { engine::log("App open ad was clicked."); };
-  ad.events.opened = [] { engine::log("App open ad full screen content opened."); };
+  ad.events.opened = [self] {
+    if (self) self->full_screen_shown_ = true;
+    engine::log("App open ad full screen content opened.");
+  };
   // The app-open ad is loaded once a run: neither a close nor a failure loads another.
-  ad.events.closed = [] { engine::log("App open ad full screen content closed."); };
-  ad.events.failed_to_open = [](const ads::AdError& e) {
+  ad.events.closed = [self] {
+    if (self) self->full_screen_shown_ = false;
+    engine::log("App open ad full screen content closed.");
+  };
+  ad.events.failed_to_open = [self](const ads::AdError& e) {
+    if (self) self->full_screen_shown_ = false;
     engine::log_error("App open ad failed to open full screen content with error : " + e.text());
   };
 }
@@ -319,13 +336,22 @@ void AdsManager::RegisterEventHandlers(ads::RewardedAd& ad) {
   };
   ad.events.impression_recorded = [] { engine::log("Rewarded ad recorded an impression."); };
   ad.events.clicked = [] { engine::log("Rewarded ad was clicked."); };
-  ad.events.opened = [] { engine::log("Rewarded ad full screen content opened."); };
+  ad.events.opened = [self] {
+    if (self) self->full_screen_shown_ = true;
+    engine::log("Rewarded ad full screen content opened.");
+  };
   ad.events.closed = [self] {
     engine::log("Rewarded ad full screen content closed.");
-    if (self) self->Load_AdmobeRewarded_Ads();
+    if (self) {
+      self->full_screen_shown_ = false;
+      self->Load_AdmobeRewarded_Ads();
+    }
   };
   ad.events.failed_to_open = [self](const ads::AdError& e) {
-    if (self) self->Load_AdmobeRewarded_Ads();
+    if (self) {
+      self->full_screen_shown_ = false;
+      self->Load_AdmobeRewarded_Ads();
+    }
     engine::log_error("Rewarded ad failed to open full screen content with error : " + e.text());
   };
 }

@@ -78,6 +78,9 @@ class AdsManager : public engine::Behaviour {
   void Load_AdmobeRewarded_Ads();
   void OnRewardComplete();
   bool IsAdAvailable() const;  // an app-open ad is held
+  // A full-screen ad (interstitial, app-open or rewarded) is on the screen: from its opened
+  // event to its closed or failed one. The game beneath waits for it.
+  bool FullScreenAdShowing() const { return full_screen_shown_; }
 
  private:
   void OnInitializationComplete();
@@ -87,6 +90,7 @@ class AdsManager : public engine::Behaviour {
   void OnUserEarnedReward(const engine::ads::Reward& reward);
 
   bool isShowingAd = false;
+  bool full_screen_shown_ = false;
   std::shared_ptr<engine::ads::BannerView> admobBannerView;      // top right
   std::shared_ptr<engine::ads::BannerView> admobRectBanner;      // bottom left
   std::shared_ptr<engine::ads::BannerView> admobGamePlayBanner;  // top left

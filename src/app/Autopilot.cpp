@@ -267,6 +267,9 @@ bool Autopilot::press(const char* label) {
 
 void Autopilot::press_buttons() {
   if (press("press_ok")) return;
+  // A car that asks for repair gets it, as a player would before it is wrecked.
+  if (const engine::VehicleController* v = engine::ActiveVehicle::controller(); v && v->damage_share() >= 0.75f && press("RepairCar"))
+    return;
   const bool answering = !once || calls_answered_ == 0;
   if (answering && answer == Answer::accept && press("AcceptOpenWorldMission")) {
     ++calls_answered_;

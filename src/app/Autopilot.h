@@ -5,8 +5,9 @@
 // end point, the mission's criminal, top speed on the straight, or the nearest gift box. It reads
 // the scene through the controller's fields and the engine, and acts only as a player can: the
 // walking axes, the car's driving input, and the buttons on the screen (OK, the call's answer,
-// Continue, the reload button when the car lies on its side). Where a call has cones on the
-// centre line it keeps to the outer half of its lane, never pulls out, and slows by a cone.
+// Continue, repair when the car asks for it, the reload button when the car lies on its side).
+// Where a call has cones on the centre line it keeps to the outer half of its lane, never pulls
+// out, and slows by a cone.
 #include <optional>
 #include <string>
 #include <vector>

@@ -7,11 +7,13 @@
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "gameplay/PCPoliceCar.h"
+#include "gameplay/TPSMovement.h"
 #include "platform/core/camera.h"
 #include "platform/minimap/minimap.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/canvas.h"
+#include "platform/vehicle/ai_driver.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/CareerWin.h"
 #include "state/CoinBalance.h"
@@ -167,6 +169,7 @@ void GameManager::on_start() {
   engine::Object* the_car = car();
   if (the_car)
     if (auto* v = the_car->get<engine::VehicleController>()) car_own_max_speed_ = v->max_speed_kmh;
+  waiting_for_ok_ = PCCurrentMode == mode::career || PCCurrentMode == mode::free_roam || PCCurrentMode == mode::open_world;
 
   if (PCCurrentMode == mode::open_world) {
     if (auto* m = PCMimiMap.get()) m->follow(the_car);
@@ -181,6 +184,7 @@ void GameManager::on_start() {
     LevelInstruction = "Freely Move in the city and get mission";
     PCShowLevelInstruction();
     OpenWorldGetVehicleControl();
+    car_engine(false);  // in the player's hands, parked until OK
   } else if (PCCurrentMode == mode::free_roam) {
     engine::destroy(Mode01Levels);
     set_active(PCGiftsFreeMode, true);
@@ -192,6 +196,7 @@ void GameManager::on_start() {
     if (auto* p = entry(PCPolicemanPosition, 4, "PCPolicemanPosition"); p && PCPoliceman) place_at(*PCPoliceman, *p);
     if (auto* p = entry(PCPoliceCarPosition, 4, "PCPoliceCarPosition"); p && the_car) place_at(*the_car, *p);
     car_engine(false);
+    hold_policeman(true);
     LevelInstruction = "Move Free in the city and collect Reward";
     PCShowLevelInstruction();
   } else if (PCCurrentMode == mode::career) {
@@ -209,6 +214,8 @@ void GameManager::on_start() {
     PCLevelTime = 180.f;
     PCLevelScore = career_levels[i].score;
     LevelInstruction = career_levels[i].text;
+    hold_policeman(true);
+    hold_drivers(career_level(), true);
     PCShowLevelInstruction();
   }
 }
@@ -257,6 +264,12 @@ void GameManager::press_ok() {
   } else if (PCCurrentMode == mode::career) {
     isLevelTimeStart = true;
   }
+  if (waiting_for_ok_) {
+    waiting_for_ok_ = false;
+    hold_policeman(false);
+    if (PCCurrentMode == mode::career) hold_drivers(career_level(), false);
+    if (PCCurrentMode == mode::open_world) car_engine(true);
+  }
   if (AdsManager* a = ads()) a->HideRectBanner();
 }
 
@@ -274,8 +287,16 @@ void GameManager::PCOpenWorldInstruction() {
 // --- the two countdowns -----------------------------------------------------------------------
 
 void GameManager::on_frame() {
+  // A full-screen ad hides the game: its clocks wait for it as they wait for a pause.
+  if (full_screen_ad()) return;
   level_clock();
   decline_countdown();
+  fail_if_wrecked();
+}
+
+bool GameManager::full_screen_ad() {
+  const AdsManager* a = ads();
+  return a && a->FullScreenAdShowing();
 }
 
 void GameManager::level_clock() {
@@ -283,14 +304,18 @@ void GameManager::level_clock() {
   engine::log("Vrendel Time");
   if (PCLevelTime >= 0.f && !is_stop) {
     PCLevelTime -= engine::delta_time();
-    const int s = whole_seconds(PCLevelTime);
-    set_text(PCLevelTimerText, fmt::format("{:02d}:{:02d}", s / 60, s % 60));
+    show_clock();
     return;
   }
   is_stop = true;
   isLevelTimeStart = false;
-  if (PCCurrentMode == mode::open_world) OpenWorldLevelFailed();
+  if (PCCurrentMode == mode::open_world) OpenWorldLevelFailed(MissionFail::time_up);
   else engine::load_scene("PCLevelEnd");
+}
+
+void GameManager::show_clock() {
+  const int s = whole_seconds(PCLevelTime);
+  set_text(PCLevelTimerText, fmt::format("{:02d}:{:02d}", s / 60, s % 60));
 }
 
 void GameManager::decline_countdown() {
@@ -355,13 +380,15 @@ void GameManager::AcceptOpenWorldMission() {
   // Each mission counts its own rams, checkpoints and top speed.
   if (the_car)
     if (auto* police = the_car->get<::PCPoliceCar>()) police->StartMissionAfresh();
+  // The clock shows the mission's time and starts with the mission, once the briefing is gone.
   set_active(PCTimeBar, true);
-  isLevelTimeStart = true;
+  show_clock();
   if (auto* o = entry(OpenWorldMisson, i, "OpenWorldMisson")) o->set_active(true);
   const int n = OpenWorldMissonNumer;
   if (n == 2 || n == 4 || n == 5 || n == 6 || n == 9) show_minimap(true);
   if (i >= 0 && std::size_t(i) < OpenWorldLevelData.size()) go = engine::spawn(OpenWorldLevelData[std::size_t(i)]);
   else engine::log_error("OpenWorldLevelData[" + std::to_string(i) + "] is not in the scene");
+  hold_drivers(go.get(), true);
   start_sequence(StartOpenWorldMission());
 }
 
@@ -369,11 +396,15 @@ engine::Sequence GameManager::StartOpenWorldMission() {
   co_await engine::wait(2.0);
   if (AdsManager* a = ads()) a->showInterstitialAd();
   co_await engine::wait(3.0);
+  // The briefing stays until the ad is closed: the mission starts when the player sees the city.
+  while (full_screen_ad()) co_await engine::next_frame();
   set_active(PCLoadingPannel, false);
   if (AdsManager* a = ads()) a->HideRectBanner();
   set_active(LoadingPopUp, false);
   car_engine(true);
   car_kinematic(false);
+  hold_drivers(go.get(), false);
+  isLevelTimeStart = true;
 }
 
 // A mission has one result: both cones of a pair clipped, or a goal met again in the seconds
@@ -393,7 +424,33 @@ void GameManager::OpenWorldLevelCompleted() {
 }
 
 void GameManager::OpenWorldLevelFailed() {
-  if (first_result()) start_sequence(ShowLevelFailPannel());
+  if (first_result()) {
+    set_text(PCOpenWorldFailReason, "");
+    start_sequence(ShowLevelFailPannel());
+  }
+}
+
+const char* GameManager::fail_reason(MissionFail why) {
+  switch (why) {
+    case MissionFail::time_up: return "Time is up.";
+    case MissionFail::cone_touched: return "A traffic cone was touched.";
+    case MissionFail::car_wrecked: return "The car is wrecked.";
+  }
+  return "";
+}
+
+void GameManager::OpenWorldLevelFailed(MissionFail why) {
+  if (first_result()) {
+    set_text(PCOpenWorldFailReason, fail_reason(why));
+    start_sequence(ShowLevelFailPannel());
+  }
+}
+
+// A mission under way is lost with the car: wrecked, it can go nowhere until it is repaired.
+void GameManager::fail_if_wrecked() {
+  if (PCCurrentMode != mode::open_world || !isLevelTimeStart || mission_result_) return;
+  if (engine::Object* c = car())
+    if (auto* v = c->get<engine::VehicleController>(); v && v->wrecked()) OpenWorldLevelFailed(MissionFail::car_wrecked);
 }
 
 engine::Sequence GameManager::ShowLevelCompletedPannel() {
@@ -480,7 +537,20 @@ engine::Sequence GameManager::PCChangePersonToVehicleControl() {
 
 void GameManager::hand_car_over() {
   // From here on the driving buttons (reload, repair) and the driving input act on this car.
-  if (engine::Object* c = car(); c && c->get<engine::VehicleController>()) engine::ActiveVehicle::set(*c);
+  if (engine::Object* c = car(); c && c->get<engine::VehicleController>()) {
+    engine::ActiveVehicle::set(*c);
+    // Found on its side or roof, it is put back on its wheels as the player gets in.
+    if (c->transform.up().y < 0.7f) {
+      const float yaw = c->transform.euler_angles().y;
+      c->transform.set_rotation(glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)));
+      const glm::vec3 p = c->transform.position();
+      c->transform.set_position({p.x, p.y + 1.f, p.z});
+      if (auto* b = c->get<engine::RigidBody>()) {
+        b->set_velocity(glm::vec3(0.f));
+        b->set_angular_velocity(glm::vec3(0.f));
+      }
+    }
+  }
   car_kinematic(false);
   car_engine(true);
   if (PCPoliceCarCamera)
@@ -497,6 +567,31 @@ void GameManager::ReloadVehicle() {
 }
 
 void GameManager::PCRepairPoliceCar() { engine::ActiveVehicle::repair(); }
+
+// --- what waits for OK --------------------------------------------------------------------------
+
+void GameManager::hold_policeman(bool hold) {
+  if (engine::Object* man = PCPoliceman.get())
+    if (auto* walk = man->get<TPSMovement>()) walk->canMove = !hold;
+}
+
+void GameManager::hold_drivers(engine::Object* root, bool hold) {
+  if (!root) return;
+  std::vector<engine::AiDriver*> drivers;
+  root->get_all_in_children(drivers);
+  for (engine::AiDriver* d : drivers) {
+    d->set_enabled(!hold);
+    if (auto* v = d->object().get<engine::VehicleController>()) {
+      if (hold) v->stop_engine();  // parked, its brake on
+      else v->start_engine();
+    }
+  }
+}
+
+engine::Object* GameManager::career_level() const {
+  const int i = PCCurrentLevel - 1;
+  return i >= 0 && std::size_t(i) < PCGameLevel.size() ? PCGameLevel[std::size_t(i)].get() : nullptr;
+}
 
 // --- the car and the minimap ------------------------------------------------------------------
 

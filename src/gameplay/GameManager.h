@@ -92,6 +92,8 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   TextRef PCLevelTimerText;
   TextRef PCInstructionText;
   ObjectRef go;
+  // On the mission-failed panel, under its text: why the call was lost.
+  TextRef PCOpenWorldFailReason;
 
   void on_create() override;
   void on_start() override;
@@ -114,6 +116,10 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   void AcceptOpenWorldMission();
   void OpenWorldLevelCompleted();
   void OpenWorldLevelFailed();
+  // Why a mission fails, as its result panel says it.
+  enum class MissionFail { time_up, cone_touched, car_wrecked };
+  static const char* fail_reason(MissionFail why);
+  void OpenWorldLevelFailed(MissionFail why);
   void OpenWorldContinueButton();
   engine::Sequence StartOpenWorldMission();
   engine::Sequence ShowLevelCompletedPannel();
@@ -126,6 +132,9 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
 
   // The chosen car (null when the car list does not hold it).
   engine::Object* car() const;
+
+  // A full-screen ad covers the game: neither clock runs, and a mission waits to start.
+  static bool full_screen_ad();
 
   // The entry `i` of a scene list; null and an error line when the scene data lacks it.
   template <class T>
@@ -145,6 +154,16 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   void car_max_speed(float kmh);
   void hand_car_over();
   bool first_result();  // false once the mission under way has had its result
+  void hold_policeman(bool hold);
+  // The drivers of the cars under `root` (a career level's criminal, a mission's) wait parked,
+  // or drive on.
+  static void hold_drivers(engine::Object* root, bool hold);
+  engine::Object* career_level() const;
+  void fail_if_wrecked();
+
+  void show_clock();
+  // Until OK of the start text nothing moves: the criminal, the policeman, the open world's car.
+  bool waiting_for_ok_ = false;
 
   bool mission_result_ = false;  // the mission accepted last has been completed or failed
   // The chosen car's own top speed, given back by Continue.

@@ -110,7 +110,7 @@ void PCPoliceCar::on_collision(engine::Object& other) {
     if (PCCurrentMode == mode::career) rammed_in_career(other);
     else if (PCCurrentMode == mode::open_world) rammed_in_open_world(other);
   } else if (other.tag == "Hit") {
-    if (GameManager* gm = GameManager::Instance.get()) gm->OpenWorldLevelFailed();
+    if (GameManager* gm = GameManager::Instance.get()) gm->OpenWorldLevelFailed(GameManager::MissionFail::cone_touched);
   }
 }
 
@@ -187,7 +187,7 @@ void PCPoliceCar::on_trigger_enter(engine::Object& other) {
     other.destroy();
     if (gm) gm->OpenWorldLevelCompleted();
   } else if (other.tag == "Hit") {
-    if (gm) gm->OpenWorldLevelFailed();
+    if (gm) gm->OpenWorldLevelFailed(GameManager::MissionFail::cone_touched);
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A civilian car drives its loop as a kinematic body, pushing and never pushed. A hard hit
-// makes it a dynamic body of its own mass that takes its share of the blow: shoved along it,
-// spun by where it struck, sliding to a stop as a wreck. The car that hit it keeps what an
+// A civilian car drives its loop as a kinematic body, never pushed, waiting behind what stands
+// in its way (TrafficYield). A hard hit makes it a dynamic body of its own mass that takes its
+// share of the blow: shoved along it, spun by where it struck, sliding to a stop as a wreck. The car that hit it keeps what an
 // inelastic crash leaves it instead of bouncing off a moving wall. Light touches change nothing.
 // When its district hides, the wreck is towed: back on its path, driving again.
 #include "platform/core/behaviour.h"

@@ -1,4 +1,6 @@
 #include "scenes/PlayCityLayout.h"
+
+#include "scenes/PlayCityParking.h"
 #include "platform/core/angles.h"
 
 #include <algorithm>
@@ -392,6 +394,13 @@ const std::array<CareerLevel, 10>& career_levels() {
       const glm::vec3 right = right_of(fwd);
       c.policeman_start = c.car_start + right * 5.5f + fwd * 0.5f;
       c.policeman_yaw = heading(c.policeman_start, c.car_start);
+      if (l == 4) {
+        // Level 5's start is free roam's too, where traffic drives this lane: the car stands
+        // parked at the kerb, and the policeman a few steps ahead of its door on the pavement.
+        c.car_start += right * (parked_offset - lane_offset);
+        c.policeman_start += fwd * 4.f;
+        c.policeman_yaw = heading(c.policeman_start, c.car_start);
+      }
     }
     return out;
   }();

@@ -4,6 +4,7 @@
 
 #include "audio/CarSound.h"
 #include "gameplay/CPPloliceMan.h"
+#include "gameplay/CarEntry.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PCPoliceCar.h"
 #include "gameplay/SC_CameraCollision.h"
@@ -105,6 +106,9 @@ Object& police_car(Build& b, Object& parent, int i) {
   car.transform.set_local_position({float(i) * 6.f - 27.f, 0.6f, scenes::city::line(0) - 40.f});
 
   auto& v = engine::VehicleController::equip(car, L.mass, {L.size.x, L.size.y, L.size.z});
+  // Painted steel: the body slides along a wall or a parked car it is driven into at an angle
+  // rather than wedging against it.
+  car.get<engine::RigidBody>()->friction = 0.2f;
   v.max_speed_kmh = std::size_t(i) < garage.size() ? float(garage[std::size_t(i)].top_speed_kmh) : 180.f;
   v.powertrain.params = L.powertrain;
   v.brakes.params = L.brakes;
@@ -144,11 +148,14 @@ Object& police_car(Build& b, Object& parent, int i) {
   headlights(b, car, name, dressed, &brakes);
 
   const float w = L.size.x;
-  // The door the policeman walks into: a trigger at the car's kerb side, used once.
+  // The door the policeman walks into: a trigger at the car's kerb side, used once, standing on
+  // the ground beside the car however the car lies.
   Object& door = e.create(name + " Entry", &car);
   door.add_alias("check_point " + std::to_string(i));
   door.tag = "check_point";
-  door.transform.set_local_position({w * 0.5f + 0.9f, 1.f, 0.3f});
+  const glm::vec3 beside{w * 0.5f + 0.9f, 1.f, 0.3f};
+  door.transform.set_local_position(beside);
+  door.add<CarEntry>().offset = beside;
   auto& box = door.add<engine::BoxCollider>(glm::vec3(1.8f, 2.f, 2.4f));
   box.is_trigger = true;
   return car;

@@ -63,6 +63,8 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
   gauges.speed_text = &screen.text("Speed Figure");
   gauges.damage_bar = &screen.image("Damage Bar");
   gauges.damage_text = &screen.text("Damage Figure");
+  gauges.repair_notice = obj(screen.object("Repair Notice"));
+  gauges.repair_glow = obj(screen.object("Repair Glow"));
 
   auto& hits = helpers.add<HudHitCounter>();
   hits.bar = obj(screen.object("Hit Counter"));
@@ -182,6 +184,7 @@ void build_hud(Build& b) {
   gm.PCOpenWorldLCReward = &screen.text("PCOpenWorldLCReward");
   gm.PCOpenWorldLevelComplete = obj(screen.object("PCOpenWorldLevelComplete"));
   gm.PCOpenWorldLevelFail = obj(screen.object("PCOpenWorldLevelFail"));
+  gm.PCOpenWorldFailReason = &screen.text("PCOpenWorldFailReason");
 
   // The fade while the policeman gets into the car, and the pause panel over everything.
   gm.PCFadeImage = obj(screen.object("PCFadeImage"));

@@ -1,7 +1,8 @@
 // The city's traffic: four districts, each a group of civilian cars on two loops (one each way
 // round) that shows only while the player is inside the district's zone, and a few pedestrians
-// walking the pavements. Traffic cars are kinematic: they push, nothing pushes them, until a
-// hard hit wrecks one (TrafficCrash); far from any other car or walker their bodies rest.
+// walking the pavements. Traffic cars are kinematic: nothing pushes them, and they wait behind
+// what stands in their lane (TrafficYield) until a hard hit wrecks one (TrafficCrash); far
+// from any other car or walker their bodies rest.
 #include <algorithm>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "gameplay/NMpathFollower.h"
 #include "gameplay/TrafficCrash.h"
 #include "gameplay/TrafficTrigger.h"
+#include "gameplay/TrafficYield.h"
 #include "gameplay/pathFollower.h"
 #include "platform/core/blob_shadow.h"
 #include "platform/core/engine.h"
@@ -85,6 +87,7 @@ void build_traffic(Build& b, Object& traffic) {
       }
       const float len = loop_length(loop.points);
       const int cars = loop.cars * scale_of_traffic;
+      std::vector<TrafficYield*> on_loop;
       for (int k = 0; k < cars; ++k) {
         const std::string name = "Traffic Car " + std::to_string(++car_no);
         int next = 0;
@@ -113,7 +116,12 @@ void build_traffic(Build& b, Object& traffic) {
         f.reachDistance = 1.f;
         f.currentPoint = next;
         car.add<TrafficCrash>();
+        on_loop.push_back(&car.add<TrafficYield>());
       }
+      // Each car is placed a little further round the loop than the one before: that one is
+      // the car it follows.
+      if (on_loop.size() > 1)
+        for (std::size_t k = 0; k < on_loop.size(); ++k) on_loop[k]->leader = engine::Ref<Object>(on_loop[(k + 1) % on_loop.size()]->object());
     }
   }
 

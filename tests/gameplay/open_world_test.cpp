@@ -85,15 +85,22 @@ class OpenWorld : public PlayScene {
     EXPECT_FALSE(active("PCOpenWorldMissionBar"));
     EXPECT_FALSE(gm->isPCDeclineTimerStart);
     EXPECT_TRUE(active("PCTimeBar"));
-    EXPECT_TRUE(GameManager::isLevelTimeStart);
+    // The clock shows the mission's time and waits for the briefing to go.
+    EXPECT_FALSE(GameManager::isLevelTimeStart);
+    EXPECT_EQ(label(gm->PCLevelTimerText), row.clock == 140.f ? "02:20" : "02:00");
     EXPECT_TRUE(gm->OpenWorldMisson[n - 1]->active());
     EXPECT_EQ(active("PCMimiMap"), row.minimap);
     EXPECT_EQ(e.find("MissionCopy" + std::to_string(n)), gm->go.get());
     EXPECT_EQ(gm->PCPoliceCar[0]->transform.position(), gm->OpenWorldCarPosition[n - 1]->transform.position());
-    frames(5 * 60);
+    frames(5 * 60 - 1);
+    EXPECT_TRUE(active("LoadingPopUp"));
+    EXPECT_FLOAT_EQ(GameManager::PCLevelTime, row.clock);  // nothing of it passed under the briefing
+    frames(1);
     EXPECT_FALSE(active("LoadingPopUp"));
     EXPECT_FALSE(active("PCLoadingPannel"));
-    EXPECT_NEAR(GameManager::PCLevelTime, row.clock - 5.f, 0.02f);  // the clock ran through the briefing
+    EXPECT_TRUE(GameManager::isLevelTimeStart);
+    frames(60);
+    EXPECT_NEAR(GameManager::PCLevelTime, row.clock - 1.f, 0.02f);
   }
 
   // A result has been reported: a completed call is paid at once, and 7 s later its panel shows

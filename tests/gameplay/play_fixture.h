@@ -179,6 +179,7 @@ class PlayScene : public ::testing::Test {
       g.PCLoadingPannel = obj("PCLoadingPannel", false);
       g.PCOpenWorldLevelComplete = obj("PCOpenWorldLevelComplete", false);
       g.PCOpenWorldLevelFail = obj("PCOpenWorldLevelFail", false);
+      g.PCOpenWorldFailReason = text("PCOpenWorldFailReason");
       g.Mode01Levels = obj("Mode01Levels", false);
       list(g.personButton, "personButton", 4);
       list(g.vehicleButton, "vehicleButton", 3);

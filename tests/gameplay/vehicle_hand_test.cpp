@@ -67,6 +67,8 @@ TEST_F(CarControl, MissionFreezesTheCarForTheBriefingAndResultAndContinueRestore
   start({.mode = 3});
   const float own = controller().max_speed_kmh;
   ASSERT_NE(own, 250.f);
+  EXPECT_FALSE(controller().engine_running()) << "parked until OK";
+  gm->press_ok();
   EXPECT_TRUE(driving());
   accept(5);
   EXPECT_TRUE(frozen());
@@ -80,6 +82,38 @@ TEST_F(CarControl, MissionFreezesTheCarForTheBriefingAndResultAndContinueRestore
   gm->OpenWorldContinueButton();
   EXPECT_TRUE(driving());
   EXPECT_FLOAT_EQ(controller().max_speed_kmh, own);
+}
+
+// The failed panel says why the call was lost: its clock ran out, a cone was touched, or the car
+// was wrecked on the way (it stops; a repair before then would have saved the call).
+TEST_F(CarControl, AFailedMissionSaysWhy) {
+  enum How { clock, cone, wreck };
+  struct Case {
+    How how;
+    const char* says;
+  };
+  const Case cases[] = {{clock, "Time is up."}, {cone, "A traffic cone was touched."}, {wreck, "The car is wrecked."}};
+  start({.mode = 3});
+  gm->press_ok();
+  auto& cone_object = make("Cone");
+  cone_object.tag = "Hit";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    accept(5);
+    seconds(5.0);
+    ASSERT_TRUE(GameManager::isLevelTimeStart);
+    controller().add_damage(controller().max_damage * 0.9f);
+    seconds(1.0);
+    EXPECT_FALSE(active("PCLoadingPannel")) << "badly damaged is not yet wrecked";
+    if (c.how == clock) GameManager::PCLevelTime = 0.01f;
+    if (c.how == cone) e.dispatch_collision(*gm->PCPoliceCar[0], cone_object);
+    if (c.how == wreck) controller().add_damage(controller().max_damage);
+    seconds(7.1);
+    EXPECT_TRUE(active("PCOpenWorldLevelFail"));
+    EXPECT_EQ(label(gm->PCOpenWorldFailReason), c.says);
+    controller().repair();
+    gm->OpenWorldContinueButton();
+  }
 }
 
 TEST_F(CarControl, SpeedCallsLetTheCarReach250EvenWhenDeclined) {

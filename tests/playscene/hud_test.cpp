@@ -258,6 +258,27 @@ TEST_F(Hud, GaugesShowWhileDrivingAndTheOneRepairControlAnswersToBothNames) {
   EXPECT_NEAR(image("Speed Dial").fill_amount, car->speed_kmh() / 240.f * 0.75f, 1e-3f);
 }
 
+// Badly damaged, the car says so before its engine gives out: "Repair" over the gauge and the
+// repair control aglow; a repair puts both out.
+TEST_F(Hud, ABadlyDamagedCarAsksForRepair) {
+  get_in();
+  engine::VehicleController* car = engine::ActiveVehicle::controller();
+  ASSERT_NE(car, nullptr);
+  struct Case {
+    float share;
+    bool asks;
+  };
+  for (const Case c : {Case{0.5f, false}, Case{0.8f, true}, Case{1.f, true}, Case{0.f, false}}) {
+    SCOPED_TRACE(c.share);
+    car->repair();
+    car->add_damage(car->max_damage * c.share);
+    session.frame();
+    EXPECT_EQ(shown("Repair Notice"), c.asks);
+    EXPECT_EQ(text("Repair Notice"), "Repair");
+    EXPECT_EQ(shown("Repair Glow"), c.asks);
+  }
+}
+
 TEST_F(Hud, RamsLightTheirIconsAsTheyCount) {
   get_in();
   session.frame();

@@ -35,8 +35,8 @@ set(open_world_missions
 # | seconds to that moment after the call shows | seconds on to the completion begun
 # | its clock | seconds after the 30 s check until the clock has run out and the failure shows
 set(speed_calls
-  "3|16|250|220|219|28.2|2.6|120|100"
-  "8|8|300|235|230|33.0|2.2|140|125"
+  "3|16|250|220|219|30.2|2.6|120|107"
+  "8|8|300|235|230|35.0|2.2|140|132"
 )
 
 # mission | seed | metres short of the call's start (on the highway straight, facing along it)

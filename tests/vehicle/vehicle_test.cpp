@@ -138,27 +138,36 @@ TEST(Damage, CollisionsLowerPerformanceAndRepairRestoresIt) {
   const float t_fresh = fresh.time_to(80.f);
 
   Road r;
-  r.fixed_box("wall", {0.f, 1.f, r.z() + 40.f}, {10.f, 2.f, 1.f});
-  r.time_to(1000.f, 6.f);  // into the wall
-  EXPECT_GT(r.vc.damage(), 0.2f);
-  EXPECT_LE(r.vc.damage(), r.vc.max_damage);
-  // Back on an open road.
-  auto place = [&] {
+  auto place = [&](glm::vec3 at) {
     r.vc.set_input(0.f, 0.f, 0.f);
-    r.car.transform.set_position({50.f, 0.3f, -1500.f});
+    r.car.transform.set_position(at);
     r.car.transform.set_rotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     r.car.get<engine::RigidBody>()->set_velocity(glm::vec3(0.f));
     r.car.get<engine::RigidBody>()->set_angular_velocity(glm::vec3(0.f));
     r.steps(50);
   };
-  place();
+  const glm::vec3 start = r.car.transform.position();
+  r.fixed_box("wall", {0.f, 1.f, r.z() + 40.f}, {10.f, 2.f, 1.f});
+  // Two crashes into the wall at about 70 km/h: each costs a share, neither wrecks the car.
+  for (int crash = 0; crash < 2; ++crash) {
+    place(start);
+    const float before = r.vc.damage();
+    r.time_to(1000.f, 6.f);
+    EXPECT_GT(r.vc.damage() - before, 0.08f * r.vc.max_damage);
+    EXPECT_LT(r.vc.damage() - before, 0.35f * r.vc.max_damage);
+  }
+  EXPECT_GT(r.vc.damage(), 0.2f);
+  EXPECT_LE(r.vc.damage(), r.vc.max_damage);
+  // Back on an open road.
+  const auto open_road = [&] { place({50.f, 0.3f, -1500.f}); };
+  open_road();
   const float t_damaged = r.time_to(80.f);
   EXPECT_GT(t_damaged, t_fresh * 1.15f);
 
   engine::VehicleController::set_active(&r.vc);
   engine::ActiveVehicle::repair();
   EXPECT_EQ(r.vc.damage(), 0.f);
-  place();
+  open_road();
   EXPECT_NEAR(r.time_to(80.f), t_fresh, 0.1f);
   engine::VehicleController::set_active(nullptr);
 }

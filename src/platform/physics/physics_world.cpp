@@ -858,6 +858,24 @@ std::optional<CastHit> PhysicsWorld::sphere_cast(glm::vec3 origin, float radius,
   return h;
 }
 
+std::optional<float> PhysicsWorld::mover_ahead(glm::vec3 origin, glm::vec3 forward, float reach, float half_width,
+                                               const Object* ignore) const {
+  glm::vec2 fwd{forward.x, forward.z};
+  const float len = glm::length(fwd);
+  if (len < 1e-6f || !(reach > 0.f)) return std::nullopt;
+  fwd /= len;
+  std::optional<float> nearest;
+  for (const BodyRec* r : impl_->waking_bodies) {
+    if (ignore && is_under(r->object, ignore)) continue;
+    const glm::vec2 d{r->pose_pos.x - origin.x, r->pose_pos.z - origin.z};
+    const float along = glm::dot(d, fwd);
+    if (along < 0.f || along > reach || (nearest && along >= *nearest)) continue;
+    if (std::abs(d.x * fwd.y - d.y * fwd.x) > half_width) continue;
+    nearest = along;
+  }
+  return nearest;
+}
+
 std::optional<CastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                              const CastOptions& options) {
   impl_->sync_dirty();

@@ -60,6 +60,12 @@ class PhysicsWorld {
                                      const CastOptions& options = {});
   std::optional<CastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                  const CastOptions& options = {});
+  // The nearest dynamic body or walker whose object stands up to `reach` metres ahead of
+  // `origin` along `forward` (level), and within `half_width` of that line: how far ahead it
+  // is. Bodies under `ignore` do not count. It reads the few bodies that move by themselves,
+  // not the scenery: cheap enough for every driver near them, every frame.
+  std::optional<float> mover_ahead(glm::vec3 origin, glm::vec3 forward, float reach, float half_width,
+                                   const Object* ignore = nullptr) const;
 
   // One fixed step (the physics hook calls it); exposed for tools and benchmarks.
   void step(float dt);

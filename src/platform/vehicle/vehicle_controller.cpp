@@ -87,6 +87,7 @@ struct VehicleController::Step {
   float forward_speed = 0.f, speed = 0.f;
   float mass = 0.f;
   float dt = 0.f;
+  bool parked = false;  // the engine is off: nobody drives it
 };
 
 VehicleController::VehicleController() : impl_(std::make_unique<Impl>()) {}
@@ -159,8 +160,15 @@ void VehicleController::on_disable() {
 void VehicleController::on_collision(Object& other) {
   const RigidBody* rb = object().get<RigidBody>();
   if (!rb) return;
+  // A car held against something (pushing a wall, pushed by another) keeps meeting it anew as
+  // the contact flickers: only the first meeting is an impact.
+  const double now = engine().game_time();
+  const bool leaning = last_contact_.get() == &other && now - last_contact_at_ < double(lean_time);
+  last_contact_ = Ref<Object>(other);
+  last_contact_at_ = now;
+  if (leaning) return;
   const float closing = rb->last_impact_speed();
-  if (closing > 3.f) add_damage((closing - 3.f) * damage_per_impact);
+  if (closing > impact_speed) add_damage((closing - impact_speed) * damage_per_impact);
 }
 
 void VehicleController::pre_step(float dt) {
@@ -190,7 +198,12 @@ void VehicleController::pre_step(float dt) {
 
   s.demand = powertrain.demand(s.controls.throttle, s.controls.brake, s.forward_speed);
   braking_ = s.controls.handbrake ? 1.f : std::clamp(s.demand.brake, 0.f, 1.f);
-  if (engine_running_) s.drive_force = powertrain.drive_force(s.demand.drive, s.speed, max_speed_kmh, damage_);
+  s.parked = !engine_running_;
+  // A wrecked engine gives nothing until the car is repaired.
+  if (engine_running_ && !wrecked()) {
+    s.drive_force = powertrain.drive_force(s.demand.drive, s.speed, max_speed_kmh, damage_);
+    if (s.drive_force < 0.f) s.drive_force = std::max(s.drive_force, -powertrain.reverse_pull(s.mass) * (1.f - damage_));
+  }
 
   // Stability control works on the steering angle the wheels had through the last step.
   int wheels_down = 0;
@@ -224,6 +237,16 @@ void VehicleController::drive_wheel(int i, const Step& s) {
   TyreModel::Wheel& wh = wheels_[std::size_t(i)];
   wh.grounded = w.m_raycastInfo.m_isInContact;
   const TyreModel::Grip grip = tyres.grip(wh.grounded ? std::max(0.f, w.m_wheelsSuspensionForce) : 0.f);
+  if (s.parked) {
+    // In gear with the parking brake on: each wheel holds as hard as its tyre grips, so a knock
+    // slides the car a little and no push rolls it away.
+    wh.locked = false;
+    wh.spin = 0.f;
+    w.m_engineForce = 0.f;
+    w.m_brake = grip.peak * s.dt;
+    w.m_frictionSlip = tyres.side_grip(wh);
+    return;
+  }
 
   const float brake = brakes.wheel_force(i, s.demand.brake, grip.peak, abs_enabled, s.controls.handbrake);
   tyres.update_lock(wh, brake, grip, s.speed);

@@ -3,9 +3,12 @@
 // throttle, brake, steering and handbrake. Each physics step it reads what the driver asks for,
 // then runs its units in order: the engine and gearbox, stability control, per wheel the brakes
 // with ABS, the tyres, traction control, then the steering and the air drag. Bullet adds the
-// tyres' side friction and the suspension. Collisions damage the car (less drive force, lower
-// top speed) until it is repaired. The active player vehicle also takes the driving keys, the
-// on-screen pedals when the mobile controller is on, and the runner's script input.
+// tyres' side friction and the suspension. Impacts damage the car by how fast it met what it
+// hit (less drive force, lower top speed) until it is repaired; a car damaged through is wrecked
+// and its engine gives nothing. With its engine stopped nobody drives it: it stands in gear with
+// the parking brake on. The active player vehicle also takes the driving keys, the on-screen
+// pedals when the mobile controller is on, and the runner's script input.
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -64,7 +67,11 @@ class VehicleController : public Behaviour {
   bool esp_enabled = true;
   // Damage.
   float max_damage = 0.6f;
-  float damage_per_impact = 0.02f;  // per m/s of closing speed above 3 m/s
+  float impact_speed = 4.f;           // m/s of closing speed a contact needs to do any damage
+  float damage_per_impact = 0.0075f;  // per m/s of closing speed above impact_speed
+  // A contact with the same object again within this many seconds is the car leaning on it (a
+  // push, a scrape, a wedge): it does no damage.
+  float lean_time = 0.5f;
 
   // Direct input, every step (the AI driver); throttle and brake 0..1, steer -1..1 (right +).
   void set_input(float throttle, float brake, float steer, bool handbrake = false);
@@ -87,6 +94,9 @@ class VehicleController : public Behaviour {
   const DriverInput::Controls& controls() const { return controls_; }
 
   float damage() const { return damage_; }  // 0 = as new
+  // Damage as a share of the most it can take: 0 as new, 1 wrecked.
+  float damage_share() const { return max_damage > 0.f ? std::clamp(damage_ / max_damage, 0.f, 1.f) : 0.f; }
+  bool wrecked() const { return max_damage > 0.f && damage_ >= max_damage; }
   void add_damage(float amount);
   void repair() { damage_ = 0.f; }
 
@@ -116,6 +126,8 @@ class VehicleController : public Behaviour {
   std::array<TyreModel::Wheel, 4> wheels_{};
   bool engine_running_ = true;
   float damage_ = 0.f;
+  Ref<Object> last_contact_;  // what it last touched, and when (game time)
+  double last_contact_at_ = -1e9;
   float braking_ = 0.f;
   int pre_step_id_ = 0;
   std::unique_ptr<Impl> impl_;
