@@ -43,8 +43,8 @@ set(speed_calls
 # the car stands when the call is accepted, a jump that would read past the call's speed
 # | the x it stands at | seconds after the 10 s check until the failure shows
 set(speed_calls_placed_near
-  "3|16|2.3|-1152.3|120"
-  "8|8|1.5|-1151.5|140"
+  "3|16|2.3|-1152.3|127"
+  "8|8|1.5|-1151.5|147"
 )
 
 function(siren_generate_scenario template name)
