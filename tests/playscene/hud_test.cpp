@@ -13,10 +13,12 @@
 #include "gameplay/HudObjective.h"
 #include "gameplay/HudPressAnimation.h"
 #include "gameplay/HudTargetMarker.h"
+#include "gameplay/PCPlayUI.h"
 #include "gameplay/PCPoliceCar.h"
 #include "platform/core/camera.h"
 #include "platform/core/camera_projection.h"
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -222,6 +224,54 @@ TEST_F(Hud, APinOverTheCriminalInViewAndAnArrowTurnedTowardItOutOfView) {
           << "the arrow lies on " << o->name;
     }
   EXPECT_EQ(text("Target Arrow Distance"), metres(c->transform.position(), gm->car()->transform.position()));
+}
+
+TEST_F(Hud, TheModalCardsCoverNoControlOrGaugeOfThePlayScreenAtAnyShape) {
+  auto* marker = e.find("HUD Helpers")->get<HudTargetMarker>();
+  auto* ui = e.find("PCPlayUI")->get<PCPlayUI>();
+  ASSERT_TRUE(marker && ui);
+  named("PCInstructionPannel").set_active(false);
+  // What the play screen shows beside a card: every control, and the gauges and bars the
+  // objective's marker keeps off too.
+  auto check = [&](const char* state, const char* name) {
+    Object& card = named(name);
+    auto inside = [&card](const Object& o) {
+      for (const Object* p = &o; p; p = p->parent())
+        if (p == &card) return true;
+      return false;
+    };
+    for (const glm::ivec2 shape : {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(2560, 1080), glm::ivec2(1024, 768)}) {
+      SCOPED_TRACE(std::string(name) + " " + state + " at " + std::to_string(shape.x) + "x" + std::to_string(shape.y));
+      engine::Screen::set_pixels(shape);
+      ASSERT_TRUE(card.active());
+      const engine::ui::Box c = card.get<engine::ui::Rect>()->box();
+      std::vector<const Object*> shown_parts;
+      for (const engine::ui::Button* b : e.components<engine::ui::Button>())
+        if (b->object().active() && !inside(b->object())) shown_parts.push_back(&b->object());
+      for (const auto& ref : marker->avoid)
+        if (const Object* o = ref.get(); o && o->active()) shown_parts.push_back(o);
+      EXPECT_GT(shown_parts.size(), 8u);
+      for (const Object* o : shown_parts) {
+        const engine::ui::Box b = o->get<engine::ui::Rect>()->box();
+        EXPECT_FALSE(c.min.x < b.max.x && c.max.x > b.min.x && c.min.y < b.max.y && c.max.y > b.min.y)
+            << "the card covers " << o->name;
+      }
+    }
+    engine::Screen::reset();
+  };
+  ui->pause();
+  check("on foot", "Pause Panel");
+  ui->resume();
+  get_in();
+  ui->pause();
+  check("driving", "Pause Panel");
+  ui->resume();
+  // A call's result comes up while driving.
+  for (const char* result : {"PCOpenWorldLevelComplete", "PCOpenWorldLevelFail"}) {
+    named(result).set_active(true);
+    check("driving", std::string(result).back() == 'e' ? "Mission Complete Panel" : "Mission Failed Panel");
+    named(result).set_active(false);
+  }
 }
 
 TEST_F(Hud, GaugesShowWhileDrivingAndTheOneRepairControlAnswersToBothNames) {
