@@ -73,6 +73,24 @@ float opacity(const engine::Object& o, const engine::ui::Canvas& c) {
   return a;
 }
 
+// How much the widget's picture hides of what lies behind all of its rect: a flat colour over
+// the whole rect hides by its opacity; a texture, a part fill or a turn may leave parts clear.
+float backing(const engine::Object& o, const engine::ui::Canvas& c) {
+  const auto* i = o.get<engine::ui::Image>();
+  if (!i || !i->enabled() || !i->texture.empty() || i->rotation != 0.f) return 0.f;
+  if (i->fill != engine::ui::Fill::none && i->fill_amount < 1.f) return 0.f;
+  return opacity(o, c);
+}
+
+// Whether the widget, or a rect it lies in on its canvas, follows a point of the world.
+bool world_placed(const engine::Object& o, const engine::ui::Canvas& c) {
+  for (const engine::Object* p = &o; p; p = p->parent()) {
+    if (const auto* r = p->get<engine::ui::Rect>(); r && r->follows_world) return true;
+    if (p == &c.object()) break;
+  }
+  return false;
+}
+
 bool descends(const engine::Object* o, const engine::Object* from) {
   for (; o; o = o->parent())
     if (o == from) return true;
@@ -127,6 +145,9 @@ nlohmann::json UiDump::take(const engine::Engine& e) {
                          {"above_ads", c->above_ads},
                          {"parent", parent},
                          {"opacity", opacity(*o, *c)},
+                         {"backs", backing(*o, *c)},
+                         {"outline", has_text ? t->outline : 0.f},
+                         {"world_placed", world_placed(*o, *c)},
                          {"text_rect", rect_json(drawn_text.min, drawn_text.max)}});
     }
   }

@@ -30,7 +30,7 @@ Area intersection(const Area& a, const Area& b) {
 }
 
 struct Widget {
-  std::string name, text;
+  std::string name, kind, text;
   Area rect;
   bool interactable;
   bool above_ads;
@@ -38,9 +38,15 @@ struct Widget {
   long parent;
   float opacity;
   Area text_rect;
+  float backs;
+  float outline;
+  bool world_placed;
   // What the player reads or presses: the drawn text of a caption, the rect of a control.
   Area seen() const { return interactable || text.empty() ? rect : text_rect; }
 };
+
+// A picture fainter than this (a look pad's tint) is no element of the screen to keep off.
+constexpr float faint = 0.1f;
 
 struct Ad {
   std::string kind;
@@ -66,11 +72,12 @@ bool within(const std::vector<Widget>& all, std::size_t w, std::size_t p) {
 }
 
 // Another panel's pictures drawn over what the player reads or presses: under a pop-up's own
-// rect it must not show through (what lies there hides, at `opaque` or more, by the pop-up and
-// what is drawn over it), and what is not behind a pop-up's backdrop must not be drawn over at
-// all. Layers over the whole screen are backdrops: they may dim what is behind at any strength.
+// rect nothing shows through (what lies there hides wholly, by the pop-up's card and what is
+// drawn over it; the backdrop dims the whole screen evenly and is no part of that), and what is
+// not behind a pop-up's backdrop must not be drawn over at all. Layers over the whole screen are
+// backdrops: they may dim what is behind at any strength.
 void check_layers(const std::vector<Widget>& all, const Area& canvas, std::vector<std::string>& out) {
-  constexpr float opaque = 0.9f;
+  constexpr float opaque = 0.999f;  // a card's alpha is 1: the slack is for rounding
   for (std::size_t i = 0; i < all.size(); ++i) {
     const Widget& w = all[i];
     if (!w.interactable && w.text.empty()) continue;
@@ -82,17 +89,62 @@ void check_layers(const std::vector<Widget>& all, const Area& canvas, std::vecto
       const Area region = intersection(seen, p.rect);
       float through = 1.f;
       for (std::size_t k = i + 1; k < all.size(); ++k)
-        if (all[k].opacity > 0.f && !within(all, i, k) && !within(all, k, i) && contains(all[k].rect, region))
+        if (all[k].opacity > 0.f && !contains(all[k].rect, canvas) && !within(all, i, k) && !within(all, k, i) &&
+            contains(all[k].rect, region))
           through *= 1.f - std::min(all[k].opacity, 1.f);
       const float hidden = 1.f - through;
       if (hidden < opaque)
-        out.push_back(fmt::format("{} {} shows through {} {}: {:.2f} opaque, under {:g}", label(w), show(seen), label(p),
-                                  show(p.rect), hidden, opaque));
+        out.push_back(fmt::format("{} {} shows through {} {}: {:.2f} opaque, not 1", label(w), show(seen), label(p),
+                                  show(p.rect), hidden));
       else if (!w.covered)
         out.push_back(fmt::format("{} {} is drawn over by {} {}", label(w), show(seen), label(p), show(p.rect)));
       else
         continue;
       break;
+    }
+  }
+}
+
+// Whether `w` is a caption of a control greyed out: drawn faint on purpose, backing and all.
+bool greyed(const std::vector<Widget>& all, std::size_t w) {
+  for (std::size_t k = 0; k <= w; ++k)
+    if (all[k].kind == "button" && !all[k].interactable && !all[k].covered && within(all, w, k)) return true;
+  return false;
+}
+
+// Every text the player reads has a backing where it is drawn: pictures drawn before it that fill
+// its whole text hide at least `backed` of what is behind, or a dark ring round its glyphs holds
+// it out of a white street and a dark one alike.
+void check_backing(const std::vector<Widget>& all, std::vector<std::string>& out) {
+  constexpr float backed = 0.6f;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Widget& w = all[i];
+    if (w.text.empty() || w.covered || w.outline > 0.f || greyed(all, i)) continue;
+    float through = 1.f;
+    for (std::size_t k = 0; k <= i; ++k)
+      if (all[k].backs > 0.f && contains(all[k].rect, w.text_rect)) through *= 1.f - std::min(all[k].backs, 1.f);
+    if (1.f - through < backed)
+      out.push_back(fmt::format("{} {} has no backing: {:.2f} behind it and no outline, under {:g}", label(w),
+                                show(w.text_rect), 1.f - through, backed));
+  }
+}
+
+// What the game puts over a point of the world (a marker's pin and its distance) keeps off every
+// other element of the screen: its texts, its controls and its pictures that can be seen.
+void check_world_placed(const std::vector<Widget>& all, const Area& canvas, std::vector<std::string>& out) {
+  auto drawn = [](const Widget& w) { return w.text.empty() ? w.rect : w.text_rect; };
+  auto shows = [](const Widget& w) { return !w.text.empty() || w.opacity >= faint; };
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Widget& w = all[i];
+    if (!w.world_placed || w.covered || !shows(w)) continue;
+    for (std::size_t j = 0; j < all.size(); ++j) {
+      const Widget& o = all[j];
+      if (o.world_placed || o.covered || !shows(o) || contains(o.rect, canvas) || within(all, i, j) || within(all, j, i))
+        continue;
+      if (overlap(drawn(w), drawn(o))) {
+        out.push_back(fmt::format("{} {} is placed over {} {}", label(w), show(drawn(w)), label(o), show(drawn(o))));
+        break;
+      }
     }
   }
 }
@@ -110,9 +162,10 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
       const Area rect = area_of(w.at("rect"));
       const long parent = w.value("parent", -1L);
       if (parent >= long(all.size())) throw std::invalid_argument("a widget's parent is drawn after it");
-      all.push_back({w.at("name").get<std::string>(), w.at("text").get<std::string>(), rect, w.at("interactable").get<bool>(),
+      all.push_back({w.at("name").get<std::string>(), w.value("kind", ""), w.at("text").get<std::string>(), rect, w.at("interactable").get<bool>(),
                      w.value("above_ads", false), w.value("covered", false), parent, w.value("opacity", 0.f),
-                     w.contains("text_rect") ? area_of(w.at("text_rect")) : rect});
+                     w.contains("text_rect") ? area_of(w.at("text_rect")) : rect, w.value("backs", 0.f),
+                     w.value("outline", 0.f), w.value("world_placed", false)});
     }
     for (const auto& a : dump.at("ads")) ads.push_back({a.at("kind").get<std::string>(), area_of(a.at("rect"))});
   } catch (const std::exception& e) {
@@ -148,6 +201,8 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
     if (!w.text.empty() && !contains(w.rect, w.text_rect))
       out.push_back(fmt::format("{} needs {}, more than its rect {}", label(w), show(w.text_rect), show(w.rect)));
   check_layers(all, canvas, out);
+  check_backing(all, out);
+  check_world_placed(all, canvas, out);
   return out;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The layout rules a screen dump (UiDump) must keep: no interactable widget and no text of ours
 // under a visible banner, no two interactables overlapping, touch targets at least
-// `min_touch` canvas units on their short side, no text needing more room than its rect, and no
-// picture of another panel over what the player reads or presses: a pop-up hides what lies under
-// it (backdrops over the whole screen may only dim). Widgets on a canvas drawn above the ads (the
-// save notice) are over the banners, so only the other rules apply to them; widgets covered by
-// a pop-up's backdrop are out of the player's reach, so only the pop-up's own opacity applies.
+// `min_touch` canvas units on their short side, no text needing more room than its rect, no
+// picture of another panel over what the player reads or presses (a pop-up's opaque card hides
+// what lies under it wholly; backdrops over the whole screen may only dim), every text on a
+// backing or outlined, and nothing the game places over the world (the objective's pin) over
+// another element of the screen. Widgets on a canvas drawn above the ads (the save notice) are
+// over the banners, so only the other rules apply to them; widgets covered by a pop-up's backdrop
+// are out of the player's reach and sight, so only the pop-up's own opacity applies.
 #include <string>
 #include <vector>
 

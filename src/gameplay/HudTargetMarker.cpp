@@ -36,7 +36,8 @@ float HudTargetMarker::bearing(glm::vec2 d) { return glm::degrees(std::atan2(d.x
 
 glm::vec2 HudTargetMarker::clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
                                      glm::vec2 screen) {
-  for (int pass = 0; pass < 2; ++pass)
+  // A move off one box may land on another: a few passes settle it among the HUD's boxes.
+  for (int pass = 0; pass < 4; ++pass)
     for (const engine::ui::Box& box : keep_out) {
       const glm::vec2 lo = at - size * pivot, hi = lo + size;
       if (hi.x <= box.min.x || lo.x >= box.max.x || hi.y <= box.min.y || lo.y >= box.max.y) continue;
@@ -62,27 +63,9 @@ bool meets(glm::vec2 lo, glm::vec2 hi, const engine::ui::Box& b) {
 
 glm::vec2 HudTargetMarker::along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 pivot,
                                        const std::vector<engine::ui::Box>& keep_out, glm::vec2 screen, float margin) {
-  const glm::vec2 lo = glm::vec2(margin), hi = glm::max(screen - margin, lo + 1.f);
-  const glm::vec2 side = hi - lo;
-  const float perimeter = 2.f * (side.x + side.y);
-  // The frame as one loop: top left to right, down the right, back along the bottom, up the left.
-  auto point = [&](float t) {
-    t = std::fmod(std::fmod(t, perimeter) + perimeter, perimeter);
-    if (t < side.x) return glm::vec2(lo.x + t, lo.y);
-    t -= side.x;
-    if (t < side.y) return glm::vec2(hi.x, lo.y + t);
-    t -= side.y;
-    if (t < side.x) return glm::vec2(hi.x - t, hi.y);
-    return glm::vec2(lo.x, hi.y - (t - side.x));
-  };
-  const glm::vec2 p = glm::clamp(at, lo, hi);
-  float t0;
-  {
-    const float d[4] = {std::abs(p.y - lo.y), std::abs(p.x - hi.x), std::abs(p.y - hi.y), std::abs(p.x - lo.x)};
-    const int k = int(std::min_element(d, d + 4) - d);
-    t0 = k == 0 ? p.x - lo.x : k == 1 ? side.x + p.y - lo.y : k == 2 ? side.x + side.y + hi.x - p.x
-                                                             : 2.f * side.x + side.y + hi.y - p.y;
-  }
+  const glm::vec2 centre = screen * 0.5f;
+  const glm::vec2 heading = at - centre;
+  const float cos_turn = std::cos(glm::radians(max_turn));
   auto clear = [&](glm::vec2 c) {
     const glm::vec2 a = c - size * pivot, b = a + size;
     if (a.x < 0.f || a.y < 0.f || b.x > screen.x || b.y > screen.y) return false;
@@ -90,39 +73,83 @@ glm::vec2 HudTargetMarker::along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 p
       if (meets(a, b, box)) return false;
     return true;
   };
-  constexpr float step = 8.f;
-  for (float d = 0.f; d <= perimeter * 0.5f; d += step)
-    for (float t : {t0 + d, t0 - d})
-      if (const glm::vec2 c = point(t); clear(c)) return c;
+  // Still pointing the target's way: seen from the centre, within `max_turn` of where it was put.
+  auto on_heading = [&](glm::vec2 c) {
+    const glm::vec2 d = c - centre;
+    const float l = glm::length(d) * glm::length(heading);
+    return l < 1e-3f || glm::dot(d, heading) >= cos_turn * l;
+  };
+  // Frame after frame inward from the edge, each searched from the heading's own point along it
+  // both ways, as far as the heading allows.
+  const float deepest = margin + std::min(screen.x, screen.y) * 0.5f * inward_share;
+  for (float inset = margin; inset <= deepest; inset += 16.f) {
+    const glm::vec2 lo = glm::vec2(inset), hi = glm::max(screen - inset, lo + 1.f);
+    const glm::vec2 side = hi - lo;
+    const float perimeter = 2.f * (side.x + side.y);
+    // The frame as one loop: top left to right, down the right, back along the bottom, up the left.
+    auto point = [&](float t) {
+      t = std::fmod(std::fmod(t, perimeter) + perimeter, perimeter);
+      if (t < side.x) return glm::vec2(lo.x + t, lo.y);
+      t -= side.x;
+      if (t < side.y) return glm::vec2(hi.x, lo.y + t);
+      t -= side.y;
+      if (t < side.x) return glm::vec2(hi.x - t, hi.y);
+      return glm::vec2(lo.x, hi.y - (t - side.x));
+    };
+    const glm::vec2 p = glm::clamp(inset == margin ? at : edge_point(screen, heading, inset), lo, hi);
+    float t0;
+    {
+      const float d[4] = {std::abs(p.y - lo.y), std::abs(p.x - hi.x), std::abs(p.y - hi.y), std::abs(p.x - lo.x)};
+      const int k = int(std::min_element(d, d + 4) - d);
+      t0 = k == 0 ? p.x - lo.x : k == 1 ? side.x + p.y - lo.y : k == 2 ? side.x + side.y + hi.x - p.x
+                                                               : 2.f * side.x + side.y + hi.y - p.y;
+    }
+    constexpr float step = 8.f;
+    bool left = true, right = true;  // each way round, until it turns too far from the heading
+    for (float d = 0.f; d <= perimeter * 0.5f && (left || right); d += step) {
+      for (int way = 0; way < 2; ++way) {
+        bool& going = way == 0 ? right : left;
+        if (!going) continue;
+        const glm::vec2 c = point(way == 0 ? t0 + d : t0 - d);
+        if (!on_heading(c)) {
+          going = false;
+          continue;
+        }
+        if (clear(c)) return c;
+      }
+    }
+  }
   return at;
 }
 
-void HudTargetMarker::place(engine::Object& group, glm::vec2 at, bool clear_of_hud) {
+void HudTargetMarker::place(engine::Object& group, glm::vec2 at, bool on_frame) {
   auto* rect = group.get<engine::ui::Rect>();
   if (!rect) return;
   rect->anchor = {0.f, 0.f};
-  std::vector<engine::ui::Box> banners;
+  rect->follows_world = true;
+  std::vector<engine::ui::Box> keep_out;
   for (const engine::ads::BannerState& b : engine::ads::TestNetwork::banners()) {
     if (!b.loaded || !b.visible) continue;
     const auto area = engine::ads::BannerPlacement::area(b.position, b.size);
-    banners.push_back({area.min, area.max});
+    keep_out.push_back({area.min, area.max});
   }
-  if (clear_of_hud)
-    for (const auto& ref : avoid)
-      if (const engine::Object* o = ref.get(); o && o->active())
-        if (const auto* r = o->get<engine::ui::Rect>()) banners.push_back(r->box());
+  for (const auto& ref : avoid)
+    if (const engine::Object* o = ref.get(); o && o->active())
+      if (const auto* r = o->get<engine::ui::Rect>()) keep_out.push_back(r->box());
   const glm::vec2 screen = engine::Screen::canvas_size();
-  rect->position = clear_of_hud ? along_frame(at, rect->size, rect->pivot, banners, screen, margin)
-                                : clear_of(at, rect->size, rect->pivot, banners, screen);
-  // Under a card the player is reading, the pin waits: pushed off it, it would sit on the clock.
+  rect->position = on_frame ? along_frame(at, rect->size, rect->pivot, keep_out, screen, margin)
+                            : clear_of(at, rect->size, rect->pivot, keep_out, screen);
+  // Where nothing near is clear, it waits rather than lie on a control, a gauge or a banner; under
+  // a card the player is reading it waits too: pushed off it, it would sit on the clock.
   const engine::ui::Box mine = rect->box();
+  auto meets_box = [&](const engine::ui::Box& b) {
+    return mine.min.x < b.max.x && mine.max.x > b.min.x && mine.min.y < b.max.y && mine.max.y > b.min.y;
+  };
+  for (const engine::ui::Box& b : keep_out)
+    if (meets_box(b)) group.set_active(false);
   for (const auto& card : cards)
     if (const engine::Object* c = card.get(); c && c->active())
-      if (const auto* r = c->get<engine::ui::Rect>()) {
-        const engine::ui::Box b = r->box();
-        if (mine.min.x < b.max.x && mine.max.x > b.min.x && mine.min.y < b.max.y && mine.max.y > b.min.y)
-          group.set_active(false);
-      }
+      if (const auto* r = c->get<engine::ui::Rect>(); r && meets_box(r->box())) group.set_active(false);
 }
 
 const engine::Camera* HudTargetMarker::camera() const {

@@ -1,7 +1,8 @@
 #pragma once
 // The HUD's pointer to the current objective (HudObjective): a pin over it with its distance
 // while it is in view, an arrow at the screen's edge turned toward it, with the distance, while it
-// is not. Both keep out of the visible ad banners. It reads the scene and moves its own widgets.
+// is not. Both keep off the visible ad banners and the HUD's own controls and gauges, or wait
+// hidden where nothing near is clear. It reads the scene and moves its own widgets.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,8 +30,8 @@ class HudTargetMarker : public engine::Behaviour {
   // Cards that come up over the play screen (briefings, calls, results): the pin or the arrow
   // that would lie under one hides while it shows.
   std::vector<engine::Ref<engine::Object>> cards;
-  // The HUD's own controls and gauges: the arrow, which can stand anywhere on its frame, keeps
-  // off those that show, as it keeps off the banners.
+  // The HUD's own controls, gauges and texts: the pin and the arrow keep off those that show, as
+  // they keep off the banners.
   std::vector<engine::Ref<engine::Object>> avoid;
 
   void on_late_frame() override;
@@ -43,13 +44,21 @@ class HudTargetMarker : public engine::Behaviour {
   // shortest way off each box it meets, as long as it stays on a screen of `screen`.
   static glm::vec2 clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
                             glm::vec2 screen);
+  // How far the arrow may slide round the frame off the controls, in degrees seen from the
+  // screen's centre: any farther and it would point somewhere else. And how far in from the
+  // frame it may come, as a share of half the screen's short side, when the frame is full there.
+  static constexpr float max_turn = 45.f;
+  static constexpr float inward_share = 0.55f;
   // Where the arrow at `at` on the inset frame of `margin` goes to lie clear of `keep_out`: the
-  // nearest point along the frame, either way round, where a rect of `size` and `pivot` meets
-  // none of them; `at` itself when no point of the frame is clear.
+  // nearest point along the frame, either way round but never more than `max_turn` away as seen
+  // from the centre, where a rect of `size` and `pivot` meets none of them; failing that the same
+  // on frames further in, toward the centre; `at` itself when none of them is clear.
   static glm::vec2 along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
                                glm::vec2 screen, float margin);
 
  private:
-  void place(engine::Object& group, glm::vec2 at, bool clear_of_hud);
+  // Puts the pin's or the arrow's group at `at` (the arrow along its frame: `on_frame`), clear of
+  // the banners and the HUD, and marks it as following the world for the layout rules.
+  void place(engine::Object& group, glm::vec2 at, bool on_frame);
   const engine::Camera* camera() const;
 };

@@ -68,6 +68,7 @@ void headlights(Build& b, Object& car, const std::string& name, const DressedCar
     halo.size = {1.5f, 1.5f};
     halo.offset = lamp + glm::vec3(0.f, 0.f, 0.05f);
     halo.color = {0.75f, 0.72f, 0.6f};
+    halo.facing = {0.f, 0.f, 1.f};
   }
   beams.set_active(false);
   t.lit_at_dusk.emplace_back(beams);

@@ -49,11 +49,11 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
     marker.cards.push_back(obj(screen.object(card)));
   for (const auto& b : gm.vehicleButton)
     if (b) marker.avoid.push_back(b);
-  // Not the look pad (personButton[0]): half the screen of nothing drawn but its icon.
+  // Not the look pad (personButton[0]): half the screen of nothing drawn but its icon and caption.
   for (std::size_t k = 1; k < gm.personButton.size(); ++k)
     if (gm.personButton[k]) marker.avoid.push_back(gm.personButton[k]);
   for (const char* part : {"PCSirenBtn", "Speed Dial Track", "Damage Gauge", "PCTimeBar", "Hit Counter", "PCCoinBar",
-                           "Pause Button", "PCMimiMap"})
+                           "CashTextAnim", "Pause Button", "PCMimiMap", "Look Icon", "Look Caption"})
     marker.avoid.push_back(obj(screen.object(part)));
 
   auto& gauges = helpers.add<HudCarGauges>();

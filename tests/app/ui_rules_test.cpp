@@ -12,10 +12,12 @@ namespace {
 
 using nlohmann::json;
 
+// A text is drawn with an outline unless a case takes it off, so it has a backing wherever it lies.
 json widget(const std::string& name, std::array<float, 4> r, bool interactable, const std::string& text = "",
             bool above_ads = false) {
-  return {{"name", name}, {"kind", interactable ? "button" : "text"}, {"rect", r},          {"text", text},
-          {"interactable", interactable}, {"order", 0}, {"canvas", "Canvas"}, {"above_ads", above_ads}};
+  return {{"name", name},   {"kind", interactable ? "button" : "text"}, {"rect", r},          {"text", text},
+          {"interactable", interactable}, {"order", 0}, {"canvas", "Canvas"}, {"above_ads", above_ads},
+          {"outline", text.empty() ? 0.f : 2.f}};
 }
 
 json dump(json widgets, json ads = json::array()) {
@@ -142,7 +144,9 @@ TEST(UiRules, PopUpsHideWhatIsUnderThem) {
     const char* expected;  // null: the screen keeps the rule
   } cases[] = {
       {"an opaque box over a dimmed screen", screen(0.55f, 1, true), nullptr},
-      {"a box nearly opaque over a dim enough screen", screen(0.55f, 0.8f, true), nullptr},
+      // The backdrop dims the screen evenly; it is no part of what the box hides.
+      {"a box nearly opaque over a dimmed screen", screen(0.55f, 0.9f, true),
+       "Day 2 \"Day 2\" [270, 237, 350, 263] shows through PopupBox [290, 180, 990, 540]: 0.90 opaque, not 1"},
       {"a see-through box", screen(0.f, 0.6f, true), "Day 2 \"Day 2\" [270, 237, 350, 263] shows through PopupBox [290, 180, 990, 540]: 0.60 opaque"},
       {"an opaque box with no backdrop, over what can still be pressed", screen(0.f, 1, false),
        "Day 2 \"Day 2\" [270, 237, 350, 263] is drawn over by PopupBox"},
@@ -188,6 +192,100 @@ TEST(UiRules, WhatIsDrawnOverAnotherPanelsText) {
   json high_lock = own;
   high_lock["widgets"][4]["rect"] = {365, 300, 515, 344};
   EXPECT_TRUE(mentions(UiRules::check(high_lock), "Level2Label \"2\" [430, 284, 450, 316] is drawn over by Lock"));
+}
+
+TEST(UiRules, EveryTextHasABackingOrAnOutline) {
+  // A speed figure over the street, and what may lie behind it.
+  auto figure = [](float outline) {
+    json t = with_text_rect(widget("Speed Figure", {600, 600, 710, 650}, false, "120"), {625, 601, 685, 649});
+    t["outline"] = outline;
+    return t;
+  };
+  auto behind = [](const char* name, std::array<float, 4> r, float backs, bool interactable = false) {
+    json w = layered(widget(name, r, interactable), -1, backs);
+    w["backs"] = backs;
+    return w;
+  };
+  struct Case {
+    const char* what;
+    json widgets;
+    const char* expected;  // null: backed
+  } cases[] = {
+      {"straight over the world", json::array({figure(0)}),
+       "Speed Figure \"120\" [625, 601, 685, 649] has no backing: 0.00 behind it and no outline, under 0.6"},
+      {"ringed by an outline", json::array({figure(2)}), nullptr},
+      {"on a panel", json::array({behind("Gauge", {590, 590, 720, 660}, 0.8f), figure(0)}), nullptr},
+      {"on a faint look pad", json::array({behind("Look Pad", {500, 300, 900, 700}, 0.04f), figure(0)}), "0.04 behind it"},
+      {"two faint layers make one backing", json::array({behind("Veil", {0, 0, 1280, 720}, 0.4f),
+                                                         behind("Bar", {590, 590, 720, 660}, 0.4f), figure(0)}), nullptr},
+      {"a panel beside it, not behind all of it", json::array({behind("Gauge", {650, 590, 720, 660}, 1), figure(0)}),
+       "0.00 behind it"},
+      {"a panel drawn over it is no backing", json::array({figure(0), behind("Card", {590, 590, 720, 660}, 1)}),
+       "has no backing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> broken;
+    for (const std::string& l : UiRules::check(dump(c.widgets)))
+      if (l.find("backing") != std::string::npos) broken.push_back(l);
+    if (!c.expected) {
+      EXPECT_TRUE(broken.empty()) << broken[0];
+    } else {
+      ASSERT_EQ(broken.size(), 1u);
+      EXPECT_TRUE(mentions(broken, c.expected)) << broken[0];
+    }
+  }
+  // A control greyed out draws its caption faint on purpose, its backing with it.
+  json greyed = json::array({behind("back_btn", {355, 335, 445, 425}, 0.4f), figure(0)});
+  greyed[0]["kind"] = "button";
+  greyed[1]["parent"] = 0;
+  greyed[1]["rect"] = {355, 335, 445, 425};
+  greyed[1]["text_rect"] = {388, 364, 412, 396};
+  for (const std::string& l : UiRules::check(dump(greyed))) ADD_FAILURE() << l;
+  greyed[0]["interactable"] = true;  // pressable, the same faint backing is not enough
+  EXPECT_TRUE(mentions(UiRules::check(dump(greyed)), "has no backing"));
+}
+
+TEST(UiRules, WhatFollowsTheWorldKeepsOffTheRestOfTheScreen) {
+  // The pin over a target (its group, its picture and its distance), and the ram counter.
+  auto screen = [](float pin_y, const json& other) {
+    auto placed = [](json w) {
+      w["world_placed"] = true;
+      return w;
+    };
+    const float y = pin_y;
+    return dump(json::array({other, placed(layered(widget("Target Marker", {580, y - 100, 700, y}, false), -1, 0)),
+                             placed(layered(widget("Target Pin", {612, y - 56, 668, y}, false), 1, 1)),
+                             placed(layered(with_text_rect(widget("Target Distance", {580, y - 100, 700, y - 68}, false, "316 m"),
+                                                           {610, y - 96, 670, y - 72}),
+                                            1, 0))}));
+  };
+  const json counter = layered(widget("Hit Counter", {536, 88, 744, 140}, false), -1, 0.75f);
+  struct Case {
+    const char* what;
+    json dump;
+    const char* expected;  // null: clear
+  } cases[] = {
+      {"clear below the counter", screen(250, counter), nullptr},
+      {"its distance on the counter", screen(210, counter),
+       "Target Distance \"316 m\" [610, 114, 670, 138] is placed over Hit Counter [536, 88, 744, 140]"},
+      {"its pin on a caption", screen(420, with_text_rect(widget("Look Caption", {580, 380, 700, 404}, false, "Look"), {620, 382, 660, 402})),
+       "Target Pin [612, 364, 668, 420] is placed over Look Caption \"Look\" [620, 382, 660, 402]"},
+      {"over the look pad's faint tint", screen(420, layered(widget("Look Pad", {500, 140, 900, 710}, true), -1, 0.04f)), nullptr},
+      {"under a backdrop over the whole screen", screen(210, layered(widget("Fade", {0, 0, 1280, 720}, false), -1, 0.85f)), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> broken;
+    for (const std::string& l : UiRules::check(c.dump))
+      if (l.find("is placed over") != std::string::npos) broken.push_back(l);
+    if (!c.expected) {
+      EXPECT_TRUE(broken.empty()) << broken[0];
+    } else {
+      ASSERT_GE(broken.size(), 1u);
+      EXPECT_TRUE(mentions(broken, c.expected)) << broken[0];
+    }
+  }
 }
 
 TEST(UiRules, AMalformedDumpIsOneLine) {

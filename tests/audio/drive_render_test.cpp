@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "audio/SoundManager.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/audio/mixing_audio.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -114,6 +117,36 @@ double fundamental(const std::vector<std::int16_t>& s, Window w) {
   for (std::size_t lag = lo + 1; lag < hi; ++lag)
     if (r[lag] >= 0.85 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) return double(rate) / double(lag);
   return 0.0;
+}
+
+// The power in each frequency bin of `n` samples (a power of two) of `x` under a Hann window: a
+// plain radix-2 transform, bin k at k * rate / n Hz.
+std::vector<double> power_spectrum(const std::vector<float>& x, std::size_t from, std::size_t n) {
+  std::vector<std::complex<double>> a(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(n));
+    a[i] = from + i < x.size() ? x[from + i] * w : 0.0;
+  }
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (std::size_t len = 2; len <= n; len <<= 1) {
+    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi / double(len));
+    for (std::size_t i = 0; i < n; i += len) {
+      std::complex<double> t(1.0, 0.0);
+      for (std::size_t k = 0; k < len / 2; ++k, t *= step) {
+        const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * t;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+    }
+  }
+  std::vector<double> p(n / 2);
+  for (std::size_t k = 0; k < n / 2; ++k) p[k] = std::norm(a[k]);
+  return p;
 }
 
 class DriveRender : public ::testing::Test {
@@ -321,6 +354,50 @@ TEST_F(DriveRender, ClipsNeverAndEveryEventStandsOut) {
     EXPECT_NEAR(hz, model_hz[name], model_hz[name] * 0.12) << name;
     last = hz;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The siren alone, heard from behind its stopped car for a whole loop of wail and yelp: in every
+// moment of it, what lies above its highest harmonic is at least 40 dB under the whole sound. A
+// square made sample by sample would fold its upper harmonics back under the clip's Nyquist
+// frequency, all through the band, as a harsh whistle that follows the sweep the wrong way; and a
+// clip at half the mix's rate joined sample to sample by straight lines mirrors its harmonics up
+// above that frequency.
+TEST_F(DriveRender, TheSirenKeepsItsHarmonicsUnderItsTopAndNothingFoldsBack) {
+  vc->stop_engine();
+  drive(0.5, [] { return false; });
+  SoundManager::Instance->PlayPoliceSirenSound();
+  drive(12.5, [] { return false; });
+  const Window loop = mark(12.0);
+  std::vector<float> mono;
+  for (std::size_t i = loop.from; i < loop.to; ++i) mono.push_back(float(pcm[2 * i] + pcm[2 * i + 1]) / 65536.f);
+  constexpr std::size_t n = 4096;
+  const double bin_hz = double(rate) / double(n);
+  const double clip_nyquist = 22050.0 / 2.0;
+  double worst = -300.0, worst_mirrored = -300.0, worst_at = 0.0;
+  int frames = 0;
+  for (std::size_t from = 0; from + n <= mono.size(); from += n / 2) {
+    const auto p = power_spectrum(mono, from, n);
+    double all = 0.0, above = 0.0, mirrored = 0.0;
+    for (std::size_t k = 2; k < p.size(); ++k) {
+      const double hz = double(k) * bin_hz;
+      all += p[k];
+      if (hz >= engine::siren_top_hz) above += p[k];
+      if (hz >= clip_nyquist) mirrored += p[k];
+    }
+    ASSERT_GT(all, 0.0) << "the siren is silent at " << double(from) / rate << " s";
+    ++frames;
+    const double down = 10.0 * std::log10(std::max(above, 1e-30) / all);
+    if (down > worst) worst = down, worst_at = double(from) / rate;
+    worst_mirrored = std::max(worst_mirrored, 10.0 * std::log10(std::max(mirrored, 1e-30) / all));
+  }
+  std::printf("render: siren, %d moments, above %.0f Hz at worst %.1f dB (at %.2f s), of which above the clip's %.0f Hz %.1f dB\n",
+              frames, double(engine::siren_top_hz), worst, worst_at, clip_nyquist, worst_mirrored);
+  EXPECT_GT(frames, 200);
+  EXPECT_LE(worst, -40.0) << "at " << worst_at << " s into the loop";
 }
 
 }  // namespace

@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "app/UiDump.h"
+#include "app/UiRules.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/HudObjective.h"
 #include "gameplay/HudPressAnimation.h"
 #include "gameplay/HudTargetMarker.h"
+#include "gameplay/PCPlayUI.h"
 #include "gameplay/PCPoliceCar.h"
 #include "platform/core/camera.h"
 #include "platform/core/camera_projection.h"
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -142,6 +146,23 @@ TEST(HudArrow, SlidesAlongItsFrameToTheNearestPlaceClearOfTheControls) {
   EXPECT_EQ(stuck, glm::vec2(640.f, 80.f));
 }
 
+TEST(HudArrow, NeverWandersRoundTheFrameAwayFromWhereItPoints) {
+  // Controls down the whole right third: the arrow pointing right cannot stand on the frame
+  // anywhere near its heading. Round the frame it would end up pointing up or down; it comes in
+  // toward the centre instead, still pointing right.
+  const glm::vec2 screen{1280.f, 720.f}, size{100.f, 100.f}, pivot{0.5f, 0.5f}, centre = screen * 0.5f;
+  const std::vector<engine::ui::Box> controls = {{{900.f, 0.f}, {1280.f, 720.f}}};
+  for (const glm::vec2 at : {glm::vec2(1200.f, 360.f), glm::vec2(1200.f, 200.f), glm::vec2(1200.f, 600.f)}) {
+    SCOPED_TRACE(std::to_string(at.y));
+    const glm::vec2 p = HudTargetMarker::along_frame(at, size, pivot, controls, screen, 80.f);
+    const glm::vec2 heading = glm::normalize(at - centre), placed = glm::normalize(p - centre);
+    EXPECT_GE(glm::dot(heading, placed), std::cos(glm::radians(HudTargetMarker::max_turn)) - 1e-4f)
+        << "placed at " << p.x << "," << p.y << ", turned from where it points";
+    EXPECT_LE(p.x + size.x * 0.5f, 900.f) << "on the controls";
+    EXPECT_GT(p.x, centre.x);
+  }
+}
+
 TEST_F(Hud, PointsAtTheCarOnFootThenAtTheCriminalUntilTheLevelIsWon) {
   HudObjective::Target t = HudObjective::find(*gm);
   EXPECT_EQ(t.kind, HudObjective::Kind::police_car);
@@ -222,6 +243,97 @@ TEST_F(Hud, APinOverTheCriminalInViewAndAnArrowTurnedTowardItOutOfView) {
           << "the arrow lies on " << o->name;
     }
   EXPECT_EQ(text("Target Arrow Distance"), metres(c->transform.position(), gm->car()->transform.position()));
+}
+
+TEST_F(Hud, ThePinAndItsDistanceKeepOffTheRamCounterAndTheRestOfTheHud) {
+  get_in();
+  e.set_time_scale(0.f);
+  auto* marker = e.find("HUD Helpers")->get<HudTargetMarker>();
+  ASSERT_NE(marker, nullptr);
+  Object& eye = e.create("Test Eye");
+  auto& cam = eye.add<engine::Camera>();
+  cam.depth = 100.f;
+  e.flush();
+  marker->cameras.emplace_back(cam);
+  eye.transform.set_position({0.f, 40.f, 0.f});
+  eye.transform.set_euler_angles({0.f, 0.f, 0.f});
+  named("PCInstructionPannel").set_active(false);
+  Object* c = criminal();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(shown("Hit Counter"));
+  const engine::ui::Box counter = named("Hit Counter").get<engine::ui::Rect>()->box();
+  // Far ahead and up, so that the pin's point lies just under the ram counter: drawn there, its
+  // distance would cover the counter's icons.
+  const glm::vec2 canvas = engine::Screen::canvas_size();
+  float up = 0.f;
+  for (float lo = 0.f, hi = 60.f, k = 0; k < 40; ++k) {
+    up = (lo + hi) * 0.5f;
+    const auto seen = engine::CameraProjection::see(cam, {0.f, 40.f + up, 60.f}, canvas);
+    (seen.canvas.y > counter.max.y + 50.f ? lo : hi) = up;
+  }
+  c->transform.set_position({0.f, 40.f + up - marker->lift, 60.f});
+  session.frame();
+  ASSERT_TRUE(shown("Target Marker")) << "nowhere near the counter was clear";
+  const engine::ui::Box pin = named("Target Marker").get<engine::ui::Rect>()->box();
+  EXPECT_FALSE(pin.min.x < counter.max.x && pin.max.x > counter.min.x && pin.min.y < counter.max.y && pin.max.y > counter.min.y)
+      << "the pin lies on the ram counter";
+  EXPECT_LT(pin.max.y - counter.max.y, 120.f) << "pushed farther than it had to go";
+  // The layout rules see the pin as placed over the world and find it over nothing of the HUD.
+  const nlohmann::json dump = siren::UiDump::take(e);
+  bool pin_seen = false;
+  for (const auto& w : dump.at("widgets"))
+    if (w.at("name") == "Target Distance") pin_seen = w.value("world_placed", false);
+  EXPECT_TRUE(pin_seen);
+  for (const std::string& line : siren::UiRules::check(dump))
+    EXPECT_EQ(line.find("is placed over"), std::string::npos) << line;
+}
+
+TEST_F(Hud, TheModalCardsCoverNoControlOrGaugeOfThePlayScreenAtAnyShape) {
+  auto* marker = e.find("HUD Helpers")->get<HudTargetMarker>();
+  auto* ui = e.find("PCPlayUI")->get<PCPlayUI>();
+  ASSERT_TRUE(marker && ui);
+  named("PCInstructionPannel").set_active(false);
+  // What the play screen shows beside a card: every control, and the gauges and bars the
+  // objective's marker keeps off too.
+  auto check = [&](const char* state, const char* name) {
+    Object& card = named(name);
+    auto inside = [&card](const Object& o) {
+      for (const Object* p = &o; p; p = p->parent())
+        if (p == &card) return true;
+      return false;
+    };
+    for (const glm::ivec2 shape : {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(2560, 1080), glm::ivec2(1024, 768)}) {
+      SCOPED_TRACE(std::string(name) + " " + state + " at " + std::to_string(shape.x) + "x" + std::to_string(shape.y));
+      engine::Screen::set_pixels(shape);
+      ASSERT_TRUE(card.active());
+      const engine::ui::Box c = card.get<engine::ui::Rect>()->box();
+      std::vector<const Object*> shown_parts;
+      for (const engine::ui::Button* b : e.components<engine::ui::Button>())
+        if (b->object().active() && !inside(b->object())) shown_parts.push_back(&b->object());
+      for (const auto& ref : marker->avoid)
+        if (const Object* o = ref.get(); o && o->active()) shown_parts.push_back(o);
+      EXPECT_GT(shown_parts.size(), 8u);
+      for (const Object* o : shown_parts) {
+        const engine::ui::Box b = o->get<engine::ui::Rect>()->box();
+        EXPECT_FALSE(c.min.x < b.max.x && c.max.x > b.min.x && c.min.y < b.max.y && c.max.y > b.min.y)
+            << "the card covers " << o->name;
+      }
+    }
+    engine::Screen::reset();
+  };
+  ui->pause();
+  check("on foot", "Pause Panel");
+  ui->resume();
+  get_in();
+  ui->pause();
+  check("driving", "Pause Panel");
+  ui->resume();
+  // A call's result comes up while driving.
+  for (const char* result : {"PCOpenWorldLevelComplete", "PCOpenWorldLevelFail"}) {
+    named(result).set_active(true);
+    check("driving", std::string(result).back() == 'e' ? "Mission Complete Panel" : "Mission Failed Panel");
+    named(result).set_active(false);
+  }
 }
 
 TEST_F(Hud, GaugesShowWhileDrivingAndTheOneRepairControlAnswersToBothNames) {

@@ -3,8 +3,8 @@
 // plays at (16:9, a phone's 19.5:9, 21:9, 4:3): the picture fills the screen with no bars, every
 // control that can be pressed lies on screen, and a full-screen ad's close button is drawn in
 // its corner. The window runs in a child process of this same program (WindowChild), started
-// through xvfb-run. Beside it, smaller children check the kept UI picture, turned images and the
-// meshes' baked occlusion.
+// through xvfb-run. Beside it, smaller children check the kept UI picture, turned images, the
+// meshes' baked occlusion and which way a headlight's halo glows.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -25,6 +25,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
+#include "platform/core/light_glow.h"
 #include "platform/core/log.h"
 #include "platform/core/mesh_asset.h"
 #include "platform/core/screen.h"
@@ -716,4 +717,83 @@ TEST(DamagedFiles, TheWindowShowsTheMessageWithAQuitButtonUnderXvfb) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
   keep_for_a_look(dir, HasFailure(), "the damaged files' window");
+}
+
+// The child half: a dark car-sized block at dusk with headlights' halos on its nose, facing
+// forward, seen from behind as the chase camera sees a police car and then from in front. From
+// behind the block hides the lamp's face: the halo must add nothing round the block's outline.
+// From in front it glows.
+TEST(HaloChild, AHeadlightsHaloGlowsOnlyTowardWhereItsLampFaces) {
+  if (!std::getenv("SIREN_HALO_CHILD")) GTEST_SKIP() << "runs inside Halo, under Xvfb";
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::Object* cam = nullptr;
+  engine::Object* lamp = nullptr;
+  e.register_scene("Halo", [&cam, &lamp](engine::Engine& eng) {
+    cam = &eng.create("Camera");
+    auto& c = cam->add<engine::Camera>();
+    c.clear_color = {0.08f, 0.09f, 0.16f, 1.f};
+    engine::Material dark;
+    dark.color = {0.15f, 0.15f, 0.17f, 1.f};
+    engine::Object& ground = eng.create("Ground");
+    ground.add<engine::MeshRenderer>(engine::Shape::plane, dark);
+    ground.transform.set_local_scale({60.f, 1.f, 60.f});
+    engine::Object& car = eng.create("Car");
+    car.add<engine::MeshRenderer>(engine::Shape::box, dark);
+    car.transform.set_local_position({0.f, 0.8f, 0.f});
+    car.transform.set_local_scale({1.9f, 1.5f, 4.8f});
+    // Both lamps near the nose's corners, as on the game's cars.
+    lamp = &eng.create("Headlights");
+    for (float x : {-0.75f, 0.75f}) {
+      auto& halo = lamp->add<engine::LightGlow>();
+      halo.kind = engine::GlowKind::halo;
+      halo.size = {1.5f, 1.5f};
+      halo.offset = {x, 0.9f, 2.45f};
+      halo.color = {0.75f, 0.72f, 0.6f};
+      halo.facing = {0.f, 0.f, 1.f};
+    }
+  });
+  engine::render::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  e.load_scene("Halo");
+  session.frames(2);
+  ASSERT_TRUE(cam && lamp);
+  auto shot = [&](bool glowing) {
+    lamp->set_active(glowing);
+    std::vector<unsigned char> last;
+    for (int f = 0; f < 2; ++f) {
+      win->pump(e);
+      session.frame();
+      win->draw(e);
+      int w = 0, h = 0;
+      last = win->window().read_pixels(w, h);
+      win->present();
+    }
+    return last;
+  };
+  for (engine::render::Quality q : {engine::render::Quality::low, engine::render::Quality::high}) {
+    SCOPED_TRACE(engine::render::quality_name(q));
+    win->set_quality(q);
+    // The chase camera's place: above and behind, looking over the car.
+    cam->transform.set_local_position({0.f, 4.f, -9.f});
+    cam->transform.look_at({0.f, 1.f, 3.f});
+    EXPECT_LT(differing_pixels(shot(false), shot(true), 8), 20) << "the halo rings the car seen from behind";
+    // In front of the car, the lamp faces the eye.
+    cam->transform.set_local_position({2.f, 2.f, 12.f});
+    cam->transform.look_at({0.f, 0.8f, 0.f});
+    EXPECT_GT(differing_pixels(shot(false), shot(true), 8), 300) << "the halo does not glow toward where it faces";
+  }
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(Halo, AHeadlightsHaloGlowsOnlyTowardWhereItsLampFacesUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  expect_child_passes("SIREN_HALO_CHILD=1", "HaloChild.*", "halo.log");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <memory>
 #include <numbers>
@@ -108,11 +109,47 @@ void close_loop(Buffer& b, double seconds, double fade) {
 // The siren: eight seconds of wail (two slow sweeps) then four of yelp (fast sweeps), both from
 // the same low note so the hand-over is seamless. Two drivers a little apart in pitch, each a
 // square softened by the horn's band: the beating between them is what carries in a street.
+// Each square is made of its odd harmonics up to `siren_top_hz`, faded out over the last stretch
+// below it, so none of them folds back under the clip's Nyquist frequency as the sweep rises;
+// the horn's band is worked into each harmonic's strength rather than filtered after.
 Clip siren() {
   constexpr double wail = 8.0, yelp = 4.0, lo = 650.0, hi = 1450.0;
+  constexpr double top = siren_top_hz, fade = 0.2 * top;
+  // The horn's band: what a one-pole low-pass (0.35) and, after it, the take-away of a slow
+  // one-pole (0.04) leave of a harmonic at `hz`, and the fade below the top.
+  auto band = [&](double hz) {
+    const double w = two_pi * hz / rate;
+    const std::complex<double> z = std::polar(1.0, -w);
+    const std::complex<double> low = 0.35 / (1.0 - 0.65 * z);
+    const std::complex<double> slow = 0.04 / (1.0 - 0.96 * z);
+    return std::abs(low * (1.0 - slow)) * std::clamp((top - hz) / fade, 0.0, 1.0);
+  };
+  // The band by the Hz, looked up for every harmonic of every sample.
+  constexpr double table_step = 5.0;
+  std::vector<double> table(std::size_t(top / table_step) + 2);
+  for (std::size_t k = 0; k < table.size(); ++k) table[k] = band(double(k) * table_step);
+  auto gain = [&](double hz) {
+    if (hz >= top) return 0.0;
+    const double x = hz / table_step;
+    const std::size_t k = std::size_t(x);
+    return table[k] + (table[k + 1] - table[k]) * (x - double(k));
+  };
+  // A square's odd harmonics at `phase` (cycles) and `f` Hz: sin(n t) for n = 1, 3, 5, ... by
+  // the recurrence s(n + 2) = 2 cos(2 t) s(n) - s(n - 2).
+  auto square = [&](double phase, double f) {
+    const double t = two_pi * phase;
+    const double c2 = 2.0 * std::cos(2.0 * t);
+    double prev = -std::sin(t), cur = std::sin(t), sum = 0.0;  // s(-1), s(1)
+    for (int n = 1; double(n) * f < top; n += 2) {
+      sum += gain(double(n) * f) * cur / double(n);
+      const double next = c2 * cur - prev;
+      prev = cur;
+      cur = next;
+    }
+    return sum * (4.0 / std::numbers::pi) * 0.6;
+  };
   Buffer b(wail + yelp + 0.05);
   double pa = 0.0, pb = 0.0;
-  float lp = 0.f, hp = 0.f;
   for (std::size_t i = 0; i < b.s.size(); ++i) {
     const double t = std::fmod(double(i) / rate, wail + yelp);
     double shape;
@@ -124,12 +161,9 @@ Clip siren() {
       shape = u < 0.5 ? u * 2.0 : 2.0 - u * 2.0;
     }
     const double f = lo + (hi - lo) * shape;
-    pa += f / rate;
-    pb += f * 1.012 / rate;
-    const float raw = wave(Wave::square, pa) + wave(Wave::square, pb);
-    lp += 0.35f * (raw - lp);
-    hp += 0.04f * (lp - hp);
-    b.s[i] = std::tanh((lp - hp) * 1.6f);
+    pa = std::fmod(pa + f / rate, 1.0);
+    pb = std::fmod(pb + f * 1.012 / rate, 1.0);
+    b.s[i] = float(square(pa, f) + square(pb, f * 1.012));
   }
   close_loop(b, wail + yelp, 0.05);
   return b.finish(0.7f);

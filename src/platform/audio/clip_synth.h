@@ -34,6 +34,9 @@ inline constexpr const char* impact_knock = "impact_knock";
 inline constexpr const char* impact_crash = "impact_crash";
 }  // namespace clips
 
+// The siren's highest harmonic, in Hz: nothing of it is made above this, so nothing folds back.
+inline constexpr float siren_top_hz = 6000.f;
+
 // An engine loop's make-up: played at pitch 1 it fires `firing_hz` times a second, so an engine
 // at `rpm` plays at pitch rpm / 60 * cylinders / 2 / firing_hz.
 struct EngineClip {

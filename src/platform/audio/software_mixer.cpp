@@ -10,6 +10,22 @@ namespace {
 // One-pole smoothing coefficient reaching ~63% in `seconds`.
 float pole(double seconds, int rate) { return float(1.0 - std::exp(-1.0 / (seconds * rate))); }
 
+// The clip between its samples `k` and `k + 1`, `frac` of the way, through the four samples round
+// that point (Catmull-Rom): a clip at half the mix's rate, joined by straight lines, would mirror
+// its upper harmonics back down from the clip's rate, up where the ear hears them as a hiss; the
+// curve keeps them far under it. A loop reads on round its seam; a one-shot holds its ends.
+float between(const std::vector<float>& s, std::size_t k, float frac, bool loop) {
+  const std::size_t n = s.size();
+  auto at = [&](std::size_t i, long step) {
+    const long j = long(i) + step;
+    if (j >= 0 && j < long(n)) return s[std::size_t(j)];
+    if (loop) return s[std::size_t((j % long(n) + long(n)) % long(n))];
+    return s[j < 0 ? 0 : n - 1];
+  };
+  const float a = at(k, -1), b = s[k], c = at(k, 1), d = at(k, 2);
+  return b + 0.5f * frac * (c - a + frac * (2.f * a - 5.f * b + 4.f * c - d + frac * (3.f * (b - c) + d - a)));
+}
+
 }  // namespace
 
 SoftwareMixer::SoftwareMixer(int sample_rate) : rate_(sample_rate > 0 ? sample_rate : 44100) {}
@@ -105,8 +121,7 @@ void SoftwareMixer::render(float* out, int frames) {
       }
       const std::size_t k = std::size_t(v.position);
       const float frac = float(v.position - double(k));
-      const std::size_t k1 = k + 1 < s.size() ? k + 1 : (v.loop ? 0 : k);
-      const float x = s[k] + (s[k1] - s[k]) * frac;
+      const float x = between(s, k, frac, v.loop);
       const float g = g0 + dg * float(i);
       const float pan = p0 + dp * float(i);
       // Equal power across the field, unity in the middle.

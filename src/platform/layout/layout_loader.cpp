@@ -49,7 +49,7 @@ const std::map<std::string, std::set<std::string, std::less<>>, std::less<>>& ki
       {"panel", with_rect({"color", "corner_radius", "texture", "appear"})},
       {"screen", {"color", "texture", "appear"}},
       {"image", with_rect({"color", "texture", "fill", "fill_amount", "corner_radius", "blocks_pointer", "rotation"})},
-      {"label", with_rect({"text", "font_size", "color", "bold", "align", "count_up"})},
+      {"label", with_rect({"text", "font_size", "color", "bold", "align", "count_up", "outline"})},
       {"button", with_rect({"color", "corner_radius", "texture", "text", "font_size", "bold", "op", "arg",
                             "op_aliases", "min_height", "interactable", "touch", "look_pad", "caption_margins"})},
       {"slider", with_rect({"color", "corner_radius", "min", "max", "whole_numbers", "value", "interactable"})},
@@ -342,6 +342,7 @@ Button* make_parts(Engine& e, Object& o, std::string_view kind, const Keys& k, c
     Text& t = text(o, k.text("text").value_or(""));
     if (auto c = k.colour("color")) t.color = *c;
     if (auto n = k.boolean("count_up")) t.count_up = *n;
+    if (auto w = k.number("outline", 0.f, 16.f)) t.outline = *w;
     if (auto a = k.text("align")) {
       if (*a == "left") t.align = Align::left;
       else if (*a == "center") t.align = Align::center;

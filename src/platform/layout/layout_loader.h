@@ -14,7 +14,8 @@
 //            (both: "appear": none, fade or slide, how the window brings them on)
 //   image    a picture that lets the pointer through ("texture", "fill", "fill_amount",
 //            "rotation" in degrees clockwise)
-//   label    a text ("text", "font_size", "bold", "align", "count_up" for a number that counts)
+//   label    a text ("text", "font_size", "bold", "align", "count_up" for a number that counts,
+//            "outline": canvas units of a dark ring round the glyphs, for text over the world)
 //   button   an image that presses, its caption in a child "ID Label" ("op", "arg", "target",
 //            "op_aliases": other labels the runner may press it by, "min_height", "interactable",
 //            "caption_margins" (left, top, right, bottom, the caption's room inside the button),

@@ -131,6 +131,7 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
       h.add(t->color);
       h.add(t->bold);
       h.add(t->align);
+      h.add(t->outline);
     }
   }
   return true;
@@ -171,6 +172,11 @@ void UiRenderer::cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::B
       const float tall = t->font_size * 1.5f * lines;
       b.min.y = std::min(b.min.y, box.center().y - tall * 0.5f);
       b.max.y = std::max(b.max.y, box.center().y + tall * 0.5f);
+      if (t->outline > 0.f) {  // its ring, a pixel more for rounding
+        const float ring = t->outline + 1.f / px_per_unit;
+        b.min -= glm::vec2(ring);
+        b.max += glm::vec2(ring);
+      }
       boxes.push_back(b);
     }
   }
@@ -251,18 +257,22 @@ std::string UiRenderer::counted(const Object& o, const std::string& text, double
   return std::to_string(std::llround(shown));
 }
 
-void UiRenderer::text(const std::string& s, const ui::Box& box, float size, glm::vec4 color, bool bold, int align) {
+void UiRenderer::text(const std::string& s, const ui::Box& box, float size, glm::vec4 color, bool bold, int align,
+                      float outline) {
   if (s.empty() || color.a <= 0.f) return;
   const int px = std::max(1, int(std::lround(size * px_)));
   const int box_px = int(box.size().x * px_);
   int wrap = 0;
   if (box_px > 8 && text_.measure(s, px, bold) > box_px) wrap = box_px;
-  const TextTexture* t = text_.get(s, px, bold, wrap);
+  const int ring = outline > 0.f ? std::max(1, int(std::lround(outline * px_))) : 0;
+  const TextTexture* t = text_.get(s, px, bold, wrap, ring);
   if (!t) return;
   const glm::vec2 sz{float(t->width) / px_, float(t->height) / px_};
-  float x = box.min.x;
+  // The ring lies round the glyphs, outside where they would stand without it.
+  const float edge = float(ring) / px_;
+  float x = box.min.x - edge;
   if (align == 1) x = box.center().x - sz.x * 0.5f;
-  else if (align == 2) x = box.max.x - sz.x;
+  else if (align == 2) x = box.max.x - sz.x + edge;
   const float y = box.center().y - sz.y * 0.5f;
   Paint p;
   p.color = color;
@@ -359,7 +369,8 @@ void UiRenderer::draw_object(const Object& o, const ui::Canvas& c, double time) 
 
   if (const ui::Text* t = o.get<ui::Text>(); t && t->enabled()) {
     const int align = t->align == ui::Align::left ? 0 : t->align == ui::Align::center ? 1 : 2;
-    text(t->count_up ? counted(o, t->text, time) : t->text, box, t->font_size, tint.apply(t->color), t->bold, align);
+    text(t->count_up ? counted(o, t->text, time) : t->text, box, t->font_size, tint.apply(t->color), t->bold, align,
+         t->outline);
   }
 }
 

@@ -43,7 +43,9 @@ class UiRenderer {
   // Shared with the ad overlay.
   UiPainter& painter() { return painter_; }
   void begin(const glm::mat4& to_clip, float px_per_unit);
-  void text(const std::string& s, const ui::Box& box, float size, glm::vec4 color, bool bold, int align = 0);
+  // `outline`: canvas units of a dark ring round the glyphs (0 for none).
+  void text(const std::string& s, const ui::Box& box, float size, glm::vec4 color, bool bold, int align = 0,
+            float outline = 0.f);
   void spinner(const ui::Box& box, glm::vec4 color, double time, float turns, float thickness, float arc);
 
  private:

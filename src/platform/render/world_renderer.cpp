@@ -522,7 +522,7 @@ void WorldRenderer::collect(const Engine& e, double time) {
     w.centre = at + turn * g->offset;
     if (w.halo) {
       w.right = glm::vec3(g->size.x * 0.5f);
-      w.forward = glm::vec3(0.f);
+      w.forward = glm::length(g->facing) > 1e-4f ? glm::normalize(turn * g->facing) : glm::vec3(0.f);
     } else {
       if ((turn * glm::vec3(0.f, 1.f, 0.f)).y < 0.5f) continue;  // a car on its side lights no road
       glm::vec3 fwd = turn * glm::vec3(0.f, 0.f, 1.f);
@@ -1030,9 +1030,18 @@ void WorldRenderer::draw_transparent(const View& v) {
       const float r = g.halo ? g.right.x : std::max(glm::length(g.forward), glm::length(g.right));
       if (d > 180.f || glm::dot(to, v.forward) < -r) continue;
       if (g.halo) {
+        // A lamp turned away glows not at all: the body it sits in hides its face, and a glow
+        // drawn round the lamp would ring that body's outline instead. It comes on as the face
+        // turns toward the eye.
+        float shown = 1.f;
+        if (g.forward != glm::vec3(0.f)) {
+          const float facing = -glm::dot(g.forward, to) / std::max(d, 1e-3f);
+          shown = glm::smoothstep(0.05f, 0.4f, facing);
+          if (shown <= 0.f) continue;
+        }
         // Drawn a little toward the eye, so the lamp's own face does not cut it in half.
         const glm::vec3 c = g.centre - to / std::max(d, 1e-3f) * std::min(0.4f, d * 0.5f);
-        glow_marks_.push_back({glm::vec4(c, 0.f), v.right * (2.f * r), v.up * (2.f * r), glm::vec4(g.color, 1.f)});
+        glow_marks_.push_back({glm::vec4(c, 0.f), v.right * (2.f * r), v.up * (2.f * r), glm::vec4(g.color * shown, 1.f)});
       } else {
         glow_marks_.push_back({glm::vec4(g.centre, 0.f), g.right, g.forward, glm::vec4(g.color, 1.f)});
       }

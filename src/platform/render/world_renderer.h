@@ -164,7 +164,8 @@ class WorldRenderer {
   };
   std::vector<Blob> blobs_;
   struct Glow {
-    glm::vec3 centre, right, forward;  // a halo's right is its half width; forward unused
+    // A halo's right is its half width, its forward the way its lamp faces (zero: every way).
+    glm::vec3 centre, right, forward;
     glm::vec3 color;
     bool halo;
   };

@@ -34,6 +34,9 @@ class Rect : public Component {
   bool stretch = false;
   glm::vec4 margins{0.f};  // left, top, right, bottom, when stretching
   Appear appear = Appear::none;  // the subtree's entrance, each time it becomes visible
+  // Put by the game over a point of the world (a marker over a target), not by the layout: the
+  // layout rules hold it clear of the rest of the screen wherever it goes.
+  bool follows_world = false;
 
   // The rect in canvas coordinates, through every parent rect up to the canvas.
   Box box() const;

@@ -21,6 +21,9 @@ class Text : public Component {
   // A whole number the window shows counting up (or down) to each new value, from 0 when it
   // first shows; the text itself is always the value.
   bool count_up = false;
+  // Canvas units of a dark ring round every glyph (0 for none): what a text drawn straight over
+  // the world has for a backing, so it reads over a white crossing as over a dark street.
+  float outline = 0.f;
 };
 
 }  // namespace engine::ui
