@@ -8,6 +8,8 @@
 #include "app/WindowLoop.h"
 #include "platform/core/log.h"
 #include "platform/render/game_window.h"
+#include "platform/render/quality.h"
+#include "platform/web/browser.h"
 #include "platform/web/save_folder.h"
 
 namespace siren {
@@ -38,6 +40,10 @@ void BrowserLoop::tick() {
       finish();
       return;
     }
+    // Hidden, the page's animation frames stop: what waits to be saved is written first.
+    engine::web::SaveFolder::set_before_hide([this] {
+      if (loop_) loop_->save_now();
+    });
     due_ = engine::render::GameWindow::clock_seconds();
   }
   if (engine::render::GameWindow::clock_seconds() + slack_seconds < due_) return;
@@ -46,10 +52,15 @@ void BrowserLoop::tick() {
     return;
   }
   due_ = engine::render::GameWindow::clock_seconds() + loop_->rest();
+  auto& w = loop_->window();
+  const glm::ivec2 size = w.drawable_size();
+  engine::web::Browser::frame_drawn(size.x, size.y, engine::render::quality_name(w.quality()),
+                                    w.world_scale_for(size));
 }
 
 void BrowserLoop::finish() {
   emscripten_cancel_main_loop();
+  engine::web::SaveFolder::set_before_hide({});
   loop_.reset();  // the session writes the saved data one last time
   engine::web::SaveFolder::sync();
   delete this;

@@ -189,6 +189,8 @@ bool WindowLoop::step() {
   return !e.quit_requested();
 }
 
+void WindowLoop::save_now() { session_->save_now(); }
+
 int WindowLoop::rc() const { return options_.damaged_files && rc_ == 0 ? Session::damaged_files_exit : rc_; }
 
 int WindowLoop::run_script() {

@@ -33,6 +33,9 @@ class WindowLoop {
   // Seconds the next step() should wait, from the frame cap and the menus' rates.
   double rest() const { return rest_; }
   int rc() const;
+  // Writes what the session has not saved yet (saves are batched), as leaving the window does.
+  void save_now();
+  const engine::render::GameWindow& window() const { return *window_; }
   // The scripted run in the window (WindowOptions::script): plays it through, returns its code.
   int run_script();
 

@@ -52,6 +52,8 @@ class GameWindow {
   Quality quality() const { return renderer_->quality(); }
 
   GlWindow& window() { return *window_; }
+  glm::ivec2 drawable_size() const { return window_->drawable_size(); }
+  float world_scale_for(glm::ivec2 drawable) const { return renderer_->world_scale_for(drawable); }
   Renderer& renderer() { return *renderer_; }
 
   // The platform around the window, so that the frame loop needs nothing of SDL's own:
