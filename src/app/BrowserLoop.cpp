@@ -21,6 +21,7 @@ BrowserLoop::~BrowserLoop() = default;
 void BrowserLoop::start(const WindowOptions& options) {
   auto* self = new BrowserLoop(options);  // deleted by finish(), when the loop is over
   if (!self->options_.data_dir) self->options_.data_dir = Session::default_data_dir();
+  self->options_.measure_tier = true;
   engine::web::SaveFolder::mount(*self->options_.data_dir);
   // 0 frames a second: the browser's animation frames; and no simulated endless loop, so the
   // caller returns and nothing is unwound under the loop.
