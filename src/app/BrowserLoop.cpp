@@ -8,6 +8,8 @@
 #include "app/WindowLoop.h"
 #include "platform/core/log.h"
 #include "platform/render/game_window.h"
+#include "platform/render/quality.h"
+#include "platform/web/browser.h"
 #include "platform/web/save_folder.h"
 
 namespace siren {
@@ -19,6 +21,7 @@ BrowserLoop::~BrowserLoop() = default;
 void BrowserLoop::start(const WindowOptions& options) {
   auto* self = new BrowserLoop(options);  // deleted by finish(), when the loop is over
   if (!self->options_.data_dir) self->options_.data_dir = Session::default_data_dir();
+  self->options_.measure_tier = true;
   engine::web::SaveFolder::mount(*self->options_.data_dir);
   // 0 frames a second: the browser's animation frames; and no simulated endless loop, so the
   // caller returns and nothing is unwound under the loop.
@@ -38,6 +41,10 @@ void BrowserLoop::tick() {
       finish();
       return;
     }
+    // Hidden, the page's animation frames stop: what waits to be saved is written first.
+    engine::web::SaveFolder::set_before_hide([this] {
+      if (loop_) loop_->save_now();
+    });
     due_ = engine::render::GameWindow::clock_seconds();
   }
   if (engine::render::GameWindow::clock_seconds() + slack_seconds < due_) return;
@@ -46,10 +53,15 @@ void BrowserLoop::tick() {
     return;
   }
   due_ = engine::render::GameWindow::clock_seconds() + loop_->rest();
+  auto& w = loop_->window();
+  const glm::ivec2 size = w.drawable_size();
+  engine::web::Browser::frame_drawn(size.x, size.y, engine::render::quality_name(w.quality()),
+                                    w.world_scale_for(size));
 }
 
 void BrowserLoop::finish() {
   emscripten_cancel_main_loop();
+  engine::web::SaveFolder::set_before_hide({});
   loop_.reset();  // the session writes the saved data one last time
   engine::web::SaveFolder::sync();
   delete this;

@@ -24,6 +24,7 @@
 #include "platform/render/frame_pacer.h"
 #include "platform/render/game_window.h"
 #include "platform/render/quality.h"
+#include "platform/render/tier_probe.h"
 #include "scenes/FrontEndScenes.h"
 #include "scenes/UiKit.h"
 
@@ -114,6 +115,11 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& o, std::string
         engine::log_error("window: a saved Quality of " + std::to_string(saved) +
                           " is not 0 (low) or 1 (high): using the renderer's own");
     }
+    if (o.measure_tier) {
+      window_ref.set_pixel_budget(WindowOptions::web_pixel_budget);
+      loop->probe_ = std::make_unique<engine::render::TierProbe>(q.value_or(engine::render::Quality::low), q.has_value());
+      if (!q) q = engine::render::Quality::low;
+    }
     if (q) window_ref.set_quality(*q);
     engine::log(std::string("window: ") + engine::render::quality_name(window_ref.quality()) + " quality");
   }
@@ -144,6 +150,8 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& o, std::string
   return loop;
 }
 
+WindowLoop::WindowLoop() = default;
+
 WindowLoop::~WindowLoop() {
   engine::Audio::set_backend(std::make_unique<engine::NullAudio>());
   window_.reset();
@@ -153,10 +161,20 @@ WindowLoop::~WindowLoop() {
 // The settings' choice of tier, taken before the next frame is drawn.
 void WindowLoop::follow_quality() {
   const int wanted = engine::PictureQuality::take_wanted();
-  if (wanted == engine::PictureQuality::none || wanted == tier_of(window_->quality())) return;
+  if (wanted == engine::PictureQuality::none) return;
+  if (probe_) probe_->fix_tier();  // the player's choice: measuring keeps only to the budget
+  if (wanted == tier_of(window_->quality())) return;
   window_->set_quality(wanted == engine::PictureQuality::high ? engine::render::Quality::high : engine::render::Quality::low);
   engine::PictureQuality::set_drawn(tier_of(window_->quality()));
   engine::log(std::string("window: ") + engine::render::quality_name(window_->quality()) + " quality");
+}
+
+void WindowLoop::follow_probe(std::optional<engine::render::Quality> q) {
+  if (!q || *q == window_->quality()) return;
+  window_->set_quality(*q);
+  engine::PictureQuality::set_drawn(tier_of(window_->quality()));
+  engine::log(std::string("window: ") + engine::render::quality_name(window_->quality()) +
+              " quality, from the first frames' cost");
 }
 
 bool WindowLoop::step() {
@@ -172,7 +190,12 @@ bool WindowLoop::step() {
   const bool menu = menu_pace(e);
   follow_quality();
   window_->set_menu(menu);
+  const bool measure = probe_ && probe_->measuring() && !menu && !options_.screenshot;
   window_->draw(e);
+  if (measure) {
+    window_->finish_gpu();
+    follow_probe(probe_->add(engine::render::GameWindow::clock_seconds() - now));
+  }
   const double elapsed = now - start_;
   if (options_.screenshot && !shot_taken_ && elapsed >= options_.screenshot_after) {
     shot_taken_ = true;
@@ -188,6 +211,8 @@ bool WindowLoop::step() {
   rest_ = pacer_->wait(after, menu, idle);
   return !e.quit_requested();
 }
+
+void WindowLoop::save_now() { session_->save_now(); }
 
 int WindowLoop::rc() const { return options_.damaged_files && rc_ == 0 ? Session::damaged_files_exit : rc_; }
 

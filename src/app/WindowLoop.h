@@ -5,9 +5,11 @@
 // so nothing it needs may live on a stack that returns between frames.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/WindowMode.h"
+#include "platform/render/tier_probe.h"
 
 namespace engine::render {
 class FramePacer;
@@ -33,17 +35,22 @@ class WindowLoop {
   // Seconds the next step() should wait, from the frame cap and the menus' rates.
   double rest() const { return rest_; }
   int rc() const;
+  // Writes what the session has not saved yet (saves are batched), as leaving the window does.
+  void save_now();
+  const engine::render::GameWindow& window() const { return *window_; }
   // The scripted run in the window (WindowOptions::script): plays it through, returns its code.
   int run_script();
 
  private:
-  WindowLoop() = default;
+  WindowLoop();
   void follow_quality();
+  void follow_probe(std::optional<engine::render::Quality> q);
 
   WindowOptions options_;
   std::unique_ptr<engine::render::GameWindow> window_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<engine::render::FramePacer> pacer_;
+  std::unique_ptr<engine::render::TierProbe> probe_;  // measure_tier: the first frames' cost
   double start_ = 0.0;
   double last_ = 0.0;
   double rest_ = 0.0;

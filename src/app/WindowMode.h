@@ -44,6 +44,12 @@ struct WindowOptions {
   bool vsync = true;
   std::optional<int> frame_cap;  // none: the saved "FrameCap", else 60
   std::optional<std::string> quality;  // "low" or "high"; none: the saved "Quality", else by the GPU
+  // The tier follows what the first frames of play cost (engine::render::TierProbe), starting
+  // low, and the 3D pass draws within web_pixel_budget on either tier, scaled up under the
+  // full-size UI: the page's way, where the renderer's name tells nothing and a phone's drawable
+  // is its screen's pixels. A chosen tier (above, or saved) stays.
+  bool measure_tier = false;
+  static constexpr long web_pixel_budget = 1280L * 720L;
   double quit_after = 0.0;  // > 0: close by itself after this many seconds (tests, demos)
   // A scenario played in the window at fixed frames, each one drawn and none earlier than its
   // moment of real time (so it sounds as it plays); its screenshot lines write PNGs.

@@ -3,6 +3,7 @@
 #include "platform/controls/rumble.h"
 
 #include <SDL.h>
+#include "platform/render/gl.h"
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -49,7 +50,20 @@ void GameWindow::set_quality(Quality q) {
   renderer_->set_world_scale(menu_ && software_ ? std::min(world_scale_, software_menu_world_scale) : world_scale_);
   // A software renderer's low tier shades no more 3D pixels than a 1280x720 window has; its
   // high tier is asked for and drawn whole.
-  renderer_->set_world_pixel_cap(software_ && q == Quality::low ? software_world_pixels : 0);
+  renderer_->set_world_pixel_cap(pixel_budget_ > 0 ? pixel_budget_ : software_ && q == Quality::low ? software_world_pixels : 0);
+}
+
+void GameWindow::set_pixel_budget(long pixels) {
+  pixel_budget_ = std::max(0L, pixels);
+  set_quality(quality());
+}
+
+void GameWindow::finish_gpu() {
+  // A browser's glFinish need not wait (WebGL's does not in Chromium); reading a pixel back must.
+  unsigned char px[4];
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
 }
 
 void GameWindow::set_menu(bool menu) {

@@ -50,8 +50,15 @@ class GameWindow {
   // it; the low tier on a software renderer also draws the 3D pass smaller.
   void set_quality(Quality q);
   Quality quality() const { return renderer_->quality(); }
+  // At most this many 3D pixels on either tier from now on (0: the tier's own rule above).
+  void set_pixel_budget(long pixels);
+  long pixel_budget() const { return pixel_budget_; }
+  // Waits until the GPU has drawn what it was given: a frame's real cost, to measure it.
+  void finish_gpu();
 
   GlWindow& window() { return *window_; }
+  glm::ivec2 drawable_size() const { return window_->drawable_size(); }
+  float world_scale_for(glm::ivec2 drawable) const { return renderer_->world_scale_for(drawable); }
   Renderer& renderer() { return *renderer_; }
 
   // The platform around the window, so that the frame loop needs nothing of SDL's own:
@@ -69,6 +76,7 @@ class GameWindow {
   const Engine* rumble_engine_ = nullptr;
   double last_input_ = 0.0;
   float world_scale_ = 1.f;  // the 3D pass's scale in play
+  long pixel_budget_ = 0;
   bool software_ = false;
   bool menu_ = false;
 };

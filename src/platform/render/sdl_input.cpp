@@ -138,7 +138,10 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
   switch (ev.type) {
     case SDL_QUIT: out.quit = true; break;
     case SDL_WINDOWEVENT:
-      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focus_lost = true;
+      // Hidden (a browser tab in the background, a minimized window) counts as leaving it.
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
+          ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        out.focus_lost = true;
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

@@ -41,6 +41,9 @@ EM_JS(int, siren_gpu_renderer, (char* out, int size), {
   if (need <= size) stringToUTF8(text, out, size);
   return need;
 });
+EM_JS(void, siren_frame_drawn, (int width, int height, const char* quality, float scale), {
+  if (Module.sirenFrameDrawn) Module.sirenFrameDrawn(width, height, UTF8ToString(quality), scale);
+});
 // clang-format on
 
 }  // namespace
@@ -68,6 +71,10 @@ std::string Browser::gpu_renderer() {
   siren_gpu_renderer(text.data(), int(text.size()));
   text.pop_back();
   return text;
+}
+
+void Browser::frame_drawn(int width, int height, const char* quality, float world_scale) {
+  siren_frame_drawn(width, height, quality, world_scale);
 }
 
 }  // namespace engine::web

@@ -15,6 +15,9 @@ class Browser {
   // The graphics chip behind the page's current WebGL context, as far as the browser tells
   // (WebGL itself names only the browser); empty when it does not.
   static std::string gpu_renderer();
+  // Tells the page a frame was drawn (window.sirenPage: the first frame's time, the fps, the
+  // drawable's size, the tier and the 3D pass's scale).
+  static void frame_drawn(int width, int height, const char* quality, float world_scale);
 };
 
 }  // namespace engine::web

@@ -49,9 +49,18 @@ EM_JS(void, siren_saves_mount, (const char* dir), {
     }
     if (saves.again) { saves.again = false; saves.sync(); }
   });
-  const hidden = () => { if (document.visibilityState === 'hidden') saves.sync(); };
-  document.addEventListener('visibilitychange', hidden);
-  window.addEventListener('pagehide', () => saves.sync());
+  const leave = () => {
+    if (Module._siren_saves_before_hide) {
+      try {
+        Module._siren_saves_before_hide();
+      } catch (err) {
+        err_log('web: the unsaved data could not be written before the page was hidden: ' + err);
+      }
+    }
+    saves.sync();
+  };
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') leave(); });
+  window.addEventListener('pagehide', leave);
 });
 
 EM_JS(int, siren_saves_loaded, (), {
@@ -78,9 +87,20 @@ EM_JS(int, siren_saves_problem, (char* out, int size), {
 });
 // clang-format on
 
+std::function<void()>& before_hide() {
+  static std::function<void()> write;
+  return write;
+}
+
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void siren_saves_before_hide() {
+  if (before_hide()) before_hide()();
+}
+
 namespace engine::web {
+
+void SaveFolder::set_before_hide(std::function<void()> write) { before_hide() = std::move(write); }
 
 void SaveFolder::mount(const std::filesystem::path& dir) {
   siren_saves_mount(dir.lexically_normal().string().c_str());

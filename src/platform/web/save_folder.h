@@ -4,6 +4,7 @@
 // each save the preference store writes is copied to the lasting store, and so is the folder
 // whenever the page is hidden or left, so closing the tab or reloading loses nothing.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -23,6 +24,9 @@ class SaveFolder {
   static bool covers(const std::filesystem::path& file);
   // Copies the folder to the lasting store; one asked while another runs follows it.
   static void sync();
+  // Runs when the page is hidden or left, before the folder is copied: the game writes there
+  // what it has not saved yet (its saves wait a moment to be batched).
+  static void set_before_hide(std::function<void()> write);
   // Makes every save of `store` reach the lasting store, when its file lies in the folder.
   static void watch(PrefStore& store);
   // Why the lasting store failed, in a few words for the player ("No space left on device",
