@@ -74,12 +74,14 @@ Held held(const engine::PrefStore& s, const std::string& key) {
   return {};
 }
 
+engine::Engine* fuzz_log_owner = nullptr;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The log keeps its lines for the checks below only while an engine is there to own them.
-  static engine::Engine* const log_owner = new engine::Engine;
-  (void)log_owner;
+  // The log keeps its lines for the checks below only while an engine is there to own them. Kept
+  // in a global the leak checker can see: a function's static that is never read may be dropped.
+  if (!fuzz_log_owner) fuzz_log_owner = new engine::Engine;
   // What an input logs goes with it: libFuzzer takes memory kept from one input to the next for a leak.
   struct ClearLog {
     ~ClearLog() { engine::Log::clear_capture(); }
