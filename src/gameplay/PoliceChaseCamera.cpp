@@ -77,7 +77,7 @@ void PoliceChaseCamera::on_late_frame() {
   if (reach > 1e-4f) {
     const float run = clear_run(world, pivot, out / reach, reach, clearance);
     at = pivot + out / reach * run;
-    const float want_lift = std::max(0.f, std::min(min_reach, reach) - run) * (1.2f * offset.y / std::max(min_reach, 1.f));
+    const float want_lift = std::min(std::max(0.f, std::min(min_reach, reach) - run) * 3.f, offset.y * 1.5f);
     if (want_lift > 0.f) {
       lift = clear_run(world, at, glm::vec3(0.f, 1.f, 0.f), want_lift, clearance);
       at.y += lift;
