@@ -226,8 +226,8 @@ TEST_F(ChaseCamera, KeepsItsPlaceForBodiesAndTriggersAndAimsShortOfAWallAhead) {
 
 TEST_F(ChaseCamera, BackedAgainstAWallRisesOverTheRoofAndStillSeesTheCar) {
   EXPECT_EQ(engine::camera_car_blocker(e, &car), "");
-  // A wall 0.4 m behind the car's tail: along the line to the car it would end in the body.
-  wall("wall behind", {0.f, 6.f, -3.3f}, {12.f, 12.f, 1.f});
+  // A wall 0.1 m behind the car's tail: along the line to the car it would end in the body.
+  wall("wall behind", {0.f, 6.f, -2.8f}, {12.f, 12.f, 1.f});
   steps(1);
   EXPECT_EQ(engine::camera_car_blocker(e, &car), "");
   EXPECT_GT(at().y, car.transform.position().y + 3.f) << "over the roof";
