@@ -227,7 +227,7 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
         {"interactable", 3}, {"not-interactable", 3}, {"value", 4},       {"pref", 4},
         {"static", 4},      {"playing", 3},       {"stopped", 3},         {"time-scale", 3},
         {"listener-volume", 3}, {"log", 3},       {"no-log", 3},          {"axis", 4},
-        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}, {"action", 4}};
+        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}, {"camera-sees-car", 2}, {"action", 4}};
     auto k = kinds.find(w[1]);
     if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
     if (n != k->second) return "wrong number of arguments for expect " + w[1];
@@ -548,6 +548,8 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
     }
   } else if (kind == "camera-clear") {
     if (const std::string why = engine::camera_view_blocker(e); !why.empty()) return "expected camera-clear, got " + why;
+  } else if (kind == "camera-sees-car") {
+    if (const std::string why = engine::camera_car_blocker(e, engine::ActiveVehicle::get()); !why.empty()) return "expected camera-sees-car, got " + why;
   } else if (kind == "log") {
     bool found = engine::Log::contains_since(log_mark_, w[2]);
     log_mark_ = engine::Log::mark();

@@ -8,6 +8,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/vehicle/active_vehicle.h"
 
@@ -30,6 +31,14 @@ bool blocked(engine::PhysicsWorld& world, glm::vec3 from, glm::vec3 to) {
   engine::CastOptions scenery;
   scenery.static_only = true;
   return world.raycast(from, d, length, scenery).has_value();
+}
+
+// Whether `p` is within `margin` of the car's body box (the light bar and mirrors stand out of it).
+bool in_body(const engine::Object& car, glm::vec3 p, float margin) {
+  const auto* body = car.get<engine::BoxCollider>();
+  if (!body) return false;
+  const glm::vec3 local = car.transform.inverse_transform_point(p) - body->center;
+  return glm::all(glm::lessThan(glm::abs(local), body->size * 0.5f + glm::vec3(margin)));
 }
 
 }  // namespace
@@ -62,12 +71,30 @@ void PoliceChaseCamera::on_late_frame() {
   const glm::vec3 pivot = car_at + glm::vec3(0.f, 1.f, 0.f);
   const glm::vec3 out = at - pivot;
   const float reach = glm::length(out);
-  if (reach > 1e-4f) at = pivot + out / reach * clear_run(world, pivot, out / reach, reach, clearance);
+  // A wall close behind the car would pull the lens into its roof or light bar: the nearer the
+  // wall lets it come, the higher it rises over the roof, so that it looks down on the whole car.
+  float lift = 0.f;
+  if (reach > 1e-4f) {
+    const float run = clear_run(world, pivot, out / reach, reach, clearance);
+    at = pivot + out / reach * run;
+    const float want_lift = std::min(std::max(0.f, std::min(min_reach, reach) - run) * 3.f, offset.y * 1.5f);
+    if (want_lift > 0.f) {
+      lift = clear_run(world, at, glm::vec3(0.f, 1.f, 0.f), want_lift, clearance);
+      at.y += lift;
+    }
+  }
+  if (in_body(*car, at, body_margin)) {
+    // Still in it (a low ceiling over a wall): straight over the roof as far as there is room.
+    lift = clear_run(world, pivot, glm::vec3(0.f, 1.f, 0.f), offset.y, clearance);
+    at = pivot + glm::vec3(0.f, lift, 0.f);
+  }
   cam.set_position(at);
 
   // The aim, when a wall or a corner hides it, stops short of the wall ahead, or else falls back
   // to the car itself (the line camera–car is clear: the cast above swept it).
-  glm::vec3 aim = pivot + fwd * look_ahead;
+  // Lifted over the car it looks down nearer, so that the car stays in the frame.
+  const float near = std::clamp(2.f * lift / std::max(offset.y, 1.f), 0.f, 1.f);
+  glm::vec3 aim = pivot + fwd * (look_ahead * (1.f - near));
   if (world && blocked(*world, at, aim)) {
     aim = pivot + fwd * clear_run(world, pivot, fwd, look_ahead, 0.1f);
     if (blocked(*world, at, aim)) aim = pivot;

@@ -13,6 +13,8 @@ class PoliceChaseCamera : public engine::Behaviour {
   float look_ahead = 6.f;            // metres in front of the car that the camera aims at
   float follow_rate = 6.f;           // per second: how quickly it closes on its place
   float clearance = 0.35f;           // metres kept between the camera and the scenery
+  float body_margin = 0.8f;          // metres kept outside the car's body box
+  float min_reach = 4.f;             // pulled in nearer than this, it rises over the car
 
   void on_late_frame() override;
 

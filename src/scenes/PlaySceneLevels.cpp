@@ -4,6 +4,7 @@
 #include <string>
 
 #include "audio/CarSound.h"
+#include "gameplay/ArrestCameraSpot.h"
 #include "gameplay/EnemyVahicle.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlaySceneWreckPaint.h"
@@ -151,6 +152,8 @@ void build_career_levels(Build& b, Object& parent) {
     follow.target = engine::Ref<Object>(car);
     follow.offset = {9.f, 4.f, 3.f};
     follow.smoot_speed = 0.08f;
+    // From wherever the car is caught: a spot with the car in clear view, not inside a wall.
+    cam.add<ArrestCameraSpot>();
     cam.set_active(false);
     gm.PCLevelEndCamera.emplace_back(cam);
     gm.Slider.emplace_back(hb.slider);

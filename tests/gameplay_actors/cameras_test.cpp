@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actors_fixture.h"
+#include "gameplay/ArrestCameraSpot.h"
 #include "gameplay/PoliceChaseCamera.h"
 #include "gameplay/SC_CameraCollision.h"
 #include "gameplay/camera_follow.h"
@@ -221,6 +222,53 @@ TEST_F(ChaseCamera, KeepsItsPlaceForBodiesAndTriggersAndAimsShortOfAWallAhead) {
   EXPECT_LT(chase->aim().z, car.transform.position().z + 3.f);
   EXPECT_GT(chase->aim().z, car.transform.position().z + 2.f);
   EXPECT_EQ(engine::camera_view_blocker(e), "");
+}
+
+TEST_F(ChaseCamera, BackedAgainstAWallRisesOverTheRoofAndStillSeesTheCar) {
+  EXPECT_EQ(engine::camera_car_blocker(e, &car), "");
+  // A wall 0.1 m behind the car's tail: along the line to the car it would end in the body.
+  wall("wall behind", {0.f, 6.f, -2.8f}, {12.f, 12.f, 1.f});
+  steps(1);
+  EXPECT_EQ(engine::camera_car_blocker(e, &car), "");
+  EXPECT_GT(at().y, car.transform.position().y + 3.f) << "over the roof";
+  EXPECT_EQ(engine::camera_view_blocker(e), "");
+  steps(30);
+  EXPECT_EQ(engine::camera_car_blocker(e, &car), "");
+  // The check itself: a lens put in the car's body, or behind the wall, does not see the car.
+  cam.get<PoliceChaseCamera>()->set_enabled(false);
+  cam.transform.set_position(car.transform.position() + glm::vec3(0.f, 1.2f, -1.f));
+  EXPECT_NE(engine::camera_car_blocker(e, &car).find("inside car"), std::string::npos);
+  cam.transform.set_position(car.transform.position() + glm::vec3(0.f, 3.f, -6.f));
+  EXPECT_NE(engine::camera_car_blocker(e, &car).find("through wall behind"), std::string::npos);
+}
+
+TEST_F(Actors, ArrestCameraTakesTheFirstSpotRoundTheCarWithAClearView) {
+  ground();
+  engine::Object& car = make("caught", {0.f, 0.5f, 0.f});
+  engine::Object& cam = make("arrest camera", {50.f, 4.f, 0.f});
+  auto& follow = cam.add<camera_follow>();
+  follow.target = car;
+  follow.offset = {9.f, 4.f, 3.f};
+  cam.add<engine::Camera>();
+  cam.add<ArrestCameraSpot>();
+  cam.set_active(false);
+  // A shop front 3 m off the car's side where the preferred spot is, and awning-high.
+  wall("shop front", {8.f, 6.f, 0.f}, {10.f, 12.f, 40.f});
+  steps(1);
+  cam.set_active(true);
+  const glm::vec3 spot = cam.transform.position() - car.transform.position();
+  EXPECT_LT(spot.x, 3.f - 0.5f) << "not in the shop";
+  EXPECT_NEAR(glm::length(spot), glm::length(glm::vec3(9.f, 4.f, 3.f)), 1e-3f) << "as far off as the scene set";
+  expect_near(follow.offset, spot, 1e-4f);
+  frames(2);
+  EXPECT_EQ(engine::camera_view_blocker(e), "");
+
+  // In the open, the preferred spot itself.
+  cam.set_active(false);
+  car.transform.set_position({0.f, 0.5f, 60.f});
+  steps(1);
+  cam.set_active(true);
+  expect_near(cam.transform.position() - car.transform.position(), {9.f, 4.f, 3.f}, 1e-3f);
 }
 
 }  // namespace
