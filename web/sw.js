@@ -10,6 +10,8 @@ self.addEventListener('install', (event) => {
   // Past the browser's HTTP cache: the files of this build, not what an older one left there.
   event.waitUntil(caches.open(CACHE)
     .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+    // A file that could not be fetched leaves no half-filled cache behind; the older one stays.
+    .catch((err) => caches.delete(CACHE).then(() => { throw err; }))
     .then(() => self.skipWaiting()));
 });
 
