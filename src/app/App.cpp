@@ -23,8 +23,10 @@
 #include "app/Session.h"
 #include "platform/core/config.h"
 #include "platform/core/log.h"
+#include "scenes/AppIcon.h"
 #if __has_include("app/WindowMode.h") && defined(SIREN_HAS_WINDOW)
 #include "app/WindowMode.h"
+#include "platform/render/png_file.h"
 #define SIREN_WINDOW_MODE 1
 #endif
 #ifdef __EMSCRIPTEN__
@@ -52,6 +54,9 @@ struct Options {
   std::optional<int> frame_cap;
   std::string quality;
   std::string monkey;  // events of random player input; none when empty
+  std::string icon;    // the game's icon to write as a PNG; none when empty
+  int icon_size = 512;
+  bool icon_maskable = false;
 };
 
 // A whole number written in decimal digits alone, from 0 to `most`: no sign, no 0x or leading-0
@@ -138,6 +143,14 @@ int run_app(int argc, char** argv) {
       ->excludes(script_opt)
       ->excludes(scene_opt)
       ->excludes(shot_opt);
+  auto* icon_opt = app.add_option("--icon", o.icon, "Write the game's icon as a PNG FILE and quit (the web build's page uses it)")
+                       ->type_name("FILE");
+  app.add_option("--icon-size", o.icon_size, "--icon's width and height in pixels, 16 to 4096 (default 512)")
+      ->check(CLI::Range(16, 4096))
+      ->needs(icon_opt);
+  app.add_flag("--icon-maskable", o.icon_maskable,
+               "--icon fills the whole square, its drawing inside the circle a home screen may cut it to")
+      ->needs(icon_opt);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -149,6 +162,20 @@ int run_app(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "siren: %s\n%s", e.what(), app.help().c_str());
     return 2;
+  }
+
+  if (!o.icon.empty()) {
+#ifdef SIREN_WINDOW_MODE
+    std::string why;
+    if (!engine::render::write_png(o.icon, scenes::app_icon(o.icon_size, o.icon_maskable), why)) {
+      std::fprintf(stderr, "siren: --icon: %s\n", why.c_str());
+      return 1;
+    }
+    return 0;
+#else
+    std::fprintf(stderr, "siren: this build has no window: --icon needs its PNG writer\n");
+    return 2;
+#endif
   }
 
   // A named file that cannot be read is the user's mistake to fix, not a game on defaults.

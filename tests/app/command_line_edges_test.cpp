@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 
 #include <cstdlib>
 #include <filesystem>
@@ -276,3 +277,31 @@ TEST_F(CommandLineEdges, ASaveThatCannotBeWrittenIsShownToTheRunnerAndPrinted) {
 }
 
 }  // namespace
+
+#ifdef SIREN_HAS_WINDOW
+// `--icon` writes the game's icon at the size asked, without a display or any data; a file that
+// cannot be written is exit 1, an icon option without the file exit 2.
+TEST_F(CommandLineEdges, IconIsWrittenAsAPngOfTheSizeAsked) {
+  const fs::path png = dir / "icons" / "icon.png";
+  const Outcome r = siren("", "--icon '" + png.string() + "' --icon-size 96 --icon-maskable");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string data = slurp(png);
+  ASSERT_GT(data.size(), 24u);
+  EXPECT_EQ(data.substr(1, 3), "PNG");
+  auto be32 = [&](std::size_t at) {
+    return (unsigned(std::uint8_t(data[at])) << 24) | (unsigned(std::uint8_t(data[at + 1])) << 16) |
+           (unsigned(std::uint8_t(data[at + 2])) << 8) | unsigned(std::uint8_t(data[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 96u);
+  EXPECT_EQ(be32(20), 96u);
+
+  std::ofstream(dir / "plain") << "x";
+  const Outcome blocked = siren("", "--icon '" + (dir / "plain" / "icon.png").string() + "'");
+  EXPECT_EQ(blocked.code, 1);
+  EXPECT_NE(blocked.err.find("siren: --icon: cannot write"), std::string::npos) << blocked.err;
+  for (const char* args : {"--icon-size 96", "--icon x.png --icon-size 8", "--icon-maskable"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(siren("", args).code, 2);
+  }
+}
+#endif
