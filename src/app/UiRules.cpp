@@ -184,6 +184,14 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
       if (overlap(w.rect, ad.rect))
         out.push_back(fmt::format("{} {} lies under the {} ad {}", label(w), show(w.rect), ad.kind, show(ad.rect)));
     }
+    // A card or a bar the banner cuts into looks broken even where nothing on it is covered;
+    // layers over the whole screen are backdrops that lie under every ad by design.
+    for (const Widget& w : widgets) {
+      if (w.above_ads || w.interactable || !w.text.empty() || w.opacity < faint || w.world_placed || contains(w.rect, canvas))
+        continue;
+      if (overlap(w.rect, ad.rect))
+        out.push_back(fmt::format("{} {} lies under the {} ad {}", label(w), show(w.rect), ad.kind, show(ad.rect)));
+    }
   }
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     const Widget& a = widgets[i];

@@ -1,6 +1,6 @@
 #pragma once
 // The layout rules a screen dump (UiDump) must keep: no interactable widget and no text of ours
-// under a visible banner, no two interactables overlapping, touch targets at least
+// under a visible banner, no card or bar of ours cut into by one, no two interactables overlapping, touch targets at least
 // `min_touch` canvas units on their short side, no text needing more room than its rect, no
 // picture of another panel over what the player reads or presses (a pop-up's opaque card hides
 // what lies under it wholly; backdrops over the whole screen may only dim), every text on a
