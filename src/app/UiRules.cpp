@@ -206,10 +206,10 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
       out.push_back(fmt::format("{} {} is {:g} units on its short side, under {:g}", label(a), show(a.rect), side, min_touch));
   }
   // A control or a text against the screen's edge reads as cut off; an unseen touch area (a look
-  // pad) may reach the edge.
+  // pad) may reach the edge, and a notice drawn over the ads is a strip along it by design.
   const Area inside{canvas.x0 + edge_margin, canvas.y0 + edge_margin, canvas.x1 - edge_margin, canvas.y1 - edge_margin};
   for (const Widget& w : widgets)
-    if ((!w.text.empty() || (w.interactable && w.opacity >= faint)) && !contains(w.rect, canvas) &&
+    if (!w.above_ads && (!w.text.empty() || (w.interactable && w.opacity >= faint)) && !contains(w.rect, canvas) &&
         !contains(inside, w.seen()))
       out.push_back(fmt::format("{} {} lies within {:g} units of the screen's edge", label(w), show(w.seen()), edge_margin));
   for (const Widget& w : widgets)
