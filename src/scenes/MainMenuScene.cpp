@@ -13,6 +13,7 @@
 #include "frontend/MenuShowcase.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/PCMainUI.h"
+#include "frontend/ScreenWidthLens.h"
 #include "frontend/VehicheUpgarde.h"
 #include "frontend/item_selection.h"
 #include "frontend/level_selection.h"
@@ -163,7 +164,9 @@ void build_showroom(engine::Engine& e) {
 
 void build_backdrop(engine::Engine& e) {
   Object& cam = e.create("MenuCamera");
-  cam.add<engine::Camera>().clear_color = {0.1f, 0.11f, 0.14f, 1.f};
+  auto& lens = cam.add<engine::Camera>();
+  lens.clear_color = {0.1f, 0.11f, 0.14f, 1.f};
+  cam.add<ScreenWidthLens>().field_of_view = lens.field_of_view;
   cam.transform.set_local_position({0.f, 2.6f, -8.5f});
   cam.transform.look_at({0.f, 1.0f, 0.f});
   // The showcase: drag to swing round the car on the stage, scroll to zoom, and left alone the
