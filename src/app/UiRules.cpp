@@ -184,6 +184,14 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
       if (overlap(w.rect, ad.rect))
         out.push_back(fmt::format("{} {} lies under the {} ad {}", label(w), show(w.rect), ad.kind, show(ad.rect)));
     }
+    // A card or a bar the banner cuts into looks broken even where nothing on it is covered;
+    // layers over the whole screen are backdrops that lie under every ad by design.
+    for (const Widget& w : widgets) {
+      if (w.above_ads || w.interactable || !w.text.empty() || w.opacity < faint || w.world_placed || contains(w.rect, canvas))
+        continue;
+      if (overlap(w.rect, ad.rect))
+        out.push_back(fmt::format("{} {} lies under the {} ad {}", label(w), show(w.rect), ad.kind, show(ad.rect)));
+    }
   }
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     const Widget& a = widgets[i];
@@ -197,6 +205,13 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
     if (side < min_touch)
       out.push_back(fmt::format("{} {} is {:g} units on its short side, under {:g}", label(a), show(a.rect), side, min_touch));
   }
+  // A control or a text against the screen's edge reads as cut off; an unseen touch area (a look
+  // pad) may reach the edge, and a notice drawn over the ads is a strip along it by design.
+  const Area inside{canvas.x0 + edge_margin, canvas.y0 + edge_margin, canvas.x1 - edge_margin, canvas.y1 - edge_margin};
+  for (const Widget& w : widgets)
+    if (!w.above_ads && (!w.text.empty() || (w.interactable && w.opacity >= faint)) && !contains(w.rect, canvas) &&
+        !contains(inside, w.seen()))
+      out.push_back(fmt::format("{} {} lies within {:g} units of the screen's edge", label(w), show(w.seen()), edge_margin));
   for (const Widget& w : widgets)
     if (!w.text.empty() && !contains(w.rect, w.text_rect))
       out.push_back(fmt::format("{} needs {}, more than its rect {}", label(w), show(w.text_rect), show(w.rect)));

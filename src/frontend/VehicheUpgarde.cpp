@@ -10,6 +10,9 @@
 
 void VehicheUpgarde::on_create() { Instance = this; }
 
+// Each opening of the garage shows the panel for the car it opens on.
+void VehicheUpgarde::on_enable() { showCapacity(); }
+
 // The capacities are saved once, on the first start, and each upgrade saves the truck's new
 // capacity: the coins paid for it are never lost to the next menu visit or a restart.
 void VehicheUpgarde::on_start() {
@@ -36,10 +39,12 @@ void VehicheUpgarde::publish(engine::Operations& ops) {
 
 void VehicheUpgarde::showCapacity() {
   float current = 0.f, maximum = 0.f;
+  const bool truck = item_selectionStatics::item_counter == 0 || item_selectionStatics::item_counter == 1;
+  if (engine::Object* p = panel.get()) p->set_active(truck);
   switch (item_selectionStatics::item_counter) {
     case 0: current = truck1_currentcapacity; maximum = truck1_capacity; break;
     case 1: current = truck2_currentcapacity; maximum = truck2_capacity; break;
-    default: return;  // not a truck: the screen keeps what it showed
+    default: return;  // not a truck: the panel is hidden and keeps what it showed
   }
   if (engine::ui::Text* t = t_capacity.get())
     t->text = std::to_string(static_cast<long long>(current)) + "/" + std::to_string(static_cast<long long>(maximum));
@@ -57,7 +62,12 @@ void VehicheUpgarde::upgradeTruck() {
     return;
   }
   const std::int32_t balance = engine::prefs().get_int(keys::TotalCash);
-  if (balance > uogeadePrice && CoinBalance::Spend(uogeadePrice)) {
+  const bool full = item_selectionStatics::item_counter == 0 ? truck1_currentcapacity >= truck1_capacity
+                                                             : truck2_currentcapacity >= truck2_capacity;
+  if (!full && balance <= uogeadePrice) {
+    // A press that buys nothing says why, as the garage's own purchase does.
+    if (engine::Object* o = not_enough_cash.get()) o->set_active(true);
+  } else if (!full && CoinBalance::Spend(uogeadePrice)) {
     show_balance(balance - uogeadePrice);
     if (item_selectionStatics::item_counter == 0) {
       truck1_currentcapacity += UpgradeStep;

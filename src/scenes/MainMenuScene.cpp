@@ -13,6 +13,7 @@
 #include "frontend/MenuShowcase.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/PCMainUI.h"
+#include "frontend/ScreenWidthLens.h"
 #include "frontend/VehicheUpgarde.h"
 #include "frontend/item_selection.h"
 #include "frontend/level_selection.h"
@@ -163,7 +164,9 @@ void build_showroom(engine::Engine& e) {
 
 void build_backdrop(engine::Engine& e) {
   Object& cam = e.create("MenuCamera");
-  cam.add<engine::Camera>().clear_color = {0.1f, 0.11f, 0.14f, 1.f};
+  auto& lens = cam.add<engine::Camera>();
+  lens.clear_color = {0.1f, 0.11f, 0.14f, 1.f};
+  cam.add<ScreenWidthLens>().field_of_view = lens.field_of_view;
   cam.transform.set_local_position({0.f, 2.6f, -8.5f});
   cam.transform.look_at({0.f, 1.0f, 0.f});
   // The showcase: drag to swing round the car on the stage, scroll to zoom, and left alone the
@@ -345,14 +348,14 @@ void build_main_menu(engine::Engine& e) {
   };
   hooks.nodes["PCGeragePannel"] = add_shop;
   hooks.nodes["GarageModels"] = add_models;
-  hooks.nodes["TruckUpgradePanel"] = add_trucks;
+  hooks.nodes["TruckUpgrade"] = add_trucks;
   hooks.nodes["PCDailyRewardPannel"] = add_calendar;
   auto screen = kit::load_screen(e, "main_menu", std::move(hooks));
   // Only a settings panel that was built can open it.
   ControlsPanel* controls = screen.ok() ? &build_controls_page(e) : nullptr;
   if (!shop) add_shop(screen.object("PCGeragePannel"));
   if (shop->items.empty()) add_models(screen.object("GarageModels"));
-  if (!trucks) add_trucks(screen.object("TruckUpgradePanel"));
+  if (!trucks) add_trucks(screen.object("TruckUpgrade"));
   if (!calendar) add_calendar(screen.object("PCDailyRewardPannel"));
   calendar->set_look(kit::look(screen));
   // The settings' picture quality, framed on the tier in use.
@@ -388,6 +391,7 @@ void build_main_menu(engine::Engine& e) {
   screen.text("upgradeButton Label").text += " (" + std::to_string(trucks->uogeadePrice) + ")";
   trucks->upgradeButton = &up_btn;
   trucks->total_cash = &screen.text("TruckUpgradeCoins");
+  trucks->panel = &screen.object("TruckUpgradePanel");
 
   // Arrows, price bar, buy and select. The arrows also refresh the truck upgrade for the
   // vehicle now shown; the select control chooses the vehicle shown and goes on.
@@ -418,6 +422,7 @@ void build_main_menu(engine::Engine& e) {
   shop->select = &choose.object();
   Object& broke = screen.object("not_enough_cash");
   shop->not_enough_cash = &broke;
+  trucks->not_enough_cash = &broke;
   engine::Ref<Object> broke_ref(broke);
   screen.button("NotEnoughCashOK").bind("close_not_enough_cash", [broke_ref] {
     if (Object* o = broke_ref.get()) o->set_active(false);

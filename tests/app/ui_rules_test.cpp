@@ -66,6 +66,10 @@ TEST(UiRules, EachBrokenRuleIsFound) {
   } cases[] = {
       {"a button under a banner", dump(json::array({widget("Pause", {10, 10, 90, 90}, true)}), json::array({top_left_banner})),
        "Pause [10, 10, 90, 90] lies under the banner ad [0, 0, 320, 50]"},
+      {"a card under a banner", dump(json::array({layered(widget("Card", {300, 40, 1060, 680}, false), -1, 1.f)}), json::array({top_left_banner})),
+       "Card [300, 40, 1060, 680] lies under the banner ad [0, 0, 320, 50]"},
+      {"a seen button against the edge", dump(json::array({layered(widget("Keys", {985, 96, 1275, 152}, true), -1, 1.f)})),
+       "Keys [985, 96, 1275, 152] lies within 12 units of the screen's edge"},
       {"a text under a banner", dump(json::array({widget("Coins", {300, 20, 420, 60}, false, "1500")}), json::array({top_left_banner})),
        "Coins \"1500\""},
       {"a button under the medium rectangle",

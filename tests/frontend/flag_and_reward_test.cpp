@@ -1,7 +1,9 @@
 // The country flag panel, its first confirmation leading to the daily reward, and the claims.
 #include "front_fixture.h"
 
+#include "app/UiDump.h"
 #include "frontend/PCMainUI.h"
+#include "platform/core/screen.h"
 #include "platform/core/texture_library.h"
 #include "platform/daily_reward/daily_reward_panel.h"
 #include "platform/ui/image.h"
@@ -127,6 +129,28 @@ TEST_F(Flags, ClaimingACoinDayPaysItAndAZeroDayShowsItsPrize) {
   EXPECT_TRUE(logged("Reward2 : 0"));
   EXPECT_EQ(pref(keys::TotalCash), 350);
   EXPECT_EQ(text("daily_reward_popup_text"), "You got a golden police badge!");
+}
+
+// The flag grid stands centred under its title at every screen shape, clear of the ads.
+TEST_F(Flags, TheGridIsCentredUnderItsTitleAtEveryShape) {
+  for (const glm::ivec2 shape : {glm::ivec2{1280, 720}, {2340, 1080}, {2560, 1080}, {1024, 768}}) {
+    SCOPED_TRACE(std::to_string(shape.x) + "x" + std::to_string(shape.y));
+    engine::Screen::set_pixels(shape);
+    const nlohmann::json dump = siren::UiDump::take(e());
+    float title = -1.f, left = 1e9f, right = -1e9f;
+    for (const auto& w : dump.at("widgets")) {
+      const std::string name = w.at("name");
+      const auto& r = w.at("rect");
+      if (name == "FlagTitle") title = (r[0].get<float>() + r[2].get<float>()) / 2.f;
+      if (name.rfind("Flag ", 0) == 0 && name.rfind("Flag Name", 0) != 0) {
+        left = std::min(left, r[0].get<float>());
+        right = std::max(right, r[2].get<float>());
+      }
+    }
+    ASSERT_GT(title, 0.f);
+    EXPECT_NEAR((left + right) / 2.f, title, 1.f);
+  }
+  engine::Screen::reset();
 }
 
 }  // namespace

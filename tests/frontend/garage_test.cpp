@@ -217,6 +217,9 @@ TEST_F(Trucks, UpgradesReachEachTrucksMaximum) {
     EXPECT_EQ(text("t_capacity"), c.full);
     EXPECT_FLOAT_EQ(get<engine::ui::Image>("imageFill").fill_amount, 1.f);
     EXPECT_FALSE(interactable("upgradeButton"));
+    trucks().upgradeTruck();  // past the maximum nothing is sold
+    EXPECT_EQ(text("t_capacity"), c.full);
+    EXPECT_FALSE(active("not_enough_cash"));
     const int price = trucks().uogeadePrice;
     EXPECT_EQ(pref(keys::TotalCash), 100000 - c.steps * price);
     EXPECT_EQ(text("total_cash"), std::to_string(100000 - c.steps * price));
@@ -243,6 +246,9 @@ TEST_F(Trucks, ABalanceEqualToThePriceIsNotEnough) {
     const bool paid = balance > price;
     EXPECT_EQ(pref(keys::TotalCash), paid ? balance - price : balance) << balance;
     EXPECT_EQ(text("t_capacity"), paid ? "2000/3000" : "1500/3000") << balance;
+    // What buys nothing says so with the garage's pop-up.
+    EXPECT_EQ(active("not_enough_cash"), !paid) << balance;
+    object("not_enough_cash").set_active(false);
   }
 }
 
@@ -253,11 +259,15 @@ TEST_F(Trucks, NoSaleForACarThatIsNotATruck) {
   click("next_item");
   click("next_item");
   ASSERT_EQ(item_selection::item_counter, 2);
-  EXPECT_EQ(text("t_capacity"), "3000/5000");  // the display keeps the last truck's values
+  EXPECT_FALSE(active("TruckUpgradePanel"));
+  EXPECT_EQ(text("t_capacity"), "3000/5000");  // the hidden display keeps the last truck's values
   trucks().upgradeTruck();
   EXPECT_EQ(pref(keys::TotalCash), 5000);
   EXPECT_EQ(text("t_capacity"), "3000/5000");
   EXPECT_TRUE(logged("Vehicle 3 is not a truck: no capacity to upgrade"));
+  EXPECT_FALSE(active("not_enough_cash"));
+  click("prev_item");
+  EXPECT_TRUE(active("TruckUpgradePanel"));
 }
 
 }  // namespace
