@@ -78,6 +78,7 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
     auto& route = helpers.add<HudMapRoute>();
     route.map = gm.PCMimiMap;
     route.network = std::move(roads);
+    marker.route_map = gm.PCMimiMap;
   }
 
   auto& hits = helpers.add<HudHitCounter>();

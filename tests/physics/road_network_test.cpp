@@ -84,6 +84,17 @@ TEST(RoadNetwork, DistanceToARoute) {
   EXPECT_NEAR(RoadNetwork::distance_to(line, {50.f, 0.f, 20.f}), 20.f, 1e-4f);
   EXPECT_NEAR(RoadNetwork::distance_to(line, {130.f, 5.f, 60.f}), 30.f, 1e-4f);
   EXPECT_GT(RoadNetwork::distance_to({}, {0.f, 0.f, 0.f}), 1e6f);
+  struct Case {
+    glm::vec3 p;
+    float metres;
+    glm::vec3 expected;
+  };
+  const Case ahead[] = {{{20.f, 0.f, 5.f}, 30.f, {50.f, 0.f, 0.f}},     // along the first leg
+                        {{90.f, 0.f, -4.f}, 30.f, {100.f, 0.f, 20.f}},  // round the corner
+                        {{100.f, 0.f, 90.f}, 50.f, {100.f, 0.f, 100.f}}};  // no farther than the end
+  for (const Case& c : ahead)
+    EXPECT_LT(glm::distance(RoadNetwork::point_ahead(line, c.p, c.metres), c.expected), 1e-3f) << c.p.x << "," << c.p.z;
+  EXPECT_EQ(RoadNetwork::point_ahead({}, {3.f, 0.f, 4.f}, 10.f), glm::vec3(3.f, 0.f, 4.f));
 }
 
 }  // namespace

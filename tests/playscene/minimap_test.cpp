@@ -151,9 +151,11 @@ TEST_F(MinimapTest, TheRouteIsDrawnAsFarAsTheMapReaches) {
                   at + glm::vec3(600.f, 0.f, 500.f)});
   session.frame();
   EXPECT_EQ(map->shown_route_segments(), 2);
+  EXPECT_EQ(map->shown_icons(), 2) << "the car's and the route's end, held at the map's edge";
   map->set_route({});
   session.frame();
   EXPECT_EQ(map->shown_route_segments(), 0);
+  EXPECT_EQ(map->shown_icons(), 1);
 }
 
 }  // namespace

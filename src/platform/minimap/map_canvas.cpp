@@ -153,6 +153,8 @@ void MapCanvas::on_late_frame() {
   draw_route();
   std::size_t n = 0;
   if (target_) place(icon(n++), {0.5f, 0.5f}, 22.f, self_color);
+  // Under the markers: where the route ends may be a marker's own place.
+  if (route_.size() >= 2) place(icon(n++), to_map(route_.back()), 18.f, goal_color);
   for (MapMarker* m : MapMarker::all(engine())) {
     if (!m->shown()) continue;
     place(icon(n++), to_map(m->transform().position()), m->size, m->color);

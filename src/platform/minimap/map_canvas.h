@@ -26,6 +26,7 @@ class MapCanvas : public Behaviour {
   bool heading_up = false;  // the map turns with the followed object
   glm::vec4 route_color{0.22f, 0.78f, 1.f, 0.95f};
   float route_width = 6.f;  // canvas pixels
+  glm::vec4 goal_color{0.99f, 0.75f, 0.1f, 1.f};  // the route's end, held at the map's edge when off it
 
   // The route drawn on the map (world points, in order); empty draws none.
   void set_route(std::vector<glm::vec3> points);
@@ -42,7 +43,7 @@ class MapCanvas : public Behaviour {
   glm::vec2 to_map(glm::vec3 world) const;
   // The centre of the map in the world (the followed object, or where the camera is).
   glm::vec3 centre() const;
-  // Icons shown now, for tests: one per shown marker, plus the followed object's.
+  // Icons shown now, for tests: one per shown marker, plus the followed object's and the route's end.
   int shown_icons() const;
 
   void on_late_frame() override;

@@ -128,4 +128,28 @@ float RoadNetwork::distance_to(const std::vector<glm::vec3>& line, glm::vec3 p) 
   return best;
 }
 
+glm::vec3 RoadNetwork::point_ahead(const std::vector<glm::vec3>& line, glm::vec3 p, float metres) {
+  if (line.empty()) return p;
+  if (line.size() == 1) return line[0];
+  // The piece p lies nearest to, and the point on it.
+  std::size_t at = 1;
+  glm::vec3 from = line[0];
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const glm::vec3 q = closest_on(p, line[i - 1], line[i]);
+    if (const float d = flat(p, q); d < best) {
+      best = d;
+      at = i;
+      from = q;
+    }
+  }
+  for (std::size_t i = at; i < line.size(); ++i) {
+    const float leg = flat(from, line[i]);
+    if (leg >= metres && leg > 1e-6f) return from + (line[i] - from) * (metres / leg);
+    metres -= leg;
+    from = line[i];
+  }
+  return line.back();
+}
+
 }  // namespace engine::nav

@@ -34,6 +34,9 @@ class RoadNetwork {
 
   // How far p lies from a polyline (flat); a very large number for an empty one.
   static float distance_to(const std::vector<glm::vec3>& line, glm::vec3 p);
+  // The point `metres` along a polyline on from where p lies nearest to it (its end at most);
+  // p itself for an empty one.
+  static glm::vec3 point_ahead(const std::vector<glm::vec3>& line, glm::vec3 p, float metres);
 
  private:
   struct Edge {
