@@ -171,14 +171,15 @@ void GameManager::on_start() {
     if (auto* v = the_car->get<engine::VehicleController>()) car_own_max_speed_ = v->max_speed_kmh;
   waiting_for_ok_ = PCCurrentMode == mode::career || PCCurrentMode == mode::free_roam || PCCurrentMode == mode::open_world;
 
+  // The minimap follows the car in every mode, so the way to the objective is always at hand.
+  if (auto* m = PCMimiMap.get()) m->follow(the_car);
   if (PCCurrentMode == mode::open_world) {
-    if (auto* m = PCMimiMap.get()) m->follow(the_car);
     engine::destroy(Mode01Levels);
     set_active(PCGiftsFreeMode, false);
     set_active(PCTimeBar, false);
     set_active(PCTraffic, true);
     if (the_car) the_car->set_active(true);
-    show_minimap(false);
+    show_minimap(true);
     set_active(PCCoinBar, false);
     if (the_car && PCOpenWorldCarPosition) place_at(*the_car, *PCOpenWorldCarPosition);
     LevelInstruction = "Freely Move in the city and get mission";
@@ -191,7 +192,7 @@ void GameManager::on_start() {
     set_active(PCTimeBar, false);
     set_active(PCTraffic, true);
     if (the_car) the_car->set_active(true);
-    show_minimap(false);
+    show_minimap(true);
     set_active(PCCoinBar, true);
     if (auto* p = entry(PCPolicemanPosition, 4, "PCPolicemanPosition"); p && PCPoliceman) place_at(*PCPoliceman, *p);
     if (auto* p = entry(PCPoliceCarPosition, 4, "PCPoliceCarPosition"); p && the_car) place_at(*the_car, *p);
@@ -206,7 +207,7 @@ void GameManager::on_start() {
     set_active(PCCoinBar, false);
     set_active(PCTraffic, false);
     if (the_car) the_car->set_active(true);
-    show_minimap(false);
+    show_minimap(true);
     const int i = PCCurrentLevel - 1;
     if (auto* p = entry(PCPolicemanPosition, i, "PCPolicemanPosition"); p && PCPoliceman) place_at(*PCPoliceman, *p);
     if (auto* p = entry(PCPoliceCarPosition, i, "PCPoliceCarPosition"); p && the_car) place_at(*the_car, *p);
@@ -384,8 +385,7 @@ void GameManager::AcceptOpenWorldMission() {
   set_active(PCTimeBar, true);
   show_clock();
   if (auto* o = entry(OpenWorldMisson, i, "OpenWorldMisson")) o->set_active(true);
-  const int n = OpenWorldMissonNumer;
-  if (n == 2 || n == 4 || n == 5 || n == 6 || n == 9) show_minimap(true);
+  show_minimap(true);  // every mission: the map shows the way to its objective
   if (i >= 0 && std::size_t(i) < OpenWorldLevelData.size()) go = engine::spawn(OpenWorldLevelData[std::size_t(i)]);
   else engine::log_error("OpenWorldLevelData[" + std::to_string(i) + "] is not in the scene");
   hold_drivers(go.get(), true);
@@ -502,6 +502,7 @@ void GameManager::OpenWorldContinueButton() {
   if (auto* o = entry(OpenWorldMisson, OpenWorldMissonNumer - 1, "OpenWorldMisson")) o->set_active(false);
   set_active(PCOpenWorldLevelComplete, false);
   set_active(PCOpenWorldLevelFail, false);
+  show_minimap(true);  // hidden under the result card, back for free driving
   invoke("ShowOpenWorldMission", 15.f);
 }
 

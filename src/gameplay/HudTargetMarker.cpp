@@ -8,6 +8,7 @@
 #include "gameplay/HudObjective.h"
 #include "platform/ads_sdk/banner_placement.h"
 #include "platform/ads_sdk/test_network.h"
+#include "platform/nav/road_network.h"
 #include "platform/core/camera_projection.h"
 #include "platform/core/screen.h"
 #include "platform/ui/rect.h"
@@ -181,8 +182,13 @@ void HudTargetMarker::on_late_frame() {
     if (engine::Object* m = marker.get()) place(*m, seen.canvas, false);
     if (auto* text = marker_distance.get()) text->text = distance;
   } else {
-    if (engine::Object* a = arrow.get()) place(*a, edge_point(screen, seen.direction, margin), true);
-    if (auto* img = arrow_image.get()) img->rotation = bearing(seen.direction);
+    glm::vec2 direction = seen.direction;
+    if (const auto* m = route_map.get(); m && m->route().size() >= 2) {
+      const glm::vec3 next = engine::nav::RoadNetwork::point_ahead(m->route(), t.player, route_lead);
+      direction = engine::CameraProjection::see(*cam, next + glm::vec3(0.f, lift, 0.f), screen).direction;
+    }
+    if (engine::Object* a = arrow.get()) place(*a, edge_point(screen, direction, margin), true);
+    if (auto* img = arrow_image.get()) img->rotation = bearing(direction);
     if (auto* text = arrow_distance.get()) text->text = distance;
   }
 }

@@ -11,6 +11,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "platform/minimap/map_canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"
@@ -33,6 +34,10 @@ class HudTargetMarker : public engine::Behaviour {
   // The HUD's own controls, gauges and texts: the pin and the arrow keep off those that show, as
   // they keep off the banners.
   std::vector<engine::Ref<engine::Object>> avoid;
+  // The minimap whose route to the objective the arrow follows: it points at the route a little
+  // ahead, round the next corner, instead of straight through the buildings.
+  engine::Ref<engine::minimap::MapCanvas> route_map;
+  float route_lead = 40.f;  // metres along the route
 
   void on_late_frame() override;
 

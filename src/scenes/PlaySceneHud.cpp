@@ -3,11 +3,13 @@
 // animation, the briefing, the loading panel, the mission result panels, the pause panel and the
 // fade, and beside them the objective marker, the gauges, the ram icons and the controls' icons.
 // Here they are wired to the controllers.
+#include <memory>
 #include <string>
 
 #include "gameplay/GameManager.h"
 #include "gameplay/HudCarGauges.h"
 #include "gameplay/HudHitCounter.h"
+#include "gameplay/HudMapRoute.h"
 #include "gameplay/HudPressAnimation.h"
 #include "gameplay/HudTargetMarker.h"
 #include "gameplay/OpenWorldPopUp.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/HudIcons.h"
+#include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
 #include "gameplay/PlaySceneHoldButton.h"
 #include "scenes/UiKit.h"
@@ -65,6 +68,18 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
   gauges.damage_text = &screen.text("Damage Figure");
   gauges.repair_notice = obj(screen.object("Repair Notice"));
   gauges.repair_glow = obj(screen.object("Repair Glow"));
+
+  // The way to the objective on the minimap, over the city's streets and the ring.
+  if (gm.PCMimiMap) {
+    auto roads = std::make_shared<engine::nav::RoadNetwork>();
+    const city::RoadGraph& g = city::RoadGraph::get();
+    for (const city::Node& n : g.nodes()) roads->add_node(n.position);
+    for (const city::Edge& ed : g.edges()) roads->add_edge(ed.a, ed.b);
+    auto& route = helpers.add<HudMapRoute>();
+    route.map = gm.PCMimiMap;
+    route.network = std::move(roads);
+    marker.route_map = gm.PCMimiMap;
+  }
 
   auto& hits = helpers.add<HudHitCounter>();
   hits.bar = obj(screen.object("Hit Counter"));
@@ -155,6 +170,7 @@ void build_hud(Build& b) {
   map->camera = engine::Ref<engine::Camera>(*map_camera);
   map->icon_layer = obj(screen.object("Minimap Icons"));
   map->height = 300.f;
+  map->heading_up = true;
   gm.PCMimiMap = engine::Ref<engine::minimap::MapCanvas>(*map);
 
   // The instruction panel, shown with its OK once the text is typed.

@@ -12,19 +12,18 @@ struct MissionRow {
   int reward;
   float clock;
   bool checkpoints;
-  bool minimap;
 };
 
 const MissionRow table[9] = {
-    {"Clear Checkpoint", "Clear All CheckPoint \nand do not hit with traffic cones", 300, 120.f, true, false},
-    {"Bank Robbery", "Robers Enter in to the bank \nReach on the destination in given time", 350, 120.f, true, true},
-    {"Maximun Speed", "Reach at the 220km/h Speed \n in a given time", 250, 120.f, false, false},
-    {"Duger Driver", "A Driver is Drving by Driking Drug \nArret the driver in given Time", 350, 120.f, true, true},
-    {"Raod Accident", "Two Cars Hit Each Other \nReach on the destination in given time", 400, 120.f, false, true},
-    {"Low Fuel", "Police Car Has Low Fuel \nReach as soon as Possible", 450, 120.f, false, true},
-    {"Clear Checkpoint", "Clear All CheckPoint \nand do not hit with traffic cones", 380, 120.f, true, false},
-    {"Maximun Speed", "Reach at the 240km/h Speed \n in a given time", 300, 140.f, false, false},
-    {"Save Old Woman", "Car Hit the woman crossing road \nReach on the destination in given time", 220, 120.f, true, true},
+    {"Clear Checkpoint", "Clear All CheckPoint \nand do not hit with traffic cones", 300, 120.f, true},
+    {"Bank Robbery", "Robers Enter in to the bank \nReach on the destination in given time", 350, 120.f, true},
+    {"Maximun Speed", "Reach at the 220km/h Speed \n in a given time", 250, 120.f, false},
+    {"Duger Driver", "A Driver is Drving by Driking Drug \nArret the driver in given Time", 350, 120.f, true},
+    {"Raod Accident", "Two Cars Hit Each Other \nReach on the destination in given time", 400, 120.f, false},
+    {"Low Fuel", "Police Car Has Low Fuel \nReach as soon as Possible", 450, 120.f, false},
+    {"Clear Checkpoint", "Clear All CheckPoint \nand do not hit with traffic cones", 380, 120.f, true},
+    {"Maximun Speed", "Reach at the 240km/h Speed \n in a given time", 300, 140.f, false},
+    {"Save Old Woman", "Car Hit the woman crossing road \nReach on the destination in given time", 220, 120.f, true},
 };
 
 class OpenWorld : public PlayScene {
@@ -89,7 +88,7 @@ class OpenWorld : public PlayScene {
     EXPECT_FALSE(GameManager::isLevelTimeStart);
     EXPECT_EQ(label(gm->PCLevelTimerText), row.clock == 140.f ? "02:20" : "02:00");
     EXPECT_TRUE(gm->OpenWorldMisson[n - 1]->active());
-    EXPECT_EQ(active("PCMimiMap"), row.minimap);
+    EXPECT_TRUE(active("PCMimiMap"));  // every mission shows the way on the map
     EXPECT_EQ(e.find("MissionCopy" + std::to_string(n)), gm->go.get());
     EXPECT_EQ(gm->PCPoliceCar[0]->transform.position(), gm->OpenWorldCarPosition[n - 1]->transform.position());
     frames(5 * 60 - 1);
@@ -192,6 +191,7 @@ TEST_F(OpenWorld, CallsComeDeclinedIgnoredAcceptedCompletedFailedAndContinued) {
     gm->OpenWorldContinueButton();
     EXPECT_FALSE(active("PCOpenWorldLevelComplete"));
     EXPECT_FALSE(active("PCOpenWorldLevelFail"));
+    EXPECT_TRUE(active("PCMimiMap"));  // back for free driving
     EXPECT_FALSE(gm->OpenWorldMisson[n - 1]->active());
     ASSERT_EQ(frames_until_call(16 * 60), 15 * 60);  // exactly one call, 15 s after Continue
   }

@@ -60,7 +60,8 @@ TEST_P(CareerStart, SetsClockScoreTextLevelObjectAndStartPoints) {
   EXPECT_NEAR(car.transform.euler_angles().y, 10.f * float(i), 1e-3f);
   EXPECT_TRUE(active("Mode01Levels"));
   EXPECT_TRUE(active("PCTimeBar"));
-  EXPECT_FALSE(active("PCMimiMap"));
+  EXPECT_TRUE(active("PCMimiMap"));  // shown in every mode, on the car
+  EXPECT_EQ(gm->PCMimiMap->target(), &car);
   EXPECT_FALSE(active("PCTraffic"));
   EXPECT_FALSE(active("PCCoinBar"));
   EXPECT_FALSE(active("PCGiftsFreeMode"));
@@ -102,7 +103,7 @@ TEST_F(PlayStart, OpenWorldStartsInTheCarAtItsStartPoint) {
   EXPECT_TRUE(car.active());
   EXPECT_EQ(car.transform.position(), gm->PCOpenWorldCarPosition->transform.position());
   EXPECT_EQ(gm->PCMimiMap->target(), &car);
-  EXPECT_FALSE(active("PCMimiMap"));
+  EXPECT_TRUE(active("PCMimiMap"));
   EXPECT_FALSE(active("PCPoliceman"));
   EXPECT_FALSE(active("PCPolicemanCamera"));
   EXPECT_TRUE(active("PCSirenBtn"));

@@ -12,6 +12,7 @@
 #include "app/UiDump.h"
 #include "app/UiRules.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/HudMapRoute.h"
 #include "gameplay/HudObjective.h"
 #include "gameplay/HudPressAnimation.h"
 #include "gameplay/HudTargetMarker.h"
@@ -219,6 +220,10 @@ TEST_F(Hud, APinOverTheCriminalInViewAndAnArrowTurnedTowardItOutOfView) {
   EXPECT_NEAR(pin.y, 360.f, 0.5f);
   EXPECT_EQ(text("Target Distance"), metres(c->transform.position(), gm->car()->transform.position()));
 
+  // With no route known, the arrow points straight at the criminal.
+  const auto route_map = marker->route_map;
+  ASSERT_TRUE(route_map);
+  marker->route_map = {};
   c->transform.set_position({20.f, 40.f, -30.f});  // behind, on the right
   session.frame();
   EXPECT_FALSE(shown("Target Marker"));
@@ -243,6 +248,19 @@ TEST_F(Hud, APinOverTheCriminalInViewAndAnArrowTurnedTowardItOutOfView) {
           << "the arrow lies on " << o->name;
     }
   EXPECT_EQ(text("Target Arrow Distance"), metres(c->transform.position(), gm->car()->transform.position()));
+
+  // With a route, it points along the route's next leg: here off ahead on the left, though the
+  // criminal is behind on the right. The route is held as it is while the test looks.
+  auto* route = e.find("HUD Helpers")->get<HudMapRoute>();
+  ASSERT_NE(route, nullptr);
+  route->stray = route->target_move = 1e6f;
+  marker->route_map = route_map;
+  const float y = 40.f - marker->lift;
+  route_map->set_route({{-100.f, y, 30.f}, {-300.f, y, 30.f}, c->transform.position()});
+  session.frame();
+  EXPECT_TRUE(shown("Target Arrow"));
+  EXPECT_LT(named("Target Arrow").get<engine::ui::Rect>()->position.x, 640.f) << "the arrow follows the route";
+  EXPECT_LT(image("Target Arrow Picture").rotation, 0.f);
 }
 
 TEST_F(Hud, ThePinAndItsDistanceKeepOffTheRamCounterAndTheRestOfTheHud) {

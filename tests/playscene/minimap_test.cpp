@@ -115,4 +115,47 @@ TEST_F(MinimapTest, RemovedOrHiddenMarkersLeaveTheMap) {
   EXPECT_EQ(map->shown_icons(), 1);
 }
 
+TEST_F(MinimapTest, HeadingUpTheMapTurnsWithTheFollowedObject) {
+  map->follow(car);
+  map->heading_up = true;
+  car->transform.set_euler_angles({0.f, 90.f, 0.f});  // facing east
+  session.frame();
+  EXPECT_NEAR(map->turn(), 90.f, 1e-3f);
+  EXPECT_NEAR(cam->transform().forward().y, -1.f, 1e-4f);
+  EXPECT_NEAR(cam->transform().up().x, 1.f, 1e-4f) << "the way it faces is at the top of the picture";
+  const glm::vec3 at = car->transform.position();
+  struct Case {
+    glm::vec3 offset;
+    glm::vec2 expected;
+  };
+  const Case cases[] = {{{100, 0, 0}, {0.5f, 0.25f}},    // east, ahead: up
+                        {{0, 0, -100}, {0.75f, 0.5f}},   // south, on its right: right
+                        {{0, 0, 100}, {0.25f, 0.5f}}};   // north, on its left: left
+  for (const Case& c : cases) {
+    const glm::vec2 got = map->to_map(at + c.offset);
+    EXPECT_NEAR(got.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(got.y, c.expected.y, 1e-4f);
+  }
+  map->heading_up = false;
+  session.frame();
+  EXPECT_NEAR(map->turn(), 0.f, 1e-4f);
+}
+
+TEST_F(MinimapTest, TheRouteIsDrawnAsFarAsTheMapReaches) {
+  map->follow(car);
+  const glm::vec3 at = car->transform.position();
+  session.frame();
+  EXPECT_EQ(map->shown_route_segments(), 0);
+  // Two legs on the map, one leg wholly off it (the map reaches 200 m each way).
+  map->set_route({at, at + glm::vec3(80.f, 0.f, 0.f), at + glm::vec3(80.f, 0.f, 500.f),
+                  at + glm::vec3(600.f, 0.f, 500.f)});
+  session.frame();
+  EXPECT_EQ(map->shown_route_segments(), 2);
+  EXPECT_EQ(map->shown_icons(), 2) << "the car's and the route's end, held at the map's edge";
+  map->set_route({});
+  session.frame();
+  EXPECT_EQ(map->shown_route_segments(), 0);
+  EXPECT_EQ(map->shown_icons(), 1);
+}
+
 }  // namespace
