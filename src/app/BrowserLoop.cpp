@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/PageProbe.h"
 #include "app/Session.h"
 #include "app/WindowLoop.h"
 #include "platform/core/log.h"
@@ -39,17 +40,20 @@ void BrowserLoop::tick() {
       return;
     }
     due_ = engine::render::GameWindow::clock_seconds();
+    PageProbe::attach(loop_.get());
   }
   if (engine::render::GameWindow::clock_seconds() + slack_seconds < due_) return;
   if (!loop_->step()) {
     finish();
     return;
   }
+  PageProbe::drew();
   due_ = engine::render::GameWindow::clock_seconds() + loop_->rest();
 }
 
 void BrowserLoop::finish() {
   emscripten_cancel_main_loop();
+  PageProbe::attach(nullptr);
   loop_.reset();  // the session writes the saved data one last time
   engine::web::SaveFolder::sync();
   delete this;

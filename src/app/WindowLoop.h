@@ -33,6 +33,8 @@ class WindowLoop {
   // Seconds the next step() should wait, from the frame cap and the menus' rates.
   double rest() const { return rest_; }
   int rc() const;
+  // The game the loop plays (what the page's probe reads).
+  Session& session() { return *session_; }
   // The scripted run in the window (WindowOptions::script): plays it through, returns its code.
   int run_script();
 
