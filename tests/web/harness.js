@@ -15,14 +15,15 @@ const TYPES = {
 
 // Serves `root` on 127.0.0.1 at a free port; a `.gz` copy beside a file goes to a client that
 // takes gzip. Resolves to {url, close, bytes()} where bytes() is what went over the wire so far.
-function serve(root) {
+function serve(dir) {
+  const root = path.resolve(dir);
   let sent = 0;
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.join(root, path.normalize(rel));
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       res.end('not found');
       return;
@@ -92,7 +93,7 @@ async function until(what, fn, seconds = 30) {
   while (Date.now() < end) {
     try {
       last = await fn();
-      if (last) return last;
+      if (last && !(last.reachable)) return last;
     } catch (e) { last = e.message; }
     await sleep(100);
   }
@@ -135,8 +136,10 @@ async function up(t, id) {
 // Waits for the widget to be on screen and reachable, then taps its centre with one finger.
 async function tap(t, name, seconds = 30) {
   const w = await until(`${name} to be interactable`, async () => {
-    const x = widget(await ui(t), name);
-    return x && x.interactable ? x : null;
+    const u = await ui(t);
+    const x = widget(u, name);
+    if (!x || !x.interactable || u.full_screen_ad) return { reachable: (u && u.widgets || []).filter(w => w.interactable && !w.covered).map(w => w.name), ad: u && u.full_screen_ad };
+    return x;
   }, seconds);
   const [x, y] = centre(w.box);
   await down(t, 0, x, y);
@@ -162,11 +165,44 @@ async function waitScene(t, name, seconds = 60) {
 
 function text(u, name) { const w = (u.widgets || []).find(x => x.name === name); return w ? w.text : undefined; }
 
-// A canvas screenshot that is not one colour: the game drew something.
-function pngVaries(file) {
-  // Cheap: a PNG of one flat colour compresses to almost nothing at these sizes.
-  return fs.statSync(file).size > 20000;
+// Size and number of distinct colours (on a grid of samples) of an 8-bit RGB(A) PNG, so a test
+// can tell a drawn picture from a blank or flat one.
+function pngStats(file) {
+  const zlib = require('zlib');
+  const buf = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), kind = buf.toString('latin1', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0); height = data.readUInt32BE(4);
+      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6)) throw new Error(`${file}: not an 8-bit RGB(A) PNG`);
+      type = data[9];
+    } else if (kind === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const bpp = type === 6 ? 4 : 3, stride = width * bpp;
+  const px = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= bpp ? px[y * stride + x - bpp] : 0, b = y > 0 ? px[(y - 1) * stride + x] : 0;
+      const c = x >= bpp && y > 0 ? px[(y - 1) * stride + x - bpp] : 0;
+      let v = line[x];
+      if (f === 1) v += a; else if (f === 2) v += b; else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c); v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      px[y * stride + x] = v & 255;
+    }
+  }
+  const seen = new Set();
+  for (let gy = 0; gy < 48; gy++) for (let gx = 0; gx < 64; gx++) {
+    const o = Math.floor((gy + 0.5) * height / 48) * stride + Math.floor((gx + 0.5) * width / 64) * bpp;
+    seen.add((px[o] >> 3) << 10 | (px[o + 1] >> 3) << 5 | px[o + 2] >> 3);
+  }
+  return { width, height, colours: seen.size };
 }
 
 module.exports = { serve, chromiumPath, launchChromium, openPage, until, sleep, ui, widget, centre,
-  down, move, up, tap, closeAd, waitScene, text, pngVaries, CHROMIUM_FLAGS };
+  down, move, up, tap, closeAd, waitScene, text, pngStats, CHROMIUM_FLAGS };
