@@ -64,8 +64,9 @@ async function walk(t) {
   // Sampled as it goes: the walk may bring him to the car, which he then gets into.
   let last = from;
   let trace = [];
+  // The look finger drags right and back, so he still faces where he started to.
   for (let k = 1; k <= 20; k++) {
-    await h.move(t, 1, lx + k * 6, ly);
+    await h.move(t, 1, lx + (10 - Math.abs(10 - k)) * 6, ly);
     const x = await h.ui(t);
     if (!x.policeman) { trace.push('in the car'); break; }
     last = x.policeman.position;
@@ -73,11 +74,17 @@ async function walk(t) {
     await h.sleep(60);
   }
   console.log('walked: ' + trace.join(' '));
-  await h.up(t, 1);
-  await h.up(t, 0);
   const moved = dist(from, last);
   check(moved > 1.5, `the policeman walked ${moved.toFixed(2)} m with two fingers down`);
   await shot(t, 'walking');
+  // On to the car: the game seats him once he is beside it.
+  await h.until('the policeman to get into the car', async () => {
+    const x = await h.ui(t);
+    return x && !x.policeman && h.widget(x, 'vehicleButton[0]');
+  }, 20);
+  await h.up(t, 1);
+  await h.up(t, 0);
+  console.log('ok: the policeman got into the car');
 }
 
 // Two fingers in the car: the gas pedal and the right steer button held together.
@@ -91,8 +98,15 @@ async function drive(t) {
   const [sx, sy] = h.centre(h.widget(u, 'vehicleButton[3]').box);
   await h.down(t, 0, gx, gy);
   await h.down(t, 1, sx, sy);
-  await h.sleep(2500);
-  const mid = await h.ui(t);
+  // Held until the car is going (it may still be seating him when the fingers go down).
+  let mid = u;
+  const trace = [];
+  for (let k = 0; k < 40 && !(mid.vehicle.speed_kmh > 15 && dist(from, mid.vehicle.position) > 3); k++) {
+    await h.sleep(250);
+    mid = await h.ui(t);
+    trace.push(mid.vehicle.speed_kmh.toFixed(0));
+  }
+  console.log('km/h: ' + trace.join(' '));
   await shot(t, 'driving');
   await h.up(t, 1);
   await h.up(t, 0);
@@ -125,6 +139,7 @@ const FLOWS = {
     await play(t);
     await shot(t, 'level-1');
     await walk(t);
+    await drive(t);
   },
 
   // Coins and country survive a reload (saved through the browser's store); then a drive.
@@ -139,15 +154,16 @@ const FLOWS = {
     await h.tap(t, 'daily_reward_popup_ok');
     await h.tap(t, 'daily_reward_close');
     const before = await h.until('the main menu', async () => { const u = await h.ui(t); return h.widget(u, 'Menu Play') ? u : null; }, 30);
-    const coins = h.text(before, 'PCTotalCash[0]');
+    const coins = h.text(before, 'MenuCoins');
     check(coins !== undefined && Number(coins) >= 100, `the coins label shows the reward (${coins})`);
     const glow = await countryGlow(t);
     await h.tap(t, 'PCFlagPannelBackButton');
 
     await t.page.reload();
     await h.waitScene(t, 'PCMainMenu', 60);
+    await h.closeAd(t, 30);
     const after = await h.until('the main menu after the reload', async () => { const u = await h.ui(t); return h.widget(u, 'Menu Play') && !u.full_screen_ad ? u : null; }, 40);
-    check(h.text(after, 'PCTotalCash[0]') === coins, `the coins are the same after the reload (${h.text(after, 'PCTotalCash[0]')} = ${coins})`);
+    check(h.text(after, 'MenuCoins') === coins, `the coins are the same after the reload (${h.text(after, 'MenuCoins')} = ${coins})`);
     check(!h.widget(after, 'PCFlagNextButton'), 'the flag panel does not open again at start');
     check(await countryGlow(t) === glow, `the chosen country is the same after the reload (${glow})`);
     await shot(t, 'after-reload');
@@ -158,17 +174,20 @@ const FLOWS = {
     await h.tap(t, 'Mode Free Roam');
     await h.closeAd(t, 30);
     await play(t);
+    await walk(t);
     await drive(t);
   },
 
   // A phone on its side: 844x390 CSS pixels at device pixel ratio 3, through to a drive.
   async phone_dpr3(browser, url) {
     const t = await h.openPage(browser, { width: 844, height: 390, dpr: 3 });
-    await t.page.goto(url);
+    // The window option keeps the canvas at the phone's CSS size whatever the page's own layout.
+    await t.page.goto(url + '?window=844x390');
     await firstRunToModes(t, 'Flag France');
     await h.tap(t, 'Mode Free Roam');
     await h.closeAd(t, 30);
     await play(t);
+    await walk(t);
     await drive(t);
     const px = await t.page.evaluate(() => { const c = document.querySelector('canvas'); return [c.width, c.height, devicePixelRatio]; });
     console.log(`canvas ${px[0]}x${px[1]} at device pixel ratio ${px[2]}`);
