@@ -34,8 +34,8 @@ function dist(a, b) { return Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); 
 async function firstRunToModes(t, flag) {
   await h.waitScene(t, 'PCMainMenu', 60);
   await h.closeAd(t, 30);
-  await shot(t, 'flags');
   await h.tap(t, flag);
+  await shot(t, 'flags');
   await h.tap(t, 'PCFlagNextButton');
   const claim = await h.tap(t, 'daily_reward_claim', 30);
   const popup = await h.until('the reward pop-up', async () => h.text(await h.ui(t), 'daily_reward_popup_text'), 10);
