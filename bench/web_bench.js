@@ -12,8 +12,8 @@ const RUNS = 3, SECONDS = 4;
 
 function median(xs) { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; }
 
-// Frames a second as the page's animation frames that the game drew: counted by the probe's
-// frame stamp would need the engine; the canvas's own rAF count is what the player sees.
+// Frames a second as the page's animation frames: the game draws in them, so in play (capped at
+// 60) they are its frames; the menus draw at 30 or 15 inside them, which this does not see.
 async function fps(t) {
   return t.page.evaluate(secs => new Promise(resolve => {
     let n = 0; const t0 = performance.now();
