@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/PageProbe.h"
 #include "app/Session.h"
 #include "app/WindowLoop.h"
 #include "platform/core/log.h"
@@ -46,12 +47,14 @@ void BrowserLoop::tick() {
       if (loop_) loop_->save_now();
     });
     due_ = engine::render::GameWindow::clock_seconds();
+    PageProbe::attach(loop_.get());
   }
   if (engine::render::GameWindow::clock_seconds() + slack_seconds < due_) return;
   if (!loop_->step()) {
     finish();
     return;
   }
+  PageProbe::drew();
   due_ = engine::render::GameWindow::clock_seconds() + loop_->rest();
   auto& w = loop_->window();
   const glm::ivec2 size = w.drawable_size();
@@ -62,6 +65,7 @@ void BrowserLoop::tick() {
 void BrowserLoop::finish() {
   emscripten_cancel_main_loop();
   engine::web::SaveFolder::set_before_hide({});
+  PageProbe::attach(nullptr);
   loop_.reset();  // the session writes the saved data one last time
   engine::web::SaveFolder::sync();
   delete this;

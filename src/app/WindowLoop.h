@@ -38,6 +38,8 @@ class WindowLoop {
   // Writes what the session has not saved yet (saves are batched), as leaving the window does.
   void save_now();
   const engine::render::GameWindow& window() const { return *window_; }
+  // The game the loop plays (what the page's probe reads).
+  Session& session() { return *session_; }
   // The scripted run in the window (WindowOptions::script): plays it through, returns its code.
   int run_script();
 
