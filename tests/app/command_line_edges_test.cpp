@@ -192,7 +192,7 @@ TEST_F(CommandLineEdges, AWindowRunQuitsOnSigtermAndSavesFirst) {
                               (dir / "pid").string() + "'; wait $!; echo $? >'" + (dir / "rc").string() + "'";
     std::ofstream(dir / "run.sh") << inner << "\n";
     const std::string cmd = "(env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR='" + (dir / "runtime").string() +
-                            "' xvfb-run -a sh '" + (dir / "run.sh").string() + "' >/dev/null 2>&1 &)";
+                            "' xvfb-run -a -n " + std::to_string(100 + ::getpid() % 3000) + " sh '" + (dir / "run.sh").string() + "' >/dev/null 2>&1 &)";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto wait_for = [](auto ready) {
       for (int i = 0; i < 1200 && !ready(); ++i) ::usleep(50 * 1000);  // at most a minute

@@ -148,9 +148,14 @@ struct ChildRun {
 
 // Runs this program's tests matching `filter` in a child on a screen of its own under Xvfb of
 // `size`, with `env` (NAME='value' pairs) set; its output kept in `log`.
+int children_started = 0;
+
 ChildRun run_under_xvfb(const std::string& env, glm::ivec2 size, const std::string& filter, const fs::path& log) {
   const std::string screen = std::to_string(size.x) + "x" + std::to_string(size.y) + "x24";
-  const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " xvfb-run -a -s '-screen 0 " + screen + "' " +
+  // Each child looks for a free display from a number of its own: children started at once from
+  // the same number can take the same one, and one of them then finds no display at all.
+  const std::string first_display = std::to_string(100 + (::getpid() * 7 + ++children_started) % 3000);
+  const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " xvfb-run -a -n " + first_display + " -s '-screen 0 " + screen + "' " +
                           fs::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter + " > '" +
                           log.string() + "' 2>&1";
   ChildRun r;
