@@ -5,11 +5,7 @@
 # they are in the scenario, so a failure's line number points into the scenario itself.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
-set(extra "")
-if(first MATCHES "^# args: (.*)$")
-  separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/scenario_args.cmake)
 
 file(READ ${SCRIPT} text)
 string(FIND "${text}" "\n# next run:" split)

@@ -3,11 +3,7 @@
 #   -DSIREN=native binary -DNODE=node -DRUNNER=node/siren.js -DSCRIPT=file.scn -DWORK=folder
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-file(STRINGS ${SCRIPT} first LIMIT_COUNT 1)
-set(extra "")
-if(first MATCHES "^# args: (.*)$")
-  separate_arguments(extra UNIX_COMMAND "${CMAKE_MATCH_1}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/scenario_args.cmake)
 
 foreach(side native web)
   file(REMOVE_RECURSE ${WORK}/data)
