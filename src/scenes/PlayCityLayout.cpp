@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <queue>
-#include <tuple>
 
 #include <glm/gtc/constants.hpp>
 
@@ -113,6 +111,7 @@ const RoadGraph& RoadGraph::get() {
 int RoadGraph::add(glm::vec3 p) {
   nodes_.push_back({p});
   adjacency_.emplace_back();
+  network_->add_node(p);
   return int(nodes_.size()) - 1;
 }
 
@@ -120,6 +119,7 @@ void RoadGraph::join(int a, int b, bool highway) {
   edges_.push_back({a, b, highway});
   adjacency_[std::size_t(a)].push_back(b);
   adjacency_[std::size_t(b)].push_back(a);
+  network_->add_edge(a, b);
 }
 
 RoadGraph::RoadGraph() {
@@ -166,100 +166,6 @@ int RoadGraph::nearest(glm::vec3 p) const {
 bool RoadGraph::joined(int a, int b) const {
   const auto& adj = adjacency_[std::size_t(a)];
   return std::find(adj.begin(), adj.end(), b) != adj.end();
-}
-
-std::vector<int> RoadGraph::path(int from, int to) const {
-  const int n = int(nodes_.size());
-  if (from < 0 || to < 0 || from >= n || to >= n) return {};
-  std::vector<float> dist(std::size_t(n), std::numeric_limits<float>::max());
-  std::vector<int> prev(std::size_t(n), -1);
-  using Item = std::pair<float, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-  dist[std::size_t(from)] = 0.f;
-  open.push({0.f, from});
-  while (!open.empty()) {
-    auto [d, u] = open.top();
-    open.pop();
-    if (d > dist[std::size_t(u)]) continue;
-    if (u == to) break;
-    for (int v : adjacency_[std::size_t(u)]) {
-      const float nd = d + glm::length(nodes_[std::size_t(v)].position - nodes_[std::size_t(u)].position);
-      if (nd < dist[std::size_t(v)]) {
-        dist[std::size_t(v)] = nd;
-        prev[std::size_t(v)] = u;
-        open.push({nd, v});
-      }
-    }
-  }
-  if (from != to && prev[std::size_t(to)] < 0) return {};
-  std::vector<int> out;
-  for (int v = to; v != -1; v = prev[std::size_t(v)]) out.push_back(v);
-  std::reverse(out.begin(), out.end());
-  return out;
-}
-
-std::vector<int> RoadGraph::route(int from, int to, glm::vec3 heading, float turn_cost) const {
-  const int n = int(nodes_.size());
-  if (from < 0 || to < 0 || from >= n || to >= n) return {};
-  if (from == to) return {from};
-  // States are (node, the node we came from); the start comes from "behind" along the heading.
-  std::vector<std::vector<float>> dist(static_cast<std::size_t>(n));
-  std::vector<std::vector<int>> back(static_cast<std::size_t>(n));
-  auto slot = [&](int node, int prev) -> std::size_t {
-    const auto& adj = adjacency_[std::size_t(node)];
-    const auto it = std::find(adj.begin(), adj.end(), prev);
-    return it == adj.end() ? adj.size() : std::size_t(it - adj.begin());
-  };
-  for (int k = 0; k < n; ++k) {
-    dist[std::size_t(k)].assign(adjacency_[std::size_t(k)].size() + 1, std::numeric_limits<float>::max());
-    back[std::size_t(k)].assign(adjacency_[std::size_t(k)].size() + 1, -2);
-  }
-  using Item = std::tuple<float, int, int>;  // cost, node, previous node (-1 at the start)
-  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-  dist[std::size_t(from)].back() = 0.f;
-  open.push({0.f, from, -1});
-  float best = std::numeric_limits<float>::max();
-  int best_prev = -2;
-  while (!open.empty()) {
-    auto [d, u, w] = open.top();
-    open.pop();
-    if (d > dist[std::size_t(u)][slot(u, w)]) continue;
-    if (u == to) {
-      if (d < best) {
-        best = d;
-        best_prev = w;
-      }
-      continue;
-    }
-    const glm::vec3 in = w < 0 ? flat(heading) : flat(nodes_[std::size_t(u)].position - nodes_[std::size_t(w)].position);
-    for (int v : adjacency_[std::size_t(u)]) {
-      const glm::vec3 out = flat(nodes_[std::size_t(v)].position - nodes_[std::size_t(u)].position);
-      const float len = glm::length(out);
-      float cost = d + len;
-      if (glm::length(in) > 1e-4f && len > 1e-4f) {
-        const float c = glm::dot(in, out) / (glm::length(in) * len);
-        if (c < -0.5f) cost += 5.f * turn_cost;
-        else if (c < 0.9f) cost += turn_cost;
-      }
-      const std::size_t sv = slot(v, u);
-      if (cost < dist[std::size_t(v)][sv]) {
-        dist[std::size_t(v)][sv] = cost;
-        back[std::size_t(v)][sv] = w;
-        open.push({cost, v, u});
-      }
-    }
-  }
-  if (best_prev == -2) return {};
-  std::vector<int> out{to};
-  int node = to, prev = best_prev;
-  while (prev != -1) {
-    out.push_back(prev);
-    const int before = back[std::size_t(node)][slot(node, prev)];
-    node = prev;
-    prev = before;
-  }
-  std::reverse(out.begin(), out.end());
-  return out;
 }
 
 float RoadGraph::distance_to_road(glm::vec3 p) const {

@@ -4,11 +4,14 @@
 // Plain data and geometry, no objects: the scene builder, the autopilot and the tests share it.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/nav/road_network.h"
 
 namespace scenes::city {
 
@@ -77,10 +80,14 @@ class RoadGraph {
   // The node nearest to a point.
   int nearest(glm::vec3 p) const;
   // Shortest path between two nodes, both included; empty when there is none.
-  std::vector<int> path(int from, int to) const;
+  std::vector<int> path(int from, int to) const { return network_->path(from, to); }
   // Shortest path that also counts each turn as `turn_cost` metres (and turning back as five),
   // starting out along `heading`: drivers keep to one road rather than zigzag.
-  std::vector<int> route(int from, int to, glm::vec3 heading, float turn_cost = 60.f) const;
+  std::vector<int> route(int from, int to, glm::vec3 heading, float turn_cost = 60.f) const {
+    return network_->driving_path(from, to, heading, turn_cost);
+  }
+  // The same roads as the engine's network, for what finds the way on them (the minimap's route).
+  std::shared_ptr<const engine::nav::RoadNetwork> network() const { return network_; }
   // True when a and b are joined by a road.
   bool joined(int a, int b) const;
   // How far p lies from the nearest road's centre line.
@@ -107,6 +114,7 @@ class RoadGraph {
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<std::vector<int>> adjacency_;
+  std::shared_ptr<engine::nav::RoadNetwork> network_ = std::make_shared<engine::nav::RoadNetwork>();
   std::vector<int> ring_;
   std::array<std::array<int, 2>, 4> junctions_{};
   // Each road listed in every cell its centre line passes within `indexed_reach_` of.

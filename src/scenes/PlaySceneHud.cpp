@@ -71,13 +71,9 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
 
   // The way to the objective on the minimap, over the city's streets and the ring.
   if (gm.PCMimiMap) {
-    auto roads = std::make_shared<engine::nav::RoadNetwork>();
-    const city::RoadGraph& g = city::RoadGraph::get();
-    for (const city::Node& n : g.nodes()) roads->add_node(n.position);
-    for (const city::Edge& ed : g.edges()) roads->add_edge(ed.a, ed.b);
     auto& route = helpers.add<HudMapRoute>();
     route.map = gm.PCMimiMap;
-    route.network = std::move(roads);
+    route.network = city::RoadGraph::get().network();
     marker.route_map = gm.PCMimiMap;
   }
 

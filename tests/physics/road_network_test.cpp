@@ -47,6 +47,26 @@ TEST(RoadNetwork, NodePathsAreShortestOrNone) {
   }
 }
 
+TEST(RoadNetwork, DrivingPathsLeaveTheWayTheCarFacesAndTurnLittle) {
+  const RoadNetwork n = grid();
+  struct Case {
+    int from, to;
+    glm::vec3 heading;
+    std::vector<int> path;  // empty: none
+  };
+  const Case cases[] = {
+      {0, 8, {1.f, 0.f, 0.f}, {0, 1, 2, 5, 8}},  // east first, then one turn
+      {0, 8, {0.f, 0.f, 1.f}, {0, 3, 6, 7, 8}},  // north first, then one turn
+      {2, 0, {1.f, 0.f, 0.f}, {2, 1, 0}},        // facing away: turning back once beats a detour
+      {3, 3, {1.f, 0.f, 0.f}, {3}},
+      {0, 9, {1.f, 0.f, 0.f}, {}},  // the lone street joins nothing
+      {0, 42, {1.f, 0.f, 0.f}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(n.driving_path(c.from, c.to, c.heading, 60.f), c.path) << c.from << "->" << c.to;
+  // With turns free it is the plain shortest length again: any of the staircases, five nodes.
+  EXPECT_EQ(n.driving_path(0, 8, {1.f, 0.f, 0.f}, 0.f).size(), 5u);
+}
+
 TEST(RoadNetwork, RoutesRunFromTheNearestStreetToTheNearestStreet) {
   const RoadNetwork n = grid();
   struct Case {

@@ -4,7 +4,9 @@
 #include <limits>
 #include <queue>
 #include <string>
+#include <tuple>
 
+#include "platform/core/angles.h"
 #include "platform/core/log.h"
 
 namespace engine::nav {
@@ -102,6 +104,82 @@ std::vector<int> RoadNetwork::path(int from, int to) const {
   const int n = int(nodes_.size());
   if (from < 0 || to < 0 || from >= n || to >= n) return {};
   return search({{from, 0.f}}, {{to, 0.f}}, nodes_[std::size_t(to)]);
+}
+
+std::vector<int> RoadNetwork::neighbours(int n) const {
+  std::vector<int> out;
+  if (n < 0 || n >= node_count()) return out;
+  for (int ei : adjacency_[std::size_t(n)]) {
+    const Edge& e = edges_[std::size_t(ei)];
+    out.push_back(e.a == n ? e.b : e.a);
+  }
+  return out;
+}
+
+std::vector<int> RoadNetwork::driving_path(int from, int to, glm::vec3 heading, float turn_cost) const {
+  const int n = node_count();
+  if (from < 0 || to < 0 || from >= n || to >= n) return {};
+  if (from == to) return {from};
+  std::vector<std::vector<int>> next(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) next[std::size_t(k)] = neighbours(k);
+  // States are (node, the node we came from); the start comes from "behind" along the heading.
+  std::vector<std::vector<float>> dist(static_cast<std::size_t>(n));
+  std::vector<std::vector<int>> back(static_cast<std::size_t>(n));
+  auto slot = [&](int node, int prev) -> std::size_t {
+    const auto& adj = next[std::size_t(node)];
+    const auto it = std::find(adj.begin(), adj.end(), prev);
+    return it == adj.end() ? adj.size() : std::size_t(it - adj.begin());
+  };
+  for (int k = 0; k < n; ++k) {
+    dist[std::size_t(k)].assign(next[std::size_t(k)].size() + 1, std::numeric_limits<float>::max());
+    back[std::size_t(k)].assign(next[std::size_t(k)].size() + 1, -2);
+  }
+  using Item = std::tuple<float, int, int>;  // cost, node, previous node (-1 at the start)
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  dist[std::size_t(from)].back() = 0.f;
+  open.push({0.f, from, -1});
+  float best = std::numeric_limits<float>::max();
+  int best_prev = -2;
+  while (!open.empty()) {
+    auto [d, u, w] = open.top();
+    open.pop();
+    if (d > dist[std::size_t(u)][slot(u, w)]) continue;
+    if (u == to) {
+      if (d < best) {
+        best = d;
+        best_prev = w;
+      }
+      continue;
+    }
+    const glm::vec3 in = w < 0 ? engine::flat(heading) : engine::flat(node(u) - node(w));
+    for (int v : next[std::size_t(u)]) {
+      const glm::vec3 out = engine::flat(node(v) - node(u));
+      const float len = glm::length(out);
+      float cost = d + len;
+      if (glm::length(in) > 1e-4f && len > 1e-4f) {
+        const float c = glm::dot(in, out) / (glm::length(in) * len);
+        if (c < -0.5f) cost += 5.f * turn_cost;
+        else if (c < 0.9f) cost += turn_cost;
+      }
+      const std::size_t sv = slot(v, u);
+      if (cost < dist[std::size_t(v)][sv]) {
+        dist[std::size_t(v)][sv] = cost;
+        back[std::size_t(v)][sv] = w;
+        open.push({cost, v, u});
+      }
+    }
+  }
+  if (best_prev == -2) return {};
+  std::vector<int> out{to};
+  int node_at = to, prev = best_prev;
+  while (prev != -1) {
+    out.push_back(prev);
+    const int before = back[std::size_t(node_at)][slot(node_at, prev)];
+    node_at = prev;
+    prev = before;
+  }
+  std::reverse(out.begin(), out.end());
+  return out;
 }
 
 std::vector<glm::vec3> RoadNetwork::route(glm::vec3 from, glm::vec3 to) const {

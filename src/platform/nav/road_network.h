@@ -20,6 +20,12 @@ class RoadNetwork {
 
   // Shortest node path between two nodes, both included; empty when none joins them.
   std::vector<int> path(int from, int to) const;
+  // The same, counting each turn as `turn_cost` metres and turning back as five, leaving `from`
+  // along `heading`: what a driver takes, keeping to one street rather than zigzagging.
+  std::vector<int> driving_path(int from, int to, glm::vec3 heading, float turn_cost) const;
+  // The other end of each street from node n, in the order the streets were added.
+  std::vector<int> neighbours(int n) const;
+  glm::vec3 node(int n) const { return nodes_[std::size_t(n)]; }
   // The route's points from `from` to `to`, each snapped to its nearest street, with the
   // crossings between; empty when the network has no street or no way joins them.
   std::vector<glm::vec3> route(glm::vec3 from, glm::vec3 to) const;
