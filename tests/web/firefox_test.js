@@ -1,6 +1,6 @@
 // The page once in Debian's firefox-esr, headless, over WebDriver BiDi (bidi.js): it must start,
 // draw the game's own frames, show the first run's menu once the app-open ad is closed with a
-// click, and raise no page error.
+// click, keep its files offline (the service worker), and raise no page error nor log one.
 //   node firefox_test.js SITE_DIR OUT_DIR      (exit 77: no firefox-esr here, skipped)
 // Headless, Firefox draws WebGL through Mesa's software GL only with an X display to open it
 // on, so the test starts an Xvfb of its own (never shown: the browser stays headless).
@@ -134,6 +134,12 @@ async function click(ff, context, [x, y]) {
 
     const end = await page();
     check(end.status === 'running', `the page still runs (${end.status})`);
+    // The offline copy: the service worker the page asks for once it draws.
+    const sw = await h.until('the service worker', async () => {
+      const p = await page();
+      return p.serviceWorker === 'active' || p.serviceWorker === 'failed' ? p.serviceWorker : null;
+    }, 30);
+    check(sw === 'active', `the service worker keeps the page's files (${sw})`);
   } catch (e) {
     failed = e;
     if (context) {
@@ -149,11 +155,12 @@ async function click(ff, context, [x, y]) {
   const errorLines = log.filter(l => l.startsWith('error:'));
   if (errorLines.length) console.log('console errors:\n  ' + errorLines.join('\n  '));
   if (!failed && errors.length) failed = new Error('page errors:\n  ' + errors.join('\n  '));
+  if (!failed && errorLines.length) failed = new Error('the game logged errors (above)');
   if (failed) {
     console.error('the page\'s log:\n  ' + log.slice(-40).join('\n  '));
     console.error(`FAILED firefox: ${failed.stack || failed}`);
     process.exit(1);
   }
-  console.log('ok: no page error');
+  console.log('ok: no page error, no error logged');
   console.log('passed firefox');
 })().catch(e => { console.error(e); process.exit(1); });
