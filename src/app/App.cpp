@@ -52,6 +52,7 @@ struct Options {
   std::string window;  // WxH
   bool fullscreen = false;
   std::optional<int> frame_cap;
+  bool no_menu_pace = false;
   std::string quality;
   std::string monkey;  // events of random player input; none when empty
   std::string icon;    // the game's icon to write as a PNG; none when empty
@@ -133,6 +134,8 @@ int run_app(int argc, char** argv) {
   app.add_flag("--fullscreen", o.fullscreen, "Window mode: start full screen at the desktop's resolution (F11 toggles)");
   app.add_option("--frame-cap", o.frame_cap, "Window mode without vsync: frames a second, 30, 60 or 120; 0 for unlimited")
       ->check(CLI::IsMember({0, 30, 60, 120}));
+  app.add_flag("--no-menu-pace", o.no_menu_pace,
+               "Window mode: menus draw at the frame cap, not at 30 (15 when idle) a second; for measuring");
   app.add_option("--quality", o.quality, "Window mode: low or high (default: the saved Quality, else low on a software renderer)")
       ->check(CLI::IsMember({"low", "high"}));
   app.add_option("--monkey", o.monkey,
@@ -249,6 +252,7 @@ int run_app(int argc, char** argv) {
     if (auto size = window_size(o.window)) std::tie(wo.width, wo.height) = *size;
     wo.fullscreen = o.fullscreen;
     wo.frame_cap = o.frame_cap;
+    wo.pace_menus = !o.no_menu_pace;
     if (!o.quality.empty()) wo.quality = o.quality;
     if (!o.script.empty()) {
       // A scripted run in the window: the same contract as headless, with pictures.

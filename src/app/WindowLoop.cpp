@@ -208,7 +208,7 @@ bool WindowLoop::step() {
   if (options_.quit_after > 0.0 && elapsed >= options_.quit_after) return false;
   const double after = engine::render::GameWindow::clock_seconds();
   const bool idle = after - std::max(window_->last_input(), start_) >= engine::render::FramePacer::idle_after;
-  rest_ = pacer_->wait(after, menu, idle);
+  rest_ = pacer_->wait(after, menu && options_.pace_menus, idle);
   return !e.quit_requested();
 }
 

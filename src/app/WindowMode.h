@@ -43,6 +43,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   std::optional<int> frame_cap;  // none: the saved "FrameCap", else 60
+  bool pace_menus = true;  // false: menus draw at the frame cap too (the benches' way)
   std::optional<std::string> quality;  // "low" or "high"; none: the saved "Quality", else by the GPU
   // The tier follows what the first frames of play cost (engine::render::TierProbe), starting
   // low, and the 3D pass draws within web_pixel_budget on either tier, scaled up under the

@@ -91,7 +91,7 @@ TEST_F(CommandLineEdges, WindowOptionsRefuseBadValues) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   // Good values pass the check (headless ignores them and plays the demo's first frames).
-  const Outcome ok = siren("", "--headless --window 2340x1080 --fullscreen --frame-cap 0 --script " +
+  const Outcome ok = siren("", "--headless --window 2340x1080 --fullscreen --frame-cap 0 --no-menu-pace --script " +
                                    script("frames 2\nquit\n"));
   EXPECT_EQ(ok.code, 0) << ok.err;
 }

@@ -222,9 +222,11 @@ async function countryGlow(t) {
   }
   await browser.close();
   await server.close();
+  if (!failed && h.pageErrors.length) failed = new Error('page errors:\n  ' + h.pageErrors.join('\n  '));
   if (failed) {
     console.error(`FAILED ${flow}: ${failed.stack || failed}`);
     process.exit(1);
   }
+  console.log('ok: no page error');
   console.log(`passed ${flow}`);
 })().catch(e => { console.error(e); process.exit(1); });

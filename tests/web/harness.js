@@ -73,13 +73,16 @@ async function launchChromium() {
   return chromium.launch({ executablePath: exe, headless: true, args });
 }
 
+// Every uncaught error of any page opened here: a run must end with none.
+const pageErrors = [];
+
 // A page of its own context, touch only (no mouse is ever moved), with the game's console kept.
 async function openPage(browser, { width = 1280, height = 720, dpr = 1, context = null } = {}) {
   const ctx = context || await browser.newContext({ viewport: { width, height }, deviceScaleFactor: dpr, hasTouch: true, isMobile: false });
   const page = await ctx.newPage();
   const log = [];
   page.on('console', m => log.push(m.text()));
-  page.on('pageerror', e => log.push('page error: ' + e.message));
+  page.on('pageerror', e => { log.push('page error: ' + e.message); pageErrors.push(e.message); });
   const cdp = await ctx.newCDPSession(page);
   return { ctx, page, log, cdp, fingers: new Map() };
 }
@@ -100,22 +103,23 @@ async function until(what, fn, seconds = 30) {
   throw new Error(`timed out after ${seconds} s waiting for ${what}` + (last ? ` (last: ${JSON.stringify(last).slice(0, 300)})` : ''));
 }
 
-// The probe's JSON, with a `box` on each widget: its rect in the page's CSS pixels.
-async function ui(t) {
-  return t.page.evaluate(() => {
-    if (typeof Module === 'undefined' || typeof Module.siren_ui !== 'function') return null;
-    const u = Module.siren_ui();
-    const c = document.querySelector('canvas').getBoundingClientRect();
-    const map = r => {
-      const sx = c.width / u.canvas[0], sy = c.height / u.canvas[1];
-      return [c.left + r[0] * sx, c.top + r[1] * sy, c.left + r[2] * sx, c.top + r[3] * sy];
-    };
-    for (const w of u.widgets || []) w.box = map(w.rect);
-    if (u.ad_close) u.ad_close_box = map(u.ad_close);
-    u.css = [c.left, c.top, c.width, c.height];
-    return u;
-  });
+// The probe's JSON, with a `box` on each widget: its rect in the page's CSS pixels. Runs in the
+// page (any browser's), so it is plain script.
+function pageUi() {
+  if (typeof Module === 'undefined' || typeof Module.siren_ui !== 'function') return null;
+  const u = Module.siren_ui();
+  const c = document.querySelector('canvas').getBoundingClientRect();
+  const map = r => {
+    const sx = c.width / u.canvas[0], sy = c.height / u.canvas[1];
+    return [c.left + r[0] * sx, c.top + r[1] * sy, c.left + r[2] * sx, c.top + r[3] * sy];
+  };
+  for (const w of u.widgets || []) w.box = map(w.rect);
+  if (u.ad_close) u.ad_close_box = map(u.ad_close);
+  u.css = [c.left, c.top, c.width, c.height];
+  return u;
 }
+
+async function ui(t) { return t.page.evaluate(pageUi); }
 
 function widget(u, name) { return u && (u.widgets || []).find(w => w.name === name && !w.covered); }
 function centre(box) { return [(box[0] + box[2]) / 2, (box[1] + box[3]) / 2]; }
@@ -165,7 +169,7 @@ async function waitScene(t, name, seconds = 60) {
 
 function text(u, name) { const w = (u.widgets || []).find(x => x.name === name); return w ? w.text : undefined; }
 
-// Size and number of distinct colours (on a grid of samples) of an 8-bit RGB(A) PNG, so a test
+// Size, number of distinct colours and share of lit samples (on a grid of samples) of an 8-bit RGB(A) PNG, so a test
 // can tell a drawn picture from a blank or flat one.
 function pngStats(file) {
   const zlib = require('zlib');
@@ -197,12 +201,15 @@ function pngStats(file) {
     }
   }
   const seen = new Set();
+  let lit = 0;
   for (let gy = 0; gy < 48; gy++) for (let gx = 0; gx < 64; gx++) {
     const o = Math.floor((gy + 0.5) * height / 48) * stride + Math.floor((gx + 0.5) * width / 64) * bpp;
     seen.add((px[o] >> 3) << 10 | (px[o + 1] >> 3) << 5 | px[o + 2] >> 3);
+    if (Math.max(px[o], px[o + 1], px[o + 2]) > 24) lit++;
   }
-  return { width, height, colours: seen.size };
+  // lit: the share of samples brighter than the page's black background.
+  return { width, height, colours: seen.size, lit: lit / (64 * 48) };
 }
 
 module.exports = { serve, chromiumPath, launchChromium, openPage, until, sleep, ui, widget, centre,
-  down, move, up, tap, closeAd, waitScene, text, pngStats, CHROMIUM_FLAGS };
+  down, move, up, tap, closeAd, waitScene, text, pngStats, pageUi, pageErrors, CHROMIUM_FLAGS };
