@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/Session.h"
 #include "app/WindowMode.h"
 #include "support/demo_scene.h"
@@ -30,6 +31,7 @@
 #include "platform/core/mesh_asset.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/ad_overlay.h"
 #include "platform/render/game_window.h"
 #include "platform/render/mesh_library.h"
@@ -497,6 +499,208 @@ TEST(UiLayerChild, AKeptUiShowsWhatItsWidgetsDrawAndTheWorldMovesBeneath) {
 TEST(UiLayer, AKeptUiDrawsTheSamePictureUnderXvfb) {
   if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   expect_child_passes("SIREN_UI_LAYER_CHILD=1", "UiLayerChild.*", "child.log");
+}
+
+namespace {
+
+// A frame drawn with the kept UI layer and the same frame drawn again without it.
+struct Twice {
+  std::vector<unsigned char> kept, whole;
+  engine::render::FrameStats stats;
+};
+
+// Both at the time given, as the window's draw() would at that time: the rolls and entrances
+// then stand at the same point in both.
+Twice draw_twice(engine::render::GameWindow& win, engine::Engine& e, double time) {
+  Twice t;
+  int w = 0, h = 0;
+  const glm::ivec2 size = win.window().drawable_size();
+  engine::Screen::set_pixels(size);
+  win.renderer().render(e, size, time);
+  t.kept = win.window().read_pixels(w, h);
+  t.stats = win.renderer().stats();
+  win.renderer().set_ui_layer(false);
+  win.renderer().render(e, size, time);
+  t.whole = win.window().read_pixels(w, h);
+  win.renderer().set_ui_layer(true);
+  return t;
+}
+
+}  // namespace
+
+// The child half: a HUD over a box, with still widgets kept in the layer and changing ones (a
+// dial under a still cap, a speed over a still panel, a clock, a rolling count, a pin that
+// slides under a still button) drawn over it: each frame must show what drawing every widget
+// in its order shows.
+TEST(UiLayerHudChild, AKeptHudWithItsChangingWidgetsShowsWhatDrawingItWholeShows) {
+  if (!std::getenv("SIREN_UI_LAYER_HUD_CHILD")) GTEST_SKIP() << "runs inside UiLayerHud, under Xvfb";
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::ui::Image* dial = nullptr;
+  engine::ui::Text *speed = nullptr, *clock = nullptr, *coins = nullptr;
+  engine::ui::Rect* pin = nullptr;
+  e.register_scene("UiLayerHud", [&](engine::Engine& eng) {
+    engine::Object& cam = eng.create("Camera");
+    cam.add<engine::Camera>();
+    cam.transform.set_local_position({0.f, 2.f, -8.f});
+    cam.transform.look_at({0.f, 0.f, 0.f});
+    engine::Object& box = eng.create("Box");
+    engine::Material m;
+    m.color = {0.9f, 0.1f, 0.1f, 1.f};
+    box.add<engine::MeshRenderer>(engine::Shape::box, m);
+    box.transform.set_local_scale({2.f, 2.f, 2.f});
+    engine::Object& canvas = eng.create("Canvas");
+    canvas.add<engine::ui::Canvas>();
+    auto widget = [&eng](const char* name, engine::Object& parent, glm::vec2 at, glm::vec2 size) -> engine::Object& {
+      engine::Object& o = eng.create(name, &parent);
+      auto& r = o.add<engine::ui::Rect>(glm::vec2(0.f), at, size);
+      r.pivot = {0.f, 0.f};
+      return o;
+    };
+    engine::Object& panel = widget("Panel", canvas, {20.f, 20.f}, {520.f, 240.f});
+    panel.add<engine::ui::Image>(glm::vec4(0.1f, 0.2f, 0.4f, 0.7f)).corner_radius = 16.f;
+    engine::Object& d = widget("Dial", panel, {40.f, 40.f}, {200.f, 200.f});
+    dial = &d.add<engine::ui::Image>(glm::vec4(0.2f, 0.9f, 0.4f, 0.9f));
+    dial->fill = engine::ui::Fill::radial;
+    dial->corner_radius = 100.f;
+    widget("Dial Cap", panel, {100.f, 100.f}, {80.f, 80.f}).add<engine::ui::Image>(glm::vec4(1.f, 1.f, 1.f, 0.8f)).corner_radius = 40.f;
+    speed = &widget("Speed", panel, {260.f, 60.f}, {240.f, 80.f}).add<engine::ui::Text>("0", 56.f);
+    speed->outline = 3.f;
+    widget("Unit", panel, {260.f, 150.f}, {240.f, 60.f}).add<engine::ui::Text>("km/h", 32.f);
+    clock = &widget("Clock", canvas, {900.f, 20.f}, {340.f, 90.f}).add<engine::ui::Text>("2:00", 64.f);
+    coins = &widget("Coins", canvas, {900.f, 140.f}, {340.f, 70.f}).add<engine::ui::Text>("120", 48.f);
+    coins->count_up = true;
+    engine::Object& p = widget("Pin", canvas, {300.f, 420.f}, {90.f, 90.f});
+    p.add<engine::ui::Image>(glm::vec4(1.f, 0.8f, 0.1f, 1.f)).corner_radius = 45.f;
+    pin = p.get<engine::ui::Rect>();
+    widget("Pin Label", p, {0.f, 90.f}, {90.f, 40.f}).add<engine::ui::Text>("Target", 24.f);
+    widget("Button", canvas, {600.f, 380.f}, {220.f, 220.f}).add<engine::ui::Image>(glm::vec4(0.3f, 0.3f, 0.3f, 0.85f)).corner_radius = 30.f;
+    widget("Caption", canvas, {40.f, 620.f}, {600.f, 60.f}).add<engine::ui::Text>("Still caption", 40.f);
+  });
+  engine::render::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  e.load_scene("UiLayerHud");
+  session.frames(2);
+  ASSERT_TRUE(dial && speed && clock && coins && pin);
+  double now = 100.0;
+  for (float scale : {0.6f, 1.f}) {
+    SCOPED_TRACE(scale);
+    win->renderer().set_world_scale(scale);
+    int kept_frames = 0;
+    for (int i = 0; i < 60; ++i) {
+      SCOPED_TRACE(i);
+      now += 1.0 / 60.0;
+      dial->fill_amount = float(i % 40) / 40.f;
+      speed->text = std::to_string(40 + (i * 7) % 60);
+      if (i % 12 == 0) clock->text = "1:" + std::to_string(59 - i / 12);
+      if (i == 10) coins->text = std::to_string(1450 + int(scale * 10.f));  // rolls up for a while, then stays
+      pin->position = {300.f + float(i) * 9.f, 420.f};  // slides under the button
+      win->pump(e);
+      session.frame();
+      const Twice t = draw_twice(*win, e, now);
+      // Kept or not, the same picture (8-bit rounding of the kept one aside).
+      EXPECT_LT(differing_pixels(t.kept, t.whole, 3), 50);
+      if (t.stats.ui_cached) {
+        ++kept_frames;
+        EXPECT_GT(t.stats.ui_live, 0) << "the changing widgets were kept";
+        EXPECT_GE(t.stats.ui_kept, 2) << "the still widgets were not kept";
+        EXPECT_GT(t.stats.ui_covered, 0.f);
+      }
+      win->present();
+    }
+    // The changing widgets do not keep the still ones from being kept.
+    EXPECT_GT(kept_frames, 45);
+  }
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(UiLayerHud, AKeptHudDrawsTheSamePictureUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  expect_child_passes("SIREN_UI_LAYER_HUD_CHILD=1", "UiLayerHudChild.*", "child.log");
+}
+
+// The child half: career level 1 driven by the autopilot, as render_bench plays it. The HUD's
+// still parts stay kept while its speed, clock and pin change, and the kept picture is the one
+// drawn widget by widget.
+TEST(UiLayerPlayChild, InPlayTheHudIsKeptAndOnlyItsChangingPartsAreDrawnAgain) {
+  if (!std::getenv("SIREN_UI_LAYER_PLAY_CHILD")) GTEST_SKIP() << "runs inside UiLayerPlay, under Xvfb";
+  siren::SessionOptions so;
+  so.data_dir = out_dir() / "data";
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::render::WindowSettings ws;
+  ws.width = 1280;
+  ws.height = 720;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  engine::prefs().set_int("SelectMode", 1);
+  engine::prefs().set_int("SelectLevel", 1);
+  engine::prefs().set_int("SelectIem", 0);
+  e.load_scene("PCGamePlay");
+  siren::Autopilot::of(e).on = true;
+  session.advance(20.0);
+  // Drawn at a time of the test's own, the same for the frame drawn twice.
+  double now = 1000.0;
+  const glm::ivec2 size = win->window().drawable_size();
+  auto draw = [&] {
+    engine::Screen::set_pixels(size);
+    win->renderer().render(e, size, now);
+  };
+  for (int i = 0; i < 30; ++i) {
+    win->pump(e);
+    session.frame();
+    now += 1.0 / 60.0;
+    draw();
+    win->present();
+  }
+  const int frames = 120;
+  int kept_frames = 0, most_live = 0, fewest_kept = 1 << 30;
+  float covered = 0.f;
+  for (int i = 0; i < frames; ++i) {
+    win->pump(e);
+    session.frame();
+    now += 1.0 / 60.0;
+    if (i % 30 == 29) {
+      SCOPED_TRACE(i);
+      // The minimap is drawn every other frame: after two draws of this state it shows this
+      // state whichever draw its turn fell on.
+      draw();
+      const Twice t = draw_twice(*win, e, now);
+      // A tiny share of the screen for the kept picture's rounding.
+      EXPECT_LT(differing_pixels(t.kept, t.whole, 3), 1280 * 720 / 1000);
+      EXPECT_TRUE(t.stats.ui_cached);
+    } else {
+      draw();
+    }
+    const auto& st = win->renderer().stats();
+    if (st.ui_cached) {
+      ++kept_frames;
+      most_live = std::max(most_live, st.ui_live);
+      fewest_kept = std::min(fewest_kept, st.ui_kept);
+    }
+    covered += st.ui_covered;
+    win->present();
+  }
+  EXPECT_NE(siren::Autopilot::of(e).activity(), "idle");
+  EXPECT_GT(kept_frames, frames * 9 / 10) << "the HUD was drawn whole in play";
+  EXPECT_GT(covered / float(frames), 0.02f);
+  EXPECT_GT(most_live, 0) << "nothing was drawn over the kept HUD: its speed and clock stand still?";
+  EXPECT_GT(fewest_kept, most_live) << "most of the HUD was drawn again each frame";
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(UiLayerPlay, InPlayTheHudIsKeptUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  expect_child_passes("SIREN_UI_LAYER_PLAY_CHILD=1", "UiLayerPlayChild.*", "child.log");
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/gl.h"
@@ -288,7 +289,7 @@ void main() {
 void Renderer::draw_cover(const std::vector<ui::Box>& boxes, float px, const Viewport& vp, bool over_scaled_world) {
   // Tiles touched by a box, merged into runs along each row: no pixel is covered twice, and
   // the untouched screen (most of it in play) costs nothing, or only the world's upscale.
-  constexpr int tile = 16;
+  constexpr int tile = 8;
   const int cols = (vp.width + tile - 1) / tile, rows = (vp.height + tile - 1) / tile;
   std::vector<unsigned char> used(std::size_t(cols) * std::size_t(rows), 0);
   for (const ui::Box& b : boxes) {
@@ -310,18 +311,37 @@ void Renderer::draw_cover(const std::vector<ui::Box>& boxes, float px, const Vie
       covered_vertices = cover_vertices_.size();
       if (!over_scaled_world) break;
     }
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < cols;) {
+    // A run the same as the one below it grows that one upwards: fewer, taller rectangles,
+    // so fewer of the rasterizer's blocks are cut by an edge.
+    struct Run {
+      int x0, x1, y0;
+    };
+    std::vector<Run> open, next;
+    const auto emit = [&](const Run& r, int y1) {
+      const float l = clip_x(r.x0), rt = clip_x(r.x1), bt = clip_y(r.y0), tp = clip_y(y1);
+      cover_vertices_.insert(cover_vertices_.end(), {{l, bt}, {rt, bt}, {rt, tp}, {l, bt}, {rt, tp}, {l, tp}});
+    };
+    for (int y = 0; y <= rows; ++y) {
+      next.clear();
+      for (int x = 0; y < rows && x < cols;) {
         if (used[std::size_t(y) * std::size_t(cols) + std::size_t(x)] != want) {
           ++x;
           continue;
         }
         int end = x;
         while (end < cols && used[std::size_t(y) * std::size_t(cols) + std::size_t(end)] == want) ++end;
-        const float l = clip_x(x), r = clip_x(end), bt = clip_y(y), tp = clip_y(y + 1);
-        cover_vertices_.insert(cover_vertices_.end(), {{l, bt}, {r, bt}, {r, tp}, {l, bt}, {r, tp}, {l, tp}});
+        next.push_back({x, end, y});
         x = end;
       }
+      // Both lists run left to right.
+      std::size_t j = 0;
+      for (const Run& r : open) {
+        while (j < next.size() && next[j].x0 < r.x0) ++j;
+        if (j < next.size() && next[j].x0 == r.x0 && next[j].x1 == r.x1) next[j].y0 = r.y0;
+        else emit(r, y);
+      }
+      open.swap(next);
+    }
   }
   stats_.ui_covered = float(std::count(used.begin(), used.end(), 1)) / float(used.size());
   if (cover_vertices_.empty()) return;
@@ -451,17 +471,64 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   const bool smooth = main && !scaled && quality_ == Quality::high && prepare_smoothed(vp.width, vp.height);
 
   const auto canvases = ui::UiSystem::canvases(e);
-  // The same canvases two frames running are drawn once more into the layer, and from then on
-  // the layer is put back where it has something until they change.
-  std::uint64_t hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
-  bool cacheable = true;
-  for (ui::Canvas* c : canvases)
-    if (!c->above_ads && cacheable) cacheable = ui_->signature(*c, hash);
-  const bool reuse = cacheable && layer_.valid && layer_.hash == hash && layer_.width == vp.width &&
-                     layer_.height == vp.height && prepare_cover();
-  const bool keep = cacheable && !reuse && hash == last_hash_ && prepare_layer(vp.width, vp.height) && prepare_cover();
-
   const float px = float(vp.height) / canvas.y;
+  // The widgets whose look stayed as it was the frame before are kept in the layer, drawn into
+  // it once the same set has stood two frames, and from then on the layer is put back where it
+  // has something; the others, and whatever lies over one of them, are drawn over it each frame.
+  std::vector<UiRenderer::Piece> pieces;
+  std::vector<std::size_t> firsts(canvases.size(), 0);
+  std::vector<unsigned char> live, still;
+  std::uint64_t hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
+  const auto mix = [&hash](std::uint64_t v) { hash ^= v + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
+  bool any_still = false;
+  if (ui_layer_on_) {
+    ++ui_frame_;
+    for (std::size_t k = 0; k < canvases.size(); ++k) {
+      firsts[k] = pieces.size();
+      if (!canvases[k]->above_ads) ui_->pieces(*canvases[k], px, time, pieces);
+    }
+    live.assign(pieces.size(), 0);
+    still.assign(pieces.size(), 0);
+    std::vector<ui::Box> live_boxes;
+    const float edge = 2.f / px;  // a pixel of edge smoothing round each, and one for rounding
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const UiRenderer::Piece& pc = pieces[i];
+      Look& l = looks_[pc.object];
+      const bool was_there = l.seen != 0 && l.seen + 1 == ui_frame_;
+      if (!was_there || l.look != pc.look) {
+        l.interval = was_there ? ui_frame_ - l.changed : 0;
+        l.changed = ui_frame_;
+        l.look = pc.look;
+      }
+      l.seen = ui_frame_;
+      if (!pc.paints) continue;
+      // One that changed once is kept from the next frame; one that keeps changing (the speed,
+      // the clock, a moving pin) stays drawn over the layer a while after its last change.
+      const unsigned hold = l.interval == 0 || l.interval > 150 ? 1u : std::clamp(l.interval * 4u, 30u, 600u);
+      bool on = !pc.steady || ui_frame_ - l.changed < hold;
+      // Drawn after a changing one and over it: drawn after it over the layer too.
+      for (std::size_t j = 0; !on && j < live_boxes.size(); ++j) {
+        const ui::Box& b = live_boxes[j];
+        on = pc.box.min.x < b.max.x + edge && b.min.x < pc.box.max.x + edge && pc.box.min.y < b.max.y + edge &&
+             b.min.y < pc.box.max.y + edge;
+      }
+      if (on) {
+        live[i] = 1;
+        live_boxes.push_back(pc.box);
+      } else {
+        still[i] = 1;
+        any_still = true;
+        mix(std::uint64_t(reinterpret_cast<std::uintptr_t>(pc.object)));
+        mix(pc.look);
+      }
+    }
+    for (auto it = looks_.begin(); it != looks_.end();) it = it->second.seen != ui_frame_ ? looks_.erase(it) : std::next(it);
+  }
+  const bool reuse = any_still && layer_.valid && layer_.hash == hash && layer_.width == vp.width &&
+                     layer_.height == vp.height && prepare_cover();
+  const bool keep = any_still && !reuse && hash == last_hash_ && prepare_layer(vp.width, vp.height) && prepare_cover();
+  if (ui_layer_on_) last_hash_ = any_still ? hash : 0;
+
   if (main) {
     const View v = WorldRenderer::view_of(*main, float(vp.width) / float(vp.height), wv.height);
     if (world_->draw_shadow_map(v)) ++stats_.passes;
@@ -572,9 +639,9 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   if (!reuse) {
-    for (ui::Canvas* c : canvases) {
-      if (c->above_ads) continue;
-      ui_->draw_canvas(*c, to_clip, px, time);
+    for (std::size_t k = 0; k < canvases.size(); ++k) {
+      if (canvases[k]->above_ads) continue;
+      ui_->draw_canvas(*canvases[k], to_clip, px, time, keep ? &still : nullptr, firsts[k]);
       ++stats_.canvases;
     }
   }
@@ -587,14 +654,17 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   }
   if (reuse || keep) {
     cover_boxes_.clear();
-    for (ui::Canvas* c : canvases)
-      if (!c->above_ads) ui_->cover(*c, px, cover_boxes_);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      if (still[i]) cover_boxes_.push_back(pieces[i].box);
     draw_cover(cover_boxes_, px, vp, scaled);
     if (scaled) ++stats_.passes;
     stats_.ui_cached = reuse;
+    // The changing ones over it, in their order: nothing kept lies over them.
+    for (std::size_t k = 0; k < canvases.size(); ++k)
+      if (!canvases[k]->above_ads) ui_->draw_canvas(*canvases[k], to_clip, px, time, &live, firsts[k]);
+    stats_.ui_kept = int(std::count(still.begin(), still.end(), 1));
+    stats_.ui_live = int(std::count(live.begin(), live.end(), 1));
   }
-  if (!reuse) last_hash_ = cacheable ? hash : 0;
-  if (!cacheable) layer_.valid = false;
   ui_->begin(to_clip, px);
   AdOverlay::draw(*ui_, time, look_);
   ui_->painter().end();

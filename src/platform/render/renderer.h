@@ -5,6 +5,7 @@
 // notice). Drawing never changes game state.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,6 +36,8 @@ struct FrameStats {
   int canvases = 0;
   bool ui_cached = false;  // the screen canvases were the same picture as before, not drawn again
   float ui_covered = 0.f;  // share of the screen the kept UI picture was put back on
+  int ui_kept = 0;         // widgets in the kept picture put back this frame
+  int ui_live = 0;         // widgets drawn over it, as they change
   // Milliseconds per stage, measured only while profiling (each stage then waits for the GPU,
   // which makes the frame itself a little slower).
   double gather_ms = 0, texture_cameras_ms = 0, shadows_ms = 0, world_ms = 0, world_canvases_ms = 0, particles_ms = 0,
@@ -76,6 +79,9 @@ class Renderer {
   // point lights per pixel, clouds.
   void set_quality(Quality q) { quality_ = q; }
   Quality quality() const { return quality_; }
+  // Off, the screen canvases are drawn widget by widget every frame: the picture the kept UI
+  // layer must equal. Turning it off and on leaves the layer as it was.
+  void set_ui_layer(bool on) { ui_layer_on_ = on; }
   // The game's colours and name, for what the renderer draws of its own (the test ads).
   void set_look(const ui::Look& look) { look_ = look; }
 
@@ -106,15 +112,25 @@ class Renderer {
     int width = 0, height = 0;
   } offscreen_;
   bool prepare_offscreen(int width, int height);
-  // The screen canvases under the ads, kept as a picture (premultiplied alpha) while they stay
-  // the same: a still menu then costs one textured quad instead of every widget again.
+  // The screen canvases' widgets under the ads that stay the same, kept as a picture
+  // (premultiplied alpha): a still menu then costs one textured quad instead of every widget
+  // again, and the play HUD only its changing dial, clock, counters and pin, drawn over it.
   struct UiLayer {
     unsigned framebuffer = 0, color = 0;
     int width = 0, height = 0;
     std::uint64_t hash = 0;  // of what the picture holds
     bool valid = false;
   } layer_;
-  std::uint64_t last_hash_ = 0;  // of the last frame drawn directly
+  std::uint64_t last_hash_ = 0;  // of the kept set the frame before
+  bool ui_layer_on_ = true;
+  // When each widget's look last changed, and how long before that, so that one changing all
+  // the time stays drawn over the picture instead of making it anew each time.
+  struct Look {
+    std::uint64_t look = 0;
+    unsigned seen = 0, changed = 0, interval = 0;
+  };
+  std::unordered_map<const void*, Look> looks_;
+  unsigned ui_frame_ = 0;
   bool prepare_layer(int width, int height);
   std::unique_ptr<Shader> cover_[3];
   unsigned cover_vao_ = 0, cover_vbo_ = 0;

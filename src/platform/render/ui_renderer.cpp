@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/render/texture_cache.h"
 #include "platform/ui/button.h"
@@ -88,16 +89,18 @@ struct Hasher {
 
 }  // namespace
 
-bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
-  Hasher h{hash};
+void UiRenderer::pieces(const ui::Canvas& c, float px_per_unit, double time, std::vector<Piece>& out) {
+  now_ = time;
   std::vector<Object*> order;
   ui::UiSystem::draw_order(c, order);
-  h.add(order.size());
-  // Each field that draw_object reads, in its order.
   for (const Object* o : order) {
+    Piece& pc = out.emplace_back();
+    pc.object = o;
     const ui::Rect* rect = o->get<ui::Rect>();
-    if (!rect || !rect->enabled()) continue;
-    if (!settled(*o, c)) return false;
+    if (!rect || !rect->enabled()) continue;  // draws nothing
+    Hasher h{pc.look};
+    pc.steady = settled(*o, c);
+    // Each field that draw_object reads, in its order.
     const ui::Box box = rect->box();
     h.add(box.min);
     h.add(box.max);
@@ -105,7 +108,8 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
     h.add(tint.dark);
     h.add(tint.alpha);
     h.add(tint.grey);
-    if (const ui::Image* img = o->get<ui::Image>(); img && img->enabled()) {
+    const ui::Image* img = o->get<ui::Image>();
+    if (img && img->enabled()) {
       h.add('i');
       h.add(img->color);
       h.add(img->corner_radius);
@@ -113,18 +117,21 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
       h.add(img->fill_amount);
       h.add(img->rotation);
       if (!img->texture.empty()) {
-        if (textures_.is_target(img->texture)) return false;
+        if (textures_.is_target(img->texture)) pc.steady = false;
         h.add(textures_.find(img->texture));
         h.add(textures_.version(img->texture));
       }
     }
-    if (const ui::Slider* sl = o->get<ui::Slider>(); sl && sl->enabled()) {
+    const ui::Slider* sl = o->get<ui::Slider>();
+    if (sl && sl->enabled()) {
       h.add('s');
       h.add(sl->interactable);
       h.add(sl->normalized());
     }
-    if (const ui::Spinner* sp = o->get<ui::Spinner>(); sp && sp->enabled()) return false;
-    if (const ui::Text* t = o->get<ui::Text>(); t && t->enabled()) {
+    const ui::Spinner* sp = o->get<ui::Spinner>();
+    if (sp && sp->enabled()) pc.steady = false;
+    const ui::Text* t = o->get<ui::Text>();
+    if (t && t->enabled()) {
       h.add('t');
       h.add(t->text);
       h.add(t->font_size);
@@ -133,32 +140,37 @@ bool UiRenderer::signature(const ui::Canvas& c, std::uint64_t& hash) {
       h.add(t->align);
       h.add(t->outline);
     }
-  }
-  return true;
-}
 
-void UiRenderer::cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::Box>& boxes) {
-  std::vector<Object*> order;
-  ui::UiSystem::draw_order(c, order);
-  for (const Object* o : order) {
-    const ui::Rect* rect = o->get<ui::Rect>();
-    if (!rect || !rect->enabled()) continue;
-    const ui::Box box = rect->box();
-    const ui::Image* img = o->get<ui::Image>();
-    const ui::Slider* sl = o->get<ui::Slider>();
-    const ui::Spinner* sp = o->get<ui::Spinner>();
+    // Where it may paint.
+    bool painted = false;
+    ui::Box area{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    const auto add = [&](const ui::Box& b) {
+      area.min = glm::min(area.min, b.min);
+      area.max = glm::max(area.max, b.max);
+      painted = true;
+    };
     if (img && img->enabled() && img->rotation != 0.f) {
       // Turned, its corners reach out to half its diagonal from the centre.
       const float r = glm::length(box.size()) * 0.5f;
-      boxes.push_back({box.center() - glm::vec2(r), box.center() + glm::vec2(r)});
+      add({box.center() - glm::vec2(r), box.center() + glm::vec2(r)});
     } else if ((img && img->enabled() && img->color.a > 0.f) || (sl && sl->enabled()) || (sp && sp->enabled())) {
-      // A clear image (a panel's press catcher, a page's root) paints nothing to keep.
-      boxes.push_back(box);
+      // A clear image (a panel's press catcher, a page's root) paints nothing.
+      add(box);
     }
-    if (const ui::Text* t = o->get<ui::Text>(); t && t->enabled() && !t->text.empty()) {
+    if (t && t->enabled() && !t->text.empty()) {
       // A line wider than its box spills over both sides (or wraps inside it).
       const int px = std::max(1, int(std::lround(t->font_size * px_per_unit)));
-      const float wide = float(text_.measure(t->text, px, t->bold)) / px_per_unit;
+      int wide_px = text_.measure(t->text, px, t->bold);
+      double value = 0.0;
+      if (auto it = seen_.find(o); t->count_up && it != seen_.end() && whole_number(t->text, value)) {
+        // A count shows the numbers between where it rolls from and to (and, the frame its text
+        // changes, the old one): as wide as the widest of as many digits.
+        const std::size_t digits = std::max({t->text.size(), std::to_string(std::llround(it->second.from)).size(),
+                                             std::to_string(std::llround(it->second.to)).size()}) +
+                                   1;  // a minus
+        for (char d = '0'; d <= '9'; ++d) wide_px = std::max(wide_px, text_.measure(std::string(digits, d), px, t->bold));
+      }
+      const float wide = float(wide_px) / px_per_unit;
       ui::Box b = box;
       float lines = 1.f;
       if (wide > box.size().x && box.size().x * px_per_unit > 8.f) {
@@ -177,8 +189,20 @@ void UiRenderer::cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::B
         b.min -= glm::vec2(ring);
         b.max += glm::vec2(ring);
       }
-      boxes.push_back(b);
+      add(b);
     }
+    if (painted && !pc.steady) {
+      // Sliding in, it is drawn lower than its place.
+      for (const Object* p = o; p; p = p->parent()) {
+        if (const ui::Rect* r = p->get<ui::Rect>(); r && r->appear == ui::Appear::slide) {
+          area.max.y += slide_units;
+          break;
+        }
+        if (p == &c.object()) break;
+      }
+    }
+    pc.paints = painted;
+    if (painted) pc.box = area;
   }
 }
 
@@ -190,7 +214,8 @@ void UiRenderer::begin(const glm::mat4& to_clip, float px_per_unit) {
   painter_.begin(to_clip, px_per_unit);
 }
 
-void UiRenderer::draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time) {
+void UiRenderer::draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time,
+                             const std::vector<unsigned char>* pick, std::size_t first) {
   begin(to_clip, px_per_unit);
   now_ = time;
   std::vector<Object*> order;
@@ -207,7 +232,13 @@ void UiRenderer::draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, floa
   }
   for (auto it = seen_.begin(); it != seen_.end();)
     it = it->second.canvas == &c && it->second.drawn != time ? seen_.erase(it) : std::next(it);
-  for (const Object* o : order) draw_object(*o, c, time);
+  if (pick && first + order.size() > pick->size()) {
+    log_error("render: a canvas's pieces do not match its draw order; drawing none of them this frame");
+    pick = nullptr;
+    order.clear();
+  }
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (!pick || (*pick)[first + i]) draw_object(*order[i], c, time);
   painter_.end();
 }
 

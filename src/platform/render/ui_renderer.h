@@ -3,6 +3,7 @@
 // filled), text, sliders, spinners; a button's subtree is drawn darker while pressed and greyed
 // at 40 % opacity while it cannot be pressed. Panels marked to appear fade (and slide) in each
 // time they come on screen, and counting numbers roll to each new value.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "platform/render/text_cache.h"
 #include "platform/render/ui_painter.h"
+#include "platform/ui/rect.h"
 
 namespace engine {
 class Object;
@@ -29,16 +31,22 @@ class UiRenderer {
   UiRenderer(TextureCache& textures, TextCache& text);
 
   // `px_per_unit`: screen pixels per canvas unit (text is rendered at that size, so it stays
-  // sharp at any window size). `time`: real seconds, for the spinners.
-  void draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time);
+  // sharp at any window size). `time`: real seconds, for the spinners. With `pick` (one flag for
+  // each object of the canvas's draw order, as pieces() lists them) only the flagged objects are
+  // drawn, while the whole canvas counts as on screen.
+  void draw_canvas(const ui::Canvas& c, const glm::mat4& to_clip, float px_per_unit, double time,
+                   const std::vector<unsigned char>* pick = nullptr, std::size_t first = 0);
 
-  // Folds everything draw_canvas would draw of `c` into `hash`: the same hash is the same
-  // picture. False when the canvas changes by itself from frame to frame (a spinner turns, an
-  // image shows a camera's render) and must be drawn every time.
-  bool signature(const ui::Canvas& c, std::uint64_t& hash);
-  // Adds the canvas-unit boxes that draw_canvas would paint into (text as wide as it is drawn),
-  // so a kept picture of the canvas need only be put back there.
-  void cover(const ui::Canvas& c, float px_per_unit, std::vector<ui::Box>& boxes);
+  // One object of a screen canvas as a kept picture of it sees it.
+  struct Piece {
+    const Object* object = nullptr;
+    std::uint64_t look = 0;  // hash of everything draw_canvas reads of it: the same look, the same pixels
+    bool steady = true;      // false: it changes by itself (a spinner turns, a camera's picture, an entrance, a count)
+    bool paints = false;     // whether it may paint at all, and then only inside `box`
+    ui::Box box;             // canvas units, text as wide as it is drawn
+  };
+  // Appends a piece for each object of `c`'s draw order, in that order.
+  void pieces(const ui::Canvas& c, float px_per_unit, double time, std::vector<Piece>& out);
 
   // Shared with the ad overlay.
   UiPainter& painter() { return painter_; }
