@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "gameplay/PutBackPrompt.h"
 #include "gameplay/HudCarGauges.h"
 #include "gameplay/HudHitCounter.h"
 #include "gameplay/HudMapRoute.h"
@@ -91,7 +92,7 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
       {"vehicleButton[3]", "Steer Right"}, {"vehicleButton[4]", "Handbrake"}, {"vehicleButton[5]", "Repair"},
       {"vehicleButton[6]", "Reload"},  {"vehicleButton[7]", "Horn"},   {"PCSirenBtn", "Siren"},
       {"personButton[1]", "Walk"},     {"personButton[2]", "Back"},    {"personButton[3]", "Right"},
-      {"personButton[4]", "Left"},     {"Pause Button", "Pause"}};
+      {"personButton[4]", "Left"},     {"Put Back Button", "Put Back"}, {"Pause Button", "Pause"}};
   for (const auto& [node, name] : controls) {
     auto& press = screen.object(node).add<HudPressAnimation>();
     const std::string icon = std::string(name) + " Icon";
@@ -149,6 +150,8 @@ void build_hud(Build& b) {
   gm.HudCameraCanvas = obj(screen.object("HudCameraCanvas"));
   for (int k = 0; k <= 4; ++k) gm.personButton.push_back(obj(screen.object("personButton[" + std::to_string(k) + "]")));
   for (int k = 0; k <= 8; ++k) gm.vehicleButton.push_back(obj(screen.object("vehicleButton[" + std::to_string(k) + "]")));
+  // On foot by an overturned police car: its Reload button.
+  screen.object("PlayHud").add<PutBackPrompt>().button = obj(screen.object("Put Back Button"));
   panel.abs_on = obj(screen.object("abs_on"));
   panel.abs_off = obj(screen.object("abs_off"));
   panel.tcs_on = obj(screen.object("tcs_on"));
