@@ -82,6 +82,9 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
     marker.route_map = gm.PCMimiMap;
   }
 
+  // On foot by an overturned police car: its Reload button.
+  helpers.add<PutBackPrompt>().button = obj(screen.object("Put Back Button"));
+
   auto& hits = helpers.add<HudHitCounter>();
   hits.bar = obj(screen.object("Hit Counter"));
   for (int k = 0; k < 4; ++k) hits.icons.emplace_back(screen.image("Hit Icon[" + std::to_string(k) + "]"));
@@ -150,8 +153,6 @@ void build_hud(Build& b) {
   gm.HudCameraCanvas = obj(screen.object("HudCameraCanvas"));
   for (int k = 0; k <= 4; ++k) gm.personButton.push_back(obj(screen.object("personButton[" + std::to_string(k) + "]")));
   for (int k = 0; k <= 8; ++k) gm.vehicleButton.push_back(obj(screen.object("vehicleButton[" + std::to_string(k) + "]")));
-  // On foot by an overturned police car: its Reload button.
-  screen.object("PlayHud").add<PutBackPrompt>().button = obj(screen.object("Put Back Button"));
   panel.abs_on = obj(screen.object("abs_on"));
   panel.abs_off = obj(screen.object("abs_off"));
   panel.tcs_on = obj(screen.object("tcs_on"));
