@@ -132,6 +132,12 @@ std::string place_car_form(const std::vector<std::string>& a) {
   return "";
 }
 
+std::string roll_car_form(const std::vector<std::string>& a) {
+  auto d = parse(a[1]);
+  if (!d || std::abs(*d) > 180.f) return "roll-car NAME DEGREES: from -180 to 180 (90 on its side, 180 on its roof)";
+  return "";
+}
+
 std::string autopilot_form(const std::vector<std::string>& a) {
   if (a[0] == "off") return a.size() > 1 ? "autopilot off takes nothing after off" : "";
   if (a[0] != "on") return "autopilot on or off, got " + a[0];
@@ -178,6 +184,21 @@ void register_autopilot_commands(Session& session) {
                       const float yaw = a.size() > 2 ? *parse(a[2]) : 0.f;
                       return place_car(s.engine(), {*parse(a[0]), 0.f, *parse(a[1])}, yaw);
                     }, place_car_form});
+  ScenarioRunner::add_command(session,
+      "roll-car", {2, 2, [](Session& s, const std::vector<std::string>& a) -> std::string {
+                     // Turned about its own length where it stands: on its side or its roof, at rest.
+                     Object* c = s.engine().find(a[0]);
+                     if (!c) return "no object named " + a[0];
+                     const glm::quat turn = c->transform.rotation();
+                     const glm::vec3 along = turn * glm::vec3(0.f, 0.f, 1.f);
+                     c->transform.place(c->transform.position() + glm::vec3(0.f, 0.8f, 0.f),
+                                        glm::angleAxis(glm::radians(*parse(a[1])), along) * turn);
+                     if (auto* body = c->get<engine::RigidBody>()) {
+                       body->set_velocity(glm::vec3(0.f));
+                       body->set_angular_velocity(glm::vec3(0.f));
+                     }
+                     return "";
+                   }, roll_car_form});
   ScenarioRunner::add_command(session,
       "autopilot", {1, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
                       Autopilot& ap = Autopilot::of(s.engine());

@@ -5,6 +5,7 @@
 #include "gameplay/camera_follow.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
 std::vector<glm::vec3> ArrestCameraSpot::candidates(glm::vec3 preferred) {
@@ -62,5 +63,12 @@ void ArrestCameraSpot::on_late_frame() {
   if (auto* lens = object().get<engine::Camera>(); lens && car) {
     lens->has_focus = true;
     lens->focus = car->transform.draw_position() + glm::vec3(0.f, 1.f, 0.f);
+    glm::vec3 at;
+    glm::quat turn;
+    car->transform.draw_pose(at, turn);
+    const auto* body = car->get<engine::BoxCollider>();
+    lens->has_subject = true;
+    lens->subject = at + turn * (body ? body->center : glm::vec3(0.f, 0.8f, 0.f));
+    lens->subject_rise = body ? body->size.y * 0.5f : 0.8f;
   }
 }

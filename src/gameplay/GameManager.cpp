@@ -118,6 +118,7 @@ void GameManager::publish(engine::Operations& ops) {
   ops.add("OpenWorldContinueButton", [this] { OpenWorldContinueButton(); });
   ops.add("ReloadVehicle", [this] { ReloadVehicle(); });
   ops.add("PCRepairPoliceCar", [this] { PCRepairPoliceCar(); });
+  ops.add("PutBackPoliceCar", [this] { PutBackPoliceCar(); });
 }
 
 engine::Object* GameManager::car() const {
@@ -568,6 +569,28 @@ void GameManager::ReloadVehicle() {
 }
 
 void GameManager::PCRepairPoliceCar() { engine::ActiveVehicle::repair(); }
+
+bool GameManager::police_car_to_put_back() const {
+  const engine::Object* man = PCPoliceman.get();
+  const engine::Object* c = car();
+  if (!man || !man->active() || !c || !c->active() || c->transform.up().y >= 0.7f) return false;
+  glm::vec3 apart = c->transform.position() - man->transform.position();
+  apart.y = 0.f;
+  return glm::length(apart) <= put_back_reach;
+}
+
+void GameManager::PutBackPoliceCar() {
+  if (!police_car_to_put_back()) return;
+  engine::Object* c = car();
+  const float yaw = c->transform.euler_angles().y;
+  const glm::vec3 p = c->transform.position();
+  c->transform.place({p.x, transform().position().y + 3.f, p.z}, glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
+  if (auto* b = c->get<engine::RigidBody>()) {
+    b->set_velocity(glm::vec3(0.f));
+    b->set_angular_velocity(glm::vec3(0.f));
+  }
+  engine::log("Put the police car back on its wheels");
+}
 
 // --- what waits for OK --------------------------------------------------------------------------
 

@@ -129,6 +129,11 @@ class GameManager : public engine::Behaviour, public GameManagerStatics {
   engine::Sequence PCChangePersonToVehicleControl();
   void ReloadVehicle();
   void PCRepairPoliceCar();
+  // On foot beside the chosen car while it lies on its side or roof, the Reload control puts it
+  // back on its wheels as ReloadVehicle does: the player can always get in.
+  static constexpr float put_back_reach = 8.f;  // metres from the policeman to the car
+  bool police_car_to_put_back() const;
+  void PutBackPoliceCar();
 
   // The chosen car (null when the car list does not hold it).
   engine::Object* car() const;

@@ -35,8 +35,10 @@ void PCKeyboardControls::on_frame() {
     if (panel) panel->stopBusHorn();
     horn_ = false;
   }
-  if (paused || !driving()) return;
   GameManager* gm = GameManager::Instance.get();
+  // On foot the same key puts an overturned police car back on its wheels, as its button does.
+  if (!paused && !driving() && gm && Controls::down(Action::reload)) gm->PutBackPoliceCar();
+  if (paused || !driving()) return;
   if (Controls::down(Action::reload) && gm) gm->ReloadVehicle();
   if (Controls::down(Action::repair) && gm) gm->PCRepairPoliceCar();
   // As the siren button does, and only while it shows.

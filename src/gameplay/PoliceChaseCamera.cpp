@@ -103,6 +103,11 @@ void PoliceChaseCamera::on_late_frame() {
   if (lens) {
     lens->has_focus = true;
     lens->focus = aim;
+    // The car itself is what must stay in sight: thin props on the way to it fade.
+    const auto* body = car->get<engine::BoxCollider>();
+    lens->has_subject = true;
+    lens->subject = car_at + car_turn * (body ? body->center : glm::vec3(0.f, 0.8f, 0.f));
+    lens->subject_rise = body ? body->size.y * 0.5f : 0.8f;
   }
   // As look_at would, from where it was just put (no need to read that back).
   const glm::vec3 dir = aim - at;

@@ -49,6 +49,8 @@ enum class AtlasPiece {
   dark, lamp, signal_red, signal_red_off, signal_amber_off, signal_green, signal_green_off
 };
 engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant = 0);
+// A flat piece's colour (0..1), to tint the white swatch to it: one mesh for every colour.
+glm::vec3 atlas_colour(AtlasPiece piece, int variant = 0);
 
 void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp
 void build_landmarks(Build& b, engine::Object& blocks);     // PlaySceneLandmarks.cpp

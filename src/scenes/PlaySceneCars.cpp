@@ -26,6 +26,7 @@
 #include "scenes/VehicleBodies.h"
 #include "platform/vehicle/brake_lights.h"
 #include "gameplay/PoliceChaseCamera.h"
+#include "platform/core/thin_prop_fader.h"
 #include "gameplay/PoliceLightBar.h"
 #include "gameplay/TimeOfDay.h"
 
@@ -175,6 +176,7 @@ void build_police_cars(Build& b, Object& parent) {
   c.set_enabled(false);  // the hand-over switches it on
   if (b.time) b.time->cameras.emplace_back(c);
   cam.add<PoliceChaseCamera>();
+  cam.add<engine::ThinPropFader>();  // after the rig: it fades what stands on the lines it left
   cam.add<engine::AudioListener>();
   gm.PCPoliceCarCamera = engine::Ref<Object>(cam);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +15,7 @@
 #include "gameplay/TimeOfDay.h"
 #include "platform/core/light.h"
 #include "platform/core/light_glow.h"
+#include "platform/core/thin_prop.h"
 #include "platform/modeller/building_model.h"
 #include "platform/modeller/prop_model.h"
 #include "platform/physics/collider.h"
@@ -211,9 +213,18 @@ void roof_plant(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h, float centra
     }
 }
 
-// Benches with a bin and street signs along some of a block's pavements, near copies only.
-void furniture(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h) {
-  static const MeshData bench = mdl::build_bench(false), litter = mdl::build_bin(false), post = mdl::build_street_sign(false);
+// Where a thin prop stands apart from its district's mesh: in the district's frame, turned
+// about y by `yaw` (radians), scaled along x by `width`.
+struct Placed {
+  glm::vec3 at;
+  float yaw;
+  float width = 1.f;
+};
+
+// Benches with a bin along some of a block's pavements, near copies only; the street signs by
+// them, to stand apart (`signs`).
+void furniture(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h, std::vector<Placed>& signs) {
+  static const MeshData bench = mdl::build_bench(false), litter = mdl::build_bin(false);
   const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
   const glm::vec3 sides[4] = {{1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}, {0.f, 0.f, 1.f}, {0.f, 0.f, -1.f}};
   for (int s = 0; s < 4; ++s) {
@@ -230,11 +241,7 @@ void furniture(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h) {
       m.append_part(metal, bench, mdl::bench_metal, t);
       m.append(bin, litter, glm::translate(t, glm::vec3(1.6f, 0.f, 0.f)));
     }
-    if (hs % 5u == 2u) {
-      const glm::mat4 t = at(d * kerb + a * 24.f);
-      m.append_part(metal, post, mdl::sign_pole, t);
-      m.append_part(sign, post, mdl::sign_face, t);
-    }
+    if (hs % 5u == 2u) signs.push_back({block + d * kerb + a * 24.f + glm::vec3(0.f, 0.15f, 0.f), std::atan2(d.x, d.z)});
   }
 }
 
@@ -262,7 +269,26 @@ void park_trees(engine::Engine& e, Object& block, const std::string& name, std::
     crown.transform.set_local_euler_angles({0.f, float(mix(h, k + 40) % 360u), 0.f});
     crown.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.40f, 0.30f, 0.22f, 1.f}),
                                                                          slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});  // a green each
+    crown.add<engine::ThinProp>(engine::ThinProp::box_of(mesh->level(0)));
   }
+}
+
+// The awnings and street signs stand apart from the districts' meshes, each its own instance of
+// one shared mesh on the city's atlas (the awnings' colour the instance's): a camera looking at
+// the car past one can fade it alone. Like the districts' detail, they are drawn near only.
+constexpr float thin_reach = near_look;
+
+engine::Material atlas_tinted(glm::vec3 tint) { return slot(glm::vec4(tint, 1.f), "city_atlas"); }
+
+void thin_prop(engine::Engine& e, Object& parent, const std::string& name, const std::shared_ptr<const engine::MeshAsset>& mesh,
+               const Placed& p, glm::vec3 tint) {
+  Object& o = e.create(name, &parent);
+  o.transform.set_local_position(p.at);
+  o.transform.set_local_rotation(glm::angleAxis(p.yaw, glm::vec3(0.f, 1.f, 0.f)));
+  if (p.width != 1.f) o.transform.set_local_scale({p.width, 1.f, 1.f});
+  auto& mr = o.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{atlas_tinted(tint)});
+  mr.draw_within = thin_reach;
+  o.add<engine::ThinProp>(engine::ThinProp::box_of(mesh->level(0)));
 }
 
 // The pavements, kerbs, furniture and buildings (or park ground) of a district of 2 x 2 blocks:
@@ -273,19 +299,27 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj, TimeOfDay*
   const int i0 = di * district, j0 = dj * district;
   const int i1 = std::min(i0 + district, c::blocks), j1 = std::min(j0 + district, c::blocks);
   const glm::vec3 origin{(c::line(i0) + c::line(i1)) * 0.5f, 0.f, (c::line(j0) + c::line(j1)) * 0.5f};
+  const std::uint32_t look = mix(std::uint32_t(di), std::uint32_t(dj) + 17u);
+  std::vector<Placed> signs, awnings;
   auto make = [&](bool coarse) {
     mdl::SlotMesh m(look_slots);
-    m.use_atlas(district_regions(mix(std::uint32_t(di), std::uint32_t(dj) + 17u)));
+    m.use_atlas(district_regions(look));
     for (int bj = j0; bj < j1; ++bj)
       for (int bi = i0; bi < i1; ++bi) {
         const glm::vec3 at = glm::vec3(c::block_centre(bi), 0.f, c::block_centre(bj)) - origin;
         const std::uint32_t h = c::block_hash(bi, bj);
         pavement(m, at, coarse, !is_park(bi, bj) && !c::landmark_block(bi, bj));
-        if (!coarse) furniture(m, at, h);
+        if (!coarse) furniture(m, at, h, signs);
         if (is_park(bi, bj)) {
           park_ground(m, at);
         } else if (!c::landmark_block(bi, bj)) {
-          for (const auto& plan : buildings(at, h, centrality(bi, bj))) mdl::add_building(m, plan, coarse);
+          for (auto plan : buildings(at, h, centrality(bi, bj))) {
+            plan.awnings = false;
+            mdl::add_building(m, plan, coarse);
+            if (!coarse)
+              for (const glm::mat4& t : mdl::awning_spots(plan))
+                awnings.push_back({glm::vec3(t[3]), std::atan2(t[2].x, t[2].z), glm::length(glm::vec3(t[0]))});
+          }
           if (!coarse) roof_plant(m, at, h, centrality(bi, bj));
         }
       }
@@ -303,6 +337,23 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj, TimeOfDay*
     lit.alpha_glows = true;
     time->dusk_wear.push_back({engine::Ref<engine::MeshRenderer>(mr), lit});
   }
+  auto awning_mesh = e.meshes().get_or_make("awning", [] {
+    return engine::MeshAsset::make("awning", mdl::build_awning({atlas_region(AtlasPiece::white)}));
+  });
+  auto sign_mesh = e.meshes().get_or_make("street sign", [] {
+    static const MeshData post = mdl::build_street_sign(false);
+    mdl::SlotMesh m(2);
+    m.use_atlas({atlas_region(AtlasPiece::metal), atlas_region(AtlasPiece::sign)});
+    m.append_part(0, post, mdl::sign_pole, glm::mat4(1.f));
+    m.append_part(1, post, mdl::sign_face, glm::mat4(1.f));
+    return engine::MeshAsset::make("street sign", m.finish());
+  });
+  // The white swatch tinted to the district's awnings: one draw for every colour.
+  const glm::vec3 awning_tint = atlas_colour(AtlasPiece::awning, int((look >> 12) % 4u)) / atlas_colour(AtlasPiece::white);
+  for (std::size_t k = 0; k < awnings.size(); ++k)
+    thin_prop(e, o, name + " Awning " + std::to_string(k), awning_mesh, awnings[k], awning_tint);
+  for (std::size_t k = 0; k < signs.size(); ++k)
+    thin_prop(e, o, name + " Sign " + std::to_string(k), sign_mesh, signs[k], glm::vec3(1.f));
 }
 
 void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit, TimeOfDay* time) {
@@ -318,6 +369,7 @@ void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit, TimeOfDay* 
   Object& body = e.create(name + " Pole", &o);
   auto& mr = body.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
   mr.cast_shadow = true;
+  body.add<engine::ThinProp>(engine::ThinProp::box_of(mesh->level(0)));
   if (lit) {
     Object& l = e.create(name + " Light", &o);
     l.transform.set_local_position({0.f, 6.5f, 0.f});

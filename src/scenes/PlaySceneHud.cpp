@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "gameplay/PutBackPrompt.h"
 #include "gameplay/HudCarGauges.h"
 #include "gameplay/HudHitCounter.h"
 #include "gameplay/HudMapRoute.h"
@@ -77,6 +78,9 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
     marker.route_map = gm.PCMimiMap;
   }
 
+  // On foot by an overturned police car: its Reload button.
+  helpers.add<PutBackPrompt>().button = obj(screen.object("Put Back Button"));
+
   auto& hits = helpers.add<HudHitCounter>();
   hits.bar = obj(screen.object("Hit Counter"));
   for (int k = 0; k < 4; ++k) hits.icons.emplace_back(screen.image("Hit Icon[" + std::to_string(k) + "]"));
@@ -87,7 +91,7 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
       {"vehicleButton[3]", "Steer Right"}, {"vehicleButton[4]", "Handbrake"}, {"vehicleButton[5]", "Repair"},
       {"vehicleButton[6]", "Reload"},  {"vehicleButton[7]", "Horn"},   {"PCSirenBtn", "Siren"},
       {"personButton[1]", "Walk"},     {"personButton[2]", "Back"},    {"personButton[3]", "Right"},
-      {"personButton[4]", "Left"},     {"Pause Button", "Pause"}};
+      {"personButton[4]", "Left"},     {"Put Back Button", "Put Back"}, {"Pause Button", "Pause"}};
   for (const auto& [node, name] : controls) {
     auto& press = screen.object(node).add<HudPressAnimation>();
     const std::string icon = std::string(name) + " Icon";

@@ -5,6 +5,7 @@
 
 #include "audio/CarSound.h"
 #include "gameplay/ArrestCameraSpot.h"
+#include "platform/core/thin_prop_fader.h"
 #include "gameplay/EnemyVahicle.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlaySceneWreckPaint.h"
@@ -154,6 +155,7 @@ void build_career_levels(Build& b, Object& parent) {
     follow.smoot_speed = 0.08f;
     // From wherever the car is caught: a spot with the car in clear view, not inside a wall.
     cam.add<ArrestCameraSpot>();
+    cam.add<engine::ThinPropFader>();
     cam.set_active(false);
     gm.PCLevelEndCamera.emplace_back(cam);
     gm.Slider.emplace_back(hb.slider);

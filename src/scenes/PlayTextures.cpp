@@ -305,6 +305,14 @@ engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant) {
   return region(swatch_origin(k), {swatch_px, swatch_px}, false);
 }
 
+glm::vec3 atlas_colour(AtlasPiece piece, int variant) {
+  const int k = std::clamp(int(piece) - int(AtlasPiece::roof) + (piece == AtlasPiece::awning ? std::clamp(variant, 0, 3) : 0) +
+                               (piece > AtlasPiece::awning ? 3 : 0),
+                           0, int(std::size(swatches)) - 1);
+  const RGBA& c = swatches[std::size_t(k)];
+  return glm::vec3(float(c[0]), float(c[1]), float(c[2])) / 255.f;
+}
+
 void make_textures() {
   if (engine::TextureLibrary::get("play_road")) return;
   engine::TextureLibrary::put("play_road", road(16.f, 736.f, false));

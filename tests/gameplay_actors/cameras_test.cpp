@@ -8,6 +8,9 @@
 #include "gameplay/SC_CameraCollision.h"
 #include "gameplay/camera_follow.h"
 #include "platform/core/camera.h"
+#include "platform/core/mesh_renderer.h"
+#include "platform/core/thin_prop.h"
+#include "platform/core/thin_prop_fader.h"
 #include "platform/physics/camera_view_blocker.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/vehicle/active_vehicle.h"
@@ -240,6 +243,41 @@ TEST_F(ChaseCamera, BackedAgainstAWallRisesOverTheRoofAndStillSeesTheCar) {
   EXPECT_NE(engine::camera_car_blocker(e, &car).find("inside car"), std::string::npos);
   cam.transform.set_position(car.transform.position() + glm::vec3(0.f, 3.f, -6.f));
   EXPECT_NE(engine::camera_car_blocker(e, &car).find("through wall behind"), std::string::npos);
+}
+
+TEST_F(ChaseCamera, AThinPropOnTheWayToTheCarFadesWhileThereAndTheCheckSeesItUnfaded) {
+  // An awning-like board across the line from the lens to the car; another beside it.
+  auto board = [&](const std::string& name, glm::vec3 at) -> engine::Object& {
+    engine::Object& o = make(name, at);
+    o.add<engine::MeshRenderer>(engine::Shape::box, engine::Material{});
+    o.add<engine::ThinProp>(engine::ThinProp::Box{glm::vec3(0.f), glm::vec3(4.f, 0.3f, 1.5f)});
+    return o;
+  };
+  engine::Object& awning = board("awning", {0.f, 2.4f, -4.5f});
+  engine::Object& aside = board("aside", {5.f, 2.4f, -4.5f});
+  auto alpha = [](engine::Object& o) { return o.get<engine::MeshRenderer>()->materials[0].color.a; };
+  steps(5);
+  // Nothing fades it: the car is hidden, and the check says by what.
+  EXPECT_NE(engine::camera_car_blocker(e, &car).find("through awning"), std::string::npos);
+
+  auto& fader = cam.add<engine::ThinPropFader>();
+  steps(1);
+  EXPECT_GT(alpha(awning), engine::ThinProp::faded + 0.1f) << "eased, not snapped";
+  steps(50);
+  EXPECT_LT(alpha(awning), engine::ThinProp::faded + 0.05f);
+  EXPECT_EQ(alpha(aside), 1.f) << "beside the line it stays solid";
+  EXPECT_EQ(engine::camera_car_blocker(e, &car), "");
+
+  // Off the line it comes back; a fader switched off shows all it faded.
+  awning.transform.set_position({0.f, 2.4f, 20.f});
+  steps(60);
+  EXPECT_EQ(alpha(awning), 1.f);
+  awning.transform.set_position({0.f, 2.4f, -4.5f});
+  steps(30);
+  fader.set_enabled(false);
+  steps(1);
+  EXPECT_EQ(alpha(awning), 1.f);
+  EXPECT_NE(engine::camera_car_blocker(e, &car).find("through awning"), std::string::npos);
 }
 
 TEST_F(Actors, ArrestCameraTakesTheFirstSpotRoundTheCarWithAClearView) {

@@ -36,6 +36,11 @@ class Camera : public Component {
   // scenarios' camera-clear check keeps the view line to.
   bool has_focus = false;
   glm::vec3 focus{0.f};
+  // What the view must keep in sight (the followed car's middle, and how far above it its roof
+  // is), set each frame by rigs that follow one: thin props on the lines to it fade.
+  bool has_subject = false;
+  glm::vec3 subject{0.f};
+  float subject_rise = 0.f;
 };
 
 }  // namespace engine

@@ -24,6 +24,9 @@ class MeshRenderer : public Component {
   std::shared_ptr<const MeshAsset> mesh;  // drawn instead of the shape when set
   std::vector<Material> materials{Material{}};
   bool cast_shadow = true;
+  // Metres from the camera beyond which it is not drawn (0: at any distance): small detail that
+  // stands apart from a merged mesh drawn near only.
+  float draw_within = 0.f;
 
   Material& material() {
     if (materials.empty()) materials.emplace_back();

@@ -72,6 +72,31 @@ void parapet(SlotMesh& m, glm::vec2 c, glm::vec2 s, float y, float h) {
 }
 
 void awnings(SlotMesh& m, const BuildingSpec& b) {
+  static const MeshData unit = build_awning();
+  for (const glm::mat4& at : awning_spots(b)) m.append(awning, unit, at);
+}
+
+}  // namespace
+
+MeshData build_awning(const std::vector<AtlasRegion>& atlas) {
+  SlotMesh m(1);
+  if (!atlas.empty()) m.use_atlas(atlas);
+  const glm::vec3 l{-1.f, 0.f, 0.f}, r{1.f, 0.f, 0.f}, out_dir{0.f, 0.f, 1.f};
+  const glm::vec3 drop{0.f, -0.6f, 0.f}, out = out_dir * 1.5f, valance{0.f, -0.3f, 0.f};
+  const glm::vec3 slope_n = glm::normalize(out_dir * 0.6f + glm::vec3(0.f, 1.5f, 0.f));
+  m.quad_facing(0, l, r, r + out + drop, l + out + drop, slope_n);
+  m.quad_facing(0, l, r, r + out + drop, l + out + drop, -slope_n);
+  m.quad_facing(0, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, out_dir);
+  // In the corner with the wall the awning is shaded; its underside more, most at the wall.
+  m.occlude(0, [](glm::vec3 p, glm::vec3 n) {
+    const float off = std::clamp(p.z / 1.5f, 0.f, 1.f);
+    return n.y < 0.f ? 0.5f + 0.25f * off : 0.78f + 0.22f * off;
+  });
+  return m.finish();
+}
+
+std::vector<glm::mat4> awning_spots(const BuildingSpec& b) {
+  std::vector<glm::mat4> out;
   for (const Wall& w : sides_of(b.centre, b.size, shop_height - 0.35f)) {
     if (!(b.street_sides & w.side)) continue;
     const int count = std::max(1, int((w.half * 2.f - 2.f) / 8.f));
@@ -81,24 +106,17 @@ void awnings(SlotMesh& m, const BuildingSpec& b) {
       const float mid = -w.half + pitch * (float(k) + 0.5f);
       const float half = std::min(2.6f, pitch * 0.5f - 0.6f);
       if (half < 1.f) continue;
-      const glm::vec3 c = w.mid + w.along * mid;
-      const glm::vec3 l = c - w.along * half, r = c + w.along * half;
-      const glm::vec3 drop{0.f, -0.6f, 0.f}, out = w.out * 1.5f, valance{0.f, -0.3f, 0.f};
-      const glm::vec3 slope_n = glm::normalize(w.out * 0.6f + glm::vec3(0.f, 1.5f, 0.f));
-      const std::size_t first = m.vertex_count();
-      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, slope_n);
-      m.quad_facing(awning, l, r, r + out + drop, l + out + drop, -slope_n);
-      m.quad_facing(awning, l + out + drop, r + out + drop, r + out + drop + valance, l + out + drop + valance, w.out);
-      // In the corner with the wall the awning is shaded; its underside more, most at the wall.
-      m.occlude(first, [&](glm::vec3 p, glm::vec3 n) {
-        const float off = std::clamp(glm::dot(p - c, w.out) / 1.5f, 0.f, 1.f);
-        return n.y < 0.f ? 0.5f + 0.25f * off : 0.78f + 0.22f * off;
-      });
+      // x along the wall, z out of it, y up: the columns of the awning's frame.
+      const glm::vec3 along = glm::cross(glm::vec3(0.f, 1.f, 0.f), w.out);
+      glm::mat4 at(1.f);
+      at[0] = glm::vec4(along * half, 0.f);
+      at[2] = glm::vec4(w.out, 0.f);
+      at[3] = glm::vec4(w.mid + w.along * mid, 1.f);
+      out.push_back(at);
     }
   }
+  return out;
 }
-
-}  // namespace
 
 std::vector<Fitting> roof_fittings(const BuildingSpec& b) {
   std::vector<Fitting> out;
@@ -155,7 +173,7 @@ void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
     first = m.vertex_count();
     m.box(stone, {b.centre.x, ground + 0.15f, b.centre.y}, {b.size.x + 0.3f, 0.5f, b.size.y + 0.3f}, true);
     m.occlude(first, [](glm::vec3 p, glm::vec3 n) { return underside(n) * canyon(p.y); });
-    awnings(m, b);
+    if (b.awnings) awnings(m, b);
   } else {
     m.walls(b.shops ? shopfront : b.facade, {b.centre.x, 0.f, b.centre.y}, b.size, 0.f, ground,
             b.shops ? glm::vec2{shop_tile, ground} : glm::vec2{facade_tile_w, facade_tile_h}, b.shops ? 0.f : 1.f - 1.f / 8.f);

@@ -52,6 +52,7 @@ struct BuildingSpec {
   int roof_units = 2;
   bool tank = false;
   std::uint32_t seed = 0;  // where the roof plant stands
+  bool awnings = true;     // false: left to be placed apart, at awning_spots
 };
 
 // The height of the top roof (the parapet not counted).
@@ -68,5 +69,12 @@ struct Fitting {
   glm::vec3 size;      // a unit's or lift room's box; a tank's is its own
 };
 std::vector<Fitting> roof_fittings(const BuildingSpec& b);
+
+// One shop's awning, 2 m wide: its top edge along x through the origin against the wall, sloping
+// out along +z with a valance at its front; one part (on `atlas` when given, one region).
+MeshData build_awning(const std::vector<AtlasRegion>& atlas = {});
+// Where the awnings of a building's shops go, in its frame: each places build_awning's, scaled
+// along x to the shop's width.
+std::vector<glm::mat4> awning_spots(const BuildingSpec& b);
 
 }  // namespace engine::modeller

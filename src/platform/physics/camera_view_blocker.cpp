@@ -7,6 +7,7 @@
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/core/thin_prop.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
@@ -61,6 +62,14 @@ std::string camera_car_blocker(const Engine& e, const Object* car) {
       return fmt::format("camera {} at ({:.2f}, {:.2f}, {:.2f}) sees car {} through {} at ({:.2f}, {:.2f}, {:.2f})", name,
                          from.x, from.y, from.z, car->name, hit->object ? hit->object->name : "a collider", hit->point.x,
                          hit->point.y, hit->point.z);
+  // Thin props (awnings, signs, trees, lamp posts) stop no cast, so the camera does not pull in
+  // for them: one on the way must be faded to be looked past.
+  for (const ThinProp* prop : e.components<ThinProp>()) {
+    if (!prop->enabled() || !prop->object().active() || prop->shown() <= 0.5f) continue;
+    if (prop->crosses(from, middle) || prop->crosses(from, roof))
+      return fmt::format("camera {} at ({:.2f}, {:.2f}, {:.2f}) sees car {} through {}, {:.0f} % shown", name, from.x,
+                         from.y, from.z, car->name, prop->object().name, prop->shown() * 100.f);
+  }
   return "";
 }
 

@@ -14,7 +14,9 @@ std::string camera_view_blocker(const Engine& e);
 
 // The check behind `expect camera-sees-car`: the camera that draws the world stands outside the
 // given car's body (its box with a margin for the light bar and mirrors), and the lines from it
-// to the body's middle and to its roof cross no static collider. Empty when the car is in view.
+// to the body's middle and to its roof cross no static collider and no thin prop that shows
+// more than half (ThinProp: the camera looks past those only as they fade). Empty when the car
+// is in view.
 std::string camera_car_blocker(const Engine& e, const Object* car);
 
 }  // namespace engine

@@ -485,6 +485,7 @@ void WorldRenderer::collect(const Engine& e, double time) {
       it.centre = centre;
       it.radius = radius;
       it.coarse_beyond = mr->mesh ? mr->mesh->coarse_beyond() : 0.f;
+      it.draw_within = mr->draw_within;
       it.transparent = mat.color.a < 0.999f;
       it.casts = mr->cast_shadow && !it.transparent;
       items_.push_back(it);
@@ -782,6 +783,7 @@ void WorldRenderer::draw_opaque(const View& v) {
     const float d = glm::length(it.centre - v.position);
     const float px = v.orthographic ? it.radius * v.focal_px : it.radius * v.focal_px / std::max(d, 0.01f);
     if (px < skip_px) continue;
+    if (it.draw_within > 0.f && d > it.draw_within) continue;
     ++drawn;
     std::uint64_t key = it.key;
     if (px < coarse_px || (it.coarse_beyond > 0.f && d > it.coarse_beyond)) key |= coarse_bit;

@@ -98,6 +98,7 @@ class WorldRenderer {
     glm::vec3 centre;
     float radius;
     float coarse_beyond;  // metres; 0: by its size on screen only
+    float draw_within;    // metres; 0: at any distance
     bool transparent;
     bool casts;
   };
