@@ -17,9 +17,9 @@ inline bool xvfb_required() {
 }  // namespace support
 
 // In a test body: goes on only with xvfb-run at hand.
-#define SIREN_NEEDS_XVFB()                                                            \
-  do {                                                                                \
-    if (support::have_xvfb_run()) break;                                              \
+#define SIREN_NEEDS_XVFB()                                                               \
+  do {                                                                                   \
+    if (support::have_xvfb_run()) break;                                                 \
     if (support::xvfb_required()) FAIL() << "xvfb-run is not installed (required here)"; \
-    GTEST_SKIP() << "xvfb-run is not installed";                                      \
+    GTEST_SKIP() << "xvfb-run is not installed";                                         \
   } while (0)
