@@ -215,7 +215,7 @@ double median(std::vector<double> v) {
 // The work each world must have done; an empty string when it did.
 std::string short_of_work(const Plan& p, const Work& w, const char* which) {
   char buf[200];
-  const double timed_s = p.timed_steps * dt;
+  const double timed_s = float(p.timed_steps) * dt;
   if (p.world == "cars") {
     // 60 km/h over the timed steps is 16.7 m/s: a car held up by every box still covers half.
     if (w.mean_kmh < 0.6 * cruise_kmh || w.driven_m < 0.5 * cruise_kmh / 3.6 * timed_s) {

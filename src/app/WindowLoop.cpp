@@ -140,8 +140,8 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& o, std::string
       engine::log_error("window: not opening " + url + " (only http and https addresses)");
       return;
     }
-    if (std::string error; !engine::render::GameWindow::open_url(url, error))
-      engine::log_error("window: cannot open " + url + ": " + error);
+    if (std::string failure; !engine::render::GameWindow::open_url(url, failure))
+      engine::log_error("window: cannot open " + url + ": " + failure);
   });
   install_sound();
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/xvfb.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -167,7 +169,7 @@ TEST_F(CommandLineEdges, NoUsableWindowSaysSoInOneLineAndPlaysTheHeadlessDemo) {
 // itself (a scripted run never reads as passed). The signal comes as soon as the window shows,
 // before the run has much to save.
 TEST_F(CommandLineEdges, AWindowRunQuitsOnSigtermAndSavesFirst) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   struct Case {
     const char* what;
     const char* script;  // none: a plain run

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"InstallLayoutBeforeDataFolder", "prefix/bin/siren",
                {"prefix/bin/data/config.json", "prefix/share/siren-city/config.json"},
                "prefix/share/siren-city/config.json"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ConfigSearchPath, EndsWithTheSourceTreeOnceAndNamesTheInstallLayoutFirst) {
   fs::path exe = fs::temp_directory_path() / "siren-config-none" / "bin" / "siren";

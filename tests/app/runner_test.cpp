@@ -68,7 +68,7 @@ void build_test_scene(engine::Engine& e) {
   text.add<engine::ui::Text>("Hello \"there\"\nline two");
   for (int m = 1; m <= 2; ++m) {
     auto& b = e.create("Mode" + std::to_string(m), &canvas);
-    b.add<engine::ui::Rect>(glm::vec2(0.1f * m, 0.9f), glm::vec2(0.f), glm::vec2(100.f, 80.f));
+    b.add<engine::ui::Rect>(glm::vec2(0.1f * float(m), 0.9f), glm::vec2(0.f), glm::vec2(100.f, 80.f));
     b.add<engine::ui::Button>().bind(behaviour, "modeSelection", m);
   }
   auto& twin1 = e.create("Twin1", &canvas);

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"privacy_empty", privacy, "", "https://sirencity.game/privacy", true},
         ReadCase{"privacy_no_host", privacy, "https:///privacy", "https://sirencity.game/privacy", true},
         ReadCase{"privacy_as_number", privacy, 5, "https://sirencity.game/privacy", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Config, TheDefaultsAreTheShippedFileAndItReadsCleanly) {
   engine::Engine e;  // the log the lines go to

@@ -75,10 +75,19 @@ TEST_F(Schedule, FiftyMillisecondsAtSixtyFramesIsExactlyThreeFramesAllLevelLong)
 
 TEST_F(Schedule, UnknownNamesDoNothingAndDestroyedOwnersAreNotCalled) {
   run(1);
+  const std::size_t mark = engine::Log::mark();
   c->invoke("NoSuchOperation", 0.f);
   run(2);
   EXPECT_EQ(c->pings, 0);
   EXPECT_EQ(e.pending_invocations(), 0u);
+  // Said once, however often the name is invoked.
+  c->invoke("NoSuchOperation", 0.f);
+  c->invoke("NoSuchOperation", 0.05f);
+  run(5);
+  const auto lines = engine::Log::since(mark);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].level, engine::LogLevel::warning);
+  EXPECT_EQ(lines[0].text, "invoke of unknown operation \"NoSuchOperation\" on \"holder\": nothing runs");
 
   c->invoke("Ping", 0.1f);
   obj->destroy();

@@ -97,9 +97,9 @@ TEST_F(Garage, BuyingNeedsAtLeastThePrice) {
   EXPECT_EQ(pref(keys::TotalCash), 5000);
   // Called directly, the purchase takes only a price the balance covers: never a balance below
   // zero, never coins for a price below zero.
-  for (int price : {5001, -100, std::numeric_limits<int>::min()}) {
-    SCOPED_TRACE(price);
-    shop().purchase_item(price);
+  for (int offered : {5001, -100, std::numeric_limits<int>::min()}) {
+    SCOPED_TRACE(offered);
+    shop().purchase_item(offered);
     EXPECT_EQ(pref(keys::TotalCash), 5000);
   }
   shop().purchase_item(5000);

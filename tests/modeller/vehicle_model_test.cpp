@@ -144,9 +144,9 @@ TEST(VehicleModel, PoliceCarsFitTheirCollidersAndStayLowPoly) {
     for (auto [slot, sign] : {std::pair{mdl::head_lights, 1.f}, {mdl::tail_lights, -1.f}}) {
       const auto& p = detail.parts[slot];
       for (std::uint32_t k = p.first_index; k < p.first_index + p.index_count; ++k) {
-        const auto& v = detail.vertices[detail.indices[k]];
-        ASSERT_GT(v.position.z * sign, look.size.z * 0.45f);
-        ASSERT_GT(v.normal.z * sign, 0.9f);
+        const auto& vx = detail.vertices[detail.indices[k]];
+        ASSERT_GT(vx.position.z * sign, look.size.z * 0.45f);
+        ASSERT_GT(vx.normal.z * sign, 0.9f);
       }
     }
     const std::size_t total = detail.triangles() + 4 * wheel.triangles();

@@ -55,8 +55,8 @@ TEST_F(Nav, ReachesItsDestinationAtItsOwnSpeed) {
     EXPECT_NEAR(pos().x, 30.f, 1e-3f) << speed;
     EXPECT_NEAR(pos().z, 0.f, 1e-3f) << speed;
     // 30 m at that speed, give or take the speeding up and the slowing down.
-    EXPECT_GT(frames * 0.02f, 30.f / speed) << speed;
-    EXPECT_LT(frames * 0.02f, 30.f / speed + 2.f) << speed;
+    EXPECT_GT(float(frames) * 0.02f, 30.f / speed) << speed;
+    EXPECT_LT(float(frames) * 0.02f, 30.f / speed + 2.f) << speed;
     EXPECT_NEAR(walker->transform.forward().x, 1.f, 1e-3f) << "faces the way it walked";
     const glm::vec3 there = pos();
     s.steps(50);  // arrived: stays

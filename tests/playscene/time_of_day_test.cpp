@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, TimeOfDayStart,
                                            Start{mode::career, 8, true}, Start{mode::career, 9, true},
                                            Start{mode::career, 10, true}, Start{mode::free_roam, 9, false},
                                            Start{mode::open_world, 9, false}),
-                         [](const auto& info) {
-                           const char* m = info.param.mode == mode::career ? "Career" : info.param.mode == mode::free_roam ? "FreeRoam" : "OpenWorld";
-                           return std::string(m) + std::to_string(info.param.level);
+                         [](const auto& p) {
+                           const char* m = p.param.mode == mode::career ? "Career" : p.param.mode == mode::free_roam ? "FreeRoam" : "OpenWorld";
+                           return std::string(m) + std::to_string(p.param.level);
                          });
 
 // Where each glow of a car's headlights lies, in the world.

@@ -92,8 +92,8 @@ TEST_P(Traffic, ShowingADistrictAroundThePlayersCarKeepsItThere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, Traffic, ::testing::Values(1, 4), [](const auto& info) {
-  return "x" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Scales, Traffic, ::testing::Values(1, 4), [](const auto& p) {
+  return "x" + std::to_string(p.param);
 });
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "support/vehicle_gallery.h"
+#include "support/xvfb.h"
 #include "platform/ui/notice.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/slider.h"
@@ -48,10 +49,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 struct Picture {
   int width = 0, height = 0;
@@ -275,7 +272,7 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
 }
 
 TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   const fs::path dir = out_dir();
 
   const std::string demo = demo::demo_scene_name, ads = demo::demo_ads_scene_name;
@@ -360,7 +357,7 @@ TEST(WindowTourChild, PlaysTheTourAndSavesItsPictures) {
 // plays them: each picture is a drawn scene, and the script's own checks hold (the car drove,
 // the criminal was rammed twice).
 TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   const fs::path dir = out_dir() / "tour";
   std::ifstream in(fs::path(__FILE__).parent_path() / "window_tour.scn");
   ASSERT_TRUE(in) << "no window_tour.scn beside the test";
@@ -390,7 +387,7 @@ TEST(WindowTour, ThePlacesOfTheLookArePicturedAtBothTiers) {
 // The settings' graphics choice in a real window: the window takes the tier chosen at once and
 // says so, both ways.
 TEST(WindowQuality, TheSettingsChoiceOfTierIsTakenByTheWindowAtOnce) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   const fs::path dir = out_dir() / "quality";
   fs::create_directories(dir);
   std::ofstream(dir / "quality.scn") << "set pref FlagPannelShowAtStart 1\n"
@@ -497,7 +494,7 @@ TEST(UiLayerChild, AKeptUiShowsWhatItsWidgetsDrawAndTheWorldMovesBeneath) {
 }
 
 TEST(UiLayer, AKeptUiDrawsTheSamePictureUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_UI_LAYER_CHILD=1", "UiLayerChild.*", "child.log");
 }
 
@@ -764,7 +761,7 @@ TEST(UiTurnChild, ATurnedImageIsDrawnTurnedAboutItsCentre) {
 }
 
 TEST(UiTurn, ATurnedImageIsDrawnTurnedUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_UI_TURN_CHILD=1", "UiTurnChild.*", "turn.log");
 }
 
@@ -842,7 +839,7 @@ TEST(OcclusionChild, BakedShadeDarkensAMeshAndLeavesUnshadedOnesAsTheyWere) {
 }
 
 TEST(Occlusion, BakedShadeDrawsAsMeantUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_OCCLUSION_CHILD=1", "OcclusionChild.*", "occlusion.log");
 }
 
@@ -918,7 +915,7 @@ TEST(DamagedFilesChild, TheWindowShowsTheMessageAndQuitEndsIt) {
 }
 
 TEST(DamagedFiles, TheWindowShowsTheMessageWithAQuitButtonUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   const fs::path dir = out_dir() / "damaged";
   fs::create_directories(dir);
   const ChildRun r = run_under_xvfb("SIREN_DAMAGED_CHILD_DIR='" + dir.string() + "'", {1280, 720},
@@ -1003,6 +1000,6 @@ TEST(HaloChild, AHeadlightsHaloGlowsOnlyTowardWhereItsLampFaces) {
 }
 
 TEST(Halo, AHeadlightsHaloGlowsOnlyTowardWhereItsLampFacesUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_HALO_CHILD=1", "HaloChild.*", "halo.log");
 }

@@ -45,7 +45,8 @@ class Behaviour : public Component {
   void start_sequence(Sequence sequence);
   void stop_sequences();
   // Runs the published operation `name` once after `delay` seconds of game time.
-  // A name this behaviour does not publish does nothing when the delay has passed.
+  // A name this behaviour does not publish runs nothing when the delay has passed; a warning
+  // says so, once for each name.
   void invoke(std::string_view name, float delay);
   void cancel_invokes();
   // Runs a published operation now; false when there is no such operation or the argument

@@ -373,7 +373,11 @@ void Engine::run_schedule() {
     if (inv.token.expired()) continue;
     Behaviour* b = inv.owner;
     if (!b->live_ || b->object().destroying()) continue;
-    b->call(inv.name);
+    if (b->call(inv.name)) continue;
+    // Likely a misspelt name: said once, as a repeating invoke would say it every time.
+    if (std::find(unknown_invokes_.begin(), unknown_invokes_.end(), inv.name) != unknown_invokes_.end()) continue;
+    unknown_invokes_.push_back(inv.name);
+    log_warning("invoke of unknown operation \"" + inv.name + "\" on \"" + b->object().name + "\": nothing runs");
   }
 }
 

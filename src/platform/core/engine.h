@@ -231,6 +231,7 @@ class Engine {
   std::vector<std::unique_ptr<Running>> sequences_;
   std::vector<Invocation> schedule_;
   std::uint64_t schedule_order_ = 0;
+  std::vector<std::string> unknown_invokes_;  // the names already warned of
 
   std::vector<std::function<void(float)>> input_hooks_, physics_hooks_, drawn_hooks_, end_hooks_, shutdown_hooks_;
 

@@ -21,7 +21,7 @@ class TransformWatcher {
   virtual void transform_moved() = 0;
 
  protected:
-  ~TransformWatcher() = default;
+  virtual ~TransformWatcher() = default;  // virtual too: Transform, a friend, can reach it
 
  private:
   friend class Transform;

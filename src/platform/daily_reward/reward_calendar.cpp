@@ -30,9 +30,9 @@ int RewardCalendar::current_day() const {
   const int k = last_claimed_day();
   if (k == 0) return 1;
   const std::int64_t last = prefs().get_int(key_last_day, 0);
-  const std::int64_t today = now();
+  const std::int64_t day = now();
   // A clock set back before the last claim counts as the same day, so it pays nothing twice.
-  if (today <= last + 1) return k % days_in_week + 1;
+  if (day <= last + 1) return k % days_in_week + 1;
   return 1;  // a day was missed: the week starts again
 }
 

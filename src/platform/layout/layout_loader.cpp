@@ -373,10 +373,10 @@ Button* make_parts(Engine& e, Object& o, std::string_view kind, const Keys& k, c
     }
     if (const std::string caption = k.text("text").value_or(""); !caption.empty()) {
       Object& l = e.create(o.name + " Label", &o);
-      Rect& r = l.add<Rect>();
-      r.stretch = true;
+      Rect& label = l.add<Rect>();
+      label.stretch = true;
       // A caption beside a picture on the button keeps clear of it.
-      if (auto m = k.vec<4>("caption_margins")) r.margins = *m;
+      if (auto m = k.vec<4>("caption_margins")) label.margins = *m;
       text(l, caption);
     }
   } else if (kind == "slider") {

@@ -306,7 +306,7 @@ void Renderer::draw_cover(const std::vector<ui::Box>& boxes, float px, const Vie
   // Covered runs first, then (over a scaled world) the open ones.
   cover_vertices_.clear();
   std::size_t covered_vertices = 0;
-  for (unsigned char want : {1, 0}) {
+  for (int want : {1, 0}) {
     if (want == 0) {
       covered_vertices = cover_vertices_.size();
       if (!over_scaled_world) break;
