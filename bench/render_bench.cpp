@@ -1,26 +1,36 @@
 // Frames per second of window mode at 1280x720 on Mesa's software renderer with two rendering
 // threads, and the ratio to an empty frame (clear and swap) of the same window in the same run.
 //
-//   render_bench [--scene NAME] [--level N] [--frames N] [--blocks N] [--width W] [--height H] [--quality low|high]
+//   render_bench [--scene NAME] [--level N] [--open-world] [--frames N] [--blocks N] [--width W] [--height H]
+//                [--quality low|high]
+//   render_bench --cases all|NAME,... [--runs 3]
 //
 // Without a display it starts itself again under `xvfb-run` with LP_NUM_THREADS=2, on cores 0 and 1
 // (`taskset -c 0,1`) unless a `taskset` in front of it already chose its cores.
 // The default scene is the renderer's own demo city (a few thousand boxes, a car driving a loop
 // with the chase camera, a minimap render, a HUD); a game scene can be named instead, and then
-// the built-in autopilot drives the player's car. It fails when a measured frame drew nothing or
-// the followed car stood still. Besides the frame rate it prints, per frame, the draw calls,
+// the built-in autopilot drives the player's car. `--open-world` plays PCGamePlay's open world
+// instead of a career level, the player's car driven by the play-scene bench's route driver round
+// the four traffic districts, and counts the traffic cars in the camera's view each frame. It
+// fails when a measured frame drew nothing, the followed car stood still, or (open world) no
+// traffic car was in view. Besides the frame rate it prints, per frame, the draw calls,
 // triangles and state changes, and the time of each stage (shadows, world, particles, UI...).
-#include <sched.h>
-
+//
+// `--cases` runs a set of named cases (see `cases` below), each in a process of its own, `--runs`
+// times in alternating rounds, and prints one row per case (medians, fps range) and the goal on
+// the dearest case at each window size.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +44,7 @@
 #include "platform/render/game_window.h"
 #include "platform/render/quality.h"
 #include "platform/vehicle/active_vehicle.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -69,24 +80,127 @@ struct FrameStatsSum {
 
 double seconds_since(clock_type::time_point t) { return std::chrono::duration<double>(clock_type::now() - t).count(); }
 
-// Whether this process already runs on fewer cores than the machine has (a `taskset` in front).
-bool pinned_from_outside() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) != 0) return false;
-  return unsigned(CPU_COUNT(&set)) < std::thread::hardware_concurrency();
+// This binary again under Xvfb with two rendering threads, on two cores of its own unless the
+// caller chose the cores: then the child keeps those.
+std::string child_prefix() {
+  return bench::default_pinning() +
+         "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_RENDER_BENCH_CHILD=1 xvfb-run -a -s '-screen 0 1920x1080x24' ";
 }
 
 int relaunch(int argc, char** argv) {
-  std::string cmd;
-  // Two cores of its own, unless the caller chose the cores: then the child keeps those.
-  if (!pinned_from_outside() && std::system("command -v taskset >/dev/null 2>&1") == 0 &&
-      std::thread::hardware_concurrency() >= 2)
-    cmd += "taskset -c 0,1 ";
-  cmd += "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_RENDER_BENCH_CHILD=1 xvfb-run -a -s '-screen 0 1920x1080x24' ";
-  cmd += std::filesystem::read_symlink("/proc/self/exe").string();
-  for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
-  return std::system(cmd.c_str()) == 0 ? 0 : 1;
+  return std::system((child_prefix() + bench::self_command(argc, argv)).c_str()) == 0 ? 0 : 1;
+}
+
+// --- the set of cases ------------------------------------------------------------------
+// Each case is the child's own options; the low tier's are the ones the goals are set on.
+struct Case {
+  const char* name;
+  const char* args;
+  int width, height;
+  bool goal;  // low tier, 3D pass at the window's own scale: counted for the goal
+};
+const std::vector<Case> cases = {
+    {"career-720", "--scene PCGamePlay --level 1 --quality low", 1280, 720, true},
+    {"open-720", "--scene PCGamePlay --open-world --quality low", 1280, 720, true},
+    {"dusk-720", "--scene PCGamePlay --level 8 --quality low", 1280, 720, true},
+    {"career-1080", "--scene PCGamePlay --level 1 --quality low", 1920, 1080, true},
+    {"open-1080", "--scene PCGamePlay --open-world --quality low", 1920, 1080, true},
+    {"dusk-1080", "--scene PCGamePlay --level 8 --quality low", 1920, 1080, true},
+    {"career-720-0.6", "--scene PCGamePlay --level 1 --quality low --world-scale 0.6", 1280, 720, false},
+    {"career-720-high", "--scene PCGamePlay --level 1 --quality high", 1280, 720, false},
+};
+
+// The goal at a window size: frames a second the dearest low-tier case must hold.
+double goal_fps(int height) { return height >= 1080 ? 40.0 : 60.0; }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
+}
+
+// The child's "row key=value ..." line: its figures for the table.
+using Figures = std::map<std::string, double>;
+bool parse_row(const std::string& line, Figures& out) {
+  if (line.rfind("row ", 0) != 0) return false;
+  std::istringstream in(line.substr(4));
+  std::string kv;
+  while (in >> kv)
+    if (const auto eq = kv.find('='); eq != std::string::npos) out[kv.substr(0, eq)] = std::atof(kv.c_str() + eq + 1);
+  return out.count("fps") > 0;
+}
+
+int run_cases(const std::string& list, int runs, int frames) {
+  std::vector<const Case*> chosen;
+  std::stringstream names(list);
+  for (std::string n; std::getline(names, n, ',');)
+    for (const Case& c : cases)
+      if (n == "all" || n == c.name) chosen.push_back(&c);
+  if (chosen.empty()) {
+    std::fprintf(stderr, "render_bench: no case named in %s (all", list.c_str());
+    for (const Case& c : cases) std::fprintf(stderr, ", %s", c.name);
+    std::fprintf(stderr, ")\n");
+    return 2;
+  }
+  std::vector<std::vector<Figures>> got(chosen.size());
+  bool failed = false;
+  // Rounds alternate the cases, so that a busy spell of the machine falls on all of them.
+  for (int r = 0; r < runs; ++r)
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      const Case& c = *chosen[i];
+      const std::string cmd = child_prefix() + std::filesystem::read_symlink("/proc/self/exe").string() + " " + c.args +
+                              " --width " + std::to_string(c.width) + " --height " + std::to_string(c.height) +
+                              " --frames " + std::to_string(frames);
+      FILE* p = popen(cmd.c_str(), "r");
+      Figures f;
+      bool have = false;
+      char buf[1024];
+      while (p && std::fgets(buf, sizeof buf, p)) {
+        std::string line(buf);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        have = parse_row(line, f) || have;
+      }
+      const int status = p ? pclose(p) : -1;
+      if (status != 0 || !have) {
+        std::fprintf(stderr, "render_bench: case %s, run %d failed\n", c.name, r + 1);
+        failed = true;
+        continue;
+      }
+      std::printf("%-16s run %d: %.1f fps\n", c.name, r + 1, f["fps"]);
+      std::fflush(stdout);
+      got[i].push_back(f);
+    }
+
+  std::printf("\n| case | window | 3D pass | fps (range) | draw calls | triangles | state changes | traffic in view | "
+              "world ms | upscale ms | screen UI ms |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  struct Dearest {
+    const Case* c = nullptr;
+    double fps = 1e9;
+  };
+  std::map<int, Dearest> dearest;  // by window height
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const Case& c = *chosen[i];
+    if (got[i].empty()) continue;
+    std::vector<double> fps;
+    for (const Figures& f : got[i]) fps.push_back(f.at("fps"));
+    const double med = median(fps);
+    // The other figures from the run whose rate is the median (the nearest to it).
+    const Figures* m = &got[i][0];
+    for (const Figures& f : got[i])
+      if (std::abs(f.at("fps") - med) < std::abs(m->at("fps") - med)) m = &f;
+    auto at = [&](const char* k) { return m->count(k) ? m->at(k) : 0.0; };
+    char traffic[32] = "-";
+    if (m->count("traffic")) std::snprintf(traffic, sizeof traffic, "%.1f", at("traffic"));
+    std::printf("| %s | %dx%d | %.2f | %.1f (%.1f..%.1f) | %.0f | %.0f | %.0f | %s | %.2f | %.2f | %.2f |\n", c.name, c.width,
+                c.height, at("scale"), med, *std::min_element(fps.begin(), fps.end()), *std::max_element(fps.begin(), fps.end()),
+                at("draws"), at("triangles"), at("changes"), traffic, at("world_ms"), at("upscale_ms"), at("ui_ms"));
+    if (c.goal && med < dearest[c.height].fps) dearest[c.height] = {&c, med};
+  }
+  std::printf("\n");
+  for (const auto& [h, d] : dearest)
+    std::printf("goal %dx%d       dearest case %s at %.1f fps: %s (at least %.0f, low tier)\n", d.c->width, h, d.c->name, d.fps,
+                d.fps >= goal_fps(h) ? "met" : "MISSED", goal_fps(h));
+  return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -101,6 +215,12 @@ int main(int argc, char** argv) {
   int level = 1;
   bool day = false;
   app.add_option("--scene", scene, "scene to draw");
+  bool open_world = false;
+  app.add_flag("--open-world", open_world, "PCGamePlay: the open world with its traffic, driven round the districts");
+  std::string case_list;
+  int runs = 3;
+  app.add_option("--cases", case_list, "run these cases (all, or names joined by commas), one row each");
+  app.add_option("--runs", runs, "--cases: runs of each case, in alternating rounds")->check(CLI::Range(1, 20));
   app.add_option("--level", level, "PCGamePlay: the career level played (8 to 10 are at dusk)")->check(CLI::Range(1, 10));
   app.add_flag("--day", day, "PCGamePlay: play a dusk level in the day, to weigh what dusk costs");
   app.add_option("--frames", frames, "frames measured per case");
@@ -120,8 +240,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "render_bench: xvfb-run is not installed\n");
       return 1;
     }
+    if (!case_list.empty()) return run_cases(case_list, runs, frames);
     return relaunch(argc, argv);
   }
+  if (open_world) scene = "PCGamePlay";
 
   siren::SessionOptions so;
   so.data_dir = std::filesystem::temp_directory_path() / ("siren-render-bench-" + std::to_string(::getpid()));
@@ -148,17 +270,36 @@ int main(int argc, char** argv) {
   if (world_scale > 0.f) win->renderer().set_world_scale(world_scale);
   if (scene == "PCGamePlay") {
     // Career level 1 in the first car, as the demo plays it, unless another level is asked for.
-    engine::prefs().set_int("SelectMode", 1);
-    engine::prefs().set_int("SelectLevel", level);
+    engine::prefs().set_int("SelectMode", open_world ? 3 : 1);
+    engine::prefs().set_int("SelectLevel", open_world ? 1 : level);
     engine::prefs().set_int("SelectIem", 0);
   }
   e.load_scene(scene);
   // A game scene is measured while driving: the built-in autopilot walks the policeman to his
-  // car and drives it; its lead-in is played undrawn.
+  // car and drives it, or in the open world the route driver takes it through the traffic; the
+  // lead-in is played undrawn.
   const bool driving = scene != demo::demo_scene_name && scene != demo::demo_ads_scene_name;
+  bench::OpenWorldTour tour;
+  if (open_world) {
+    session.frame();
+    std::string why;
+    if (!tour.start(e, why)) {
+      std::fprintf(stderr, "render_bench: open world: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  // Each frame's input first: the route driver's in the open world.
+  auto frame = [&] {
+    if (open_world) tour.drive(e, session.fps());
+    session.frame();
+  };
   if (driving) {
-    siren::Autopilot::of(e).on = true;
-    session.advance(lead_in);
+    if (open_world) {
+      for (int i = 0; i < int(lead_in * session.fps()); ++i) frame();
+    } else {
+      siren::Autopilot::of(e).on = true;
+      session.advance(lead_in);
+    }
   }
   bool dusk = false;
   for (TimeOfDay* t : e.components<TimeOfDay>()) {
@@ -169,7 +310,7 @@ int main(int argc, char** argv) {
   // Warm up: the scene builds, shaders compile, strings and textures upload.
   for (int i = 0; i < 60; ++i) {
     win->pump(e);
-    session.frame();
+    frame();
     win->draw(e);
     win->present();
   }
@@ -194,6 +335,8 @@ int main(int argc, char** argv) {
   FrameStatsSum counts;
   int drawn_min = 1 << 30;
   long triangles_min = 1L << 40;
+  long traffic_seen = 0;
+  int traffic_frames = 0, traffic_max = 0;  // frames with a traffic car in view, the most in one
 
   double logic = 0.0, draw = 0.0;
   t0 = clock_type::now();
@@ -201,7 +344,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < frames; ++i) {
     win->pump(e);
     auto t = clock_type::now();
-    session.frame();
+    frame();
     logic += seconds_since(t);
     t = clock_type::now();
     win->draw(e);
@@ -210,6 +353,12 @@ int main(int argc, char** argv) {
     counts.add(win->renderer().stats());
     drawn_min = std::min(drawn_min, win->renderer().stats().drawn);
     triangles_min = std::min(triangles_min, long(win->renderer().stats().triangles));
+    if (open_world) {
+      const int n = tour.in_view(e);
+      traffic_seen += n;
+      traffic_frames += n > 0;
+      traffic_max = std::max(traffic_max, n);
+    }
   }
   const float driven = car ? glm::length(car->transform.position() - car_from) : 0.f;
   const double full = seconds_since(t0);
@@ -221,7 +370,7 @@ int main(int argc, char** argv) {
   const int profiled = std::max(frames / 4, 1);
   for (int i = 0; i < profiled; ++i) {
     win->pump(e);
-    session.frame();
+    frame();
     win->draw(e);
     prof.add(win->renderer().stats());
     if (i + 1 == profiled && !shot.empty()) win->screenshot(shot);
@@ -232,8 +381,14 @@ int main(int argc, char** argv) {
   const auto& st = win->renderer().stats();
   const double empty_fps = frames / empty, scene_fps = frames / full;
   std::printf("renderer        %s\n", win->window().gl_renderer().c_str());
-  if (scene == "PCGamePlay") std::printf("career level    %d, %s\n", level, dusk ? "at dusk" : "in the day");
-  if (driving) std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
+  if (open_world)
+    std::printf("open world      with its traffic, %s\n", dusk ? "at dusk" : "in the day");
+  else if (scene == "PCGamePlay")
+    std::printf("career level    %d, %s\n", level, dusk ? "at dusk" : "in the day");
+  if (open_world)
+    std::printf("driver          the route driver, round the traffic districts\n");
+  else if (driving)
+    std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
   const auto& rn = win->renderer();
   std::printf("scene           %s at %dx%d, %s quality (3D pass at %.2f of it%s), %d frames each\n", scene.c_str(),
               width, height, engine::render::quality_name(rn.quality()), rn.world_scale_for({width, height}),
@@ -258,12 +413,27 @@ int main(int argc, char** argv) {
   std::printf("ratio           %.2f of the empty frame rate\n", scene_fps / empty_fps);
   std::printf("work            every measured frame drew %d mesh parts or more (%ld triangles), the car moved %.0f m\n",
               drawn_min, triangles_min, driven);
+  if (open_world)
+    std::printf("traffic         %.1f traffic cars in view a frame, at most %d; %d of %d frames had one\n",
+                double(traffic_seen) / frames, traffic_max, traffic_frames, frames);
   std::printf("budget          %s (60 fps)\n", scene_fps >= 60.0 ? "met" : "MISSED");
+  // One line for --cases to read.
+  std::printf("row fps=%.2f scale=%.2f draws=%.1f triangles=%.0f changes=%.1f world_ms=%.2f upscale_ms=%.2f ui_ms=%.2f",
+              scene_fps, rn.world_scale_for({width, height}), counts.draws / frames, counts.triangles / frames,
+              counts.changes / frames, prof.world / profiled, prof.upscale / profiled, prof.ui / profiled);
+  if (open_world) std::printf(" traffic=%.2f", double(traffic_seen) / frames);
+  std::printf("\n");
   // A frame that drew nothing, or a scene standing still, is not the work the figure claims.
   const float seconds = float(frames) / 60.f;
   if (drawn_min < 1 || triangles_min < 1 || !car || driven < 1.f * seconds) {
     std::fprintf(stderr, "render_bench: %s\n",
                  !car ? "no car to follow" : driven < 1.f * seconds ? "the car stood still" : "a frame drew nothing");
+    return 1;
+  }
+  // The open world is measured for its traffic: a run that never had any in view measured the
+  // empty streets.
+  if (open_world && traffic_frames == 0) {
+    std::fprintf(stderr, "render_bench: no traffic car was in view in any measured frame\n");
     return 1;
   }
   return 0;

@@ -6,9 +6,9 @@
 //   still_menu_bench [--seconds S] [--lead-in S] [--frame-cap N] [--width W] [--height H]
 //                    [--screenshot FILE]
 //
-// It runs itself again on two cores (taskset) with LP_NUM_THREADS=2, under xvfb-run when there is
-// no display. The time counted is the whole process's (every renderer thread), not the X
-// server's. It fails when no frame was drawn in the measured time or no window opened, and
+// It runs itself again on two cores (`taskset -c 0,1`, unless a `taskset` in front already chose
+// its cores) with LP_NUM_THREADS=2, under xvfb-run when there is no display. The time counted is
+// the whole process's (every renderer thread), not the X server's. It fails when no frame was drawn in the measured time or no window opened, and
 // exits 77 (skipped) when there is neither a display nor xvfb-run.
 #include <CLI/CLI.hpp>
 
@@ -25,6 +25,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/prefs/pref_store.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ double cpu_seconds() {
 }
 
 int relaunch(int argc, char** argv, int width, int height) {
-  std::string cmd;
-  if (std::system("command -v taskset >/dev/null 2>&1") == 0 && std::thread::hardware_concurrency() >= 2)
-    cmd += "taskset -c 0,1 ";
+  // Cores 0 and 1 unless a `taskset` in front chose them: the child keeps those.
+  std::string cmd = bench::default_pinning();
   cmd += "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_STILL_MENU_CHILD=1 ";
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {

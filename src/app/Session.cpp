@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/ads_sdk/network_config.h"
 #include "platform/audio/audio_backend.h"
@@ -105,6 +108,12 @@ std::vector<std::string> Session::damaged_files(const std::optional<std::filesys
 }
 
 Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
+#if defined(__GLIBC__)
+  // Big blocks (textures, vertex data, a scene's lists) mapped on their own and unmapped when
+  // freed. glibc otherwise raises this threshold each time such a block is freed, after which
+  // they come from the heap and leave holes it keeps: resident memory grew scene by scene.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   frame_ticks_ = engine::ticks_per_second / fps_;
   // The engine first: the saved data, the configuration and the log lines of reading them are
   // its own, and nothing of an engine before it carries over.
@@ -139,8 +148,14 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     engine::Audio::backend().update();
     // A scene change and a pause are where a player may stop, for a while or for good; a signal
     // ends the game once this frame's changes are written.
-    const bool stop = e->scenes_loaded() != scenes_seen_ || (e->time_scale() == 0.f && scale_seen_ > 0.f);
+    const bool new_scene = e->scenes_loaded() != scenes_seen_;
+    const bool stop = new_scene || (e->time_scale() == 0.f && scale_seen_ > 0.f);
     scenes_seen_ = e->scenes_loaded();
+#if defined(__GLIBC__)
+    // The scene before is gone: give its freed memory back to the system, which glibc otherwise
+    // keeps in its heaps, so that the resident size does not grow scene by scene.
+    if (new_scene) malloc_trim(0);
+#endif
     scale_seen_ = e->time_scale();
     const int sig = ExitSignals::caught();
     if (stop || sig) saves_.save_now(engine::prefs(*e), e->real_time());

@@ -153,18 +153,15 @@ const std::vector<std::string>& hud_icon_names() {
 }
 
 void make_hud_icons() {
-  if (engine::TextureLibrary::get(drawings().front().first)) return;
-  // Drawn once a process; each engine gets its own copy.
-  static const std::vector<engine::TextureImage> images = [] {
-    std::vector<engine::TextureImage> out;
-    for (const auto& [name, draw] : drawings()) {
+  if (engine::TextureLibrary::version(drawings().front().first)) return;
+  // Each drawn when the renderer first asks for it, and let go once uploaded (a few ms of
+  // drawing against 64 kB kept twice an icon).
+  for (std::size_t i = 0; i < drawings().size(); ++i)
+    engine::TextureLibrary::put_made(drawings()[i].first, [i] {
       TexturePainter p(pixels);
-      draw(p);
-      out.push_back(p.image());
-    }
-    return out;
-  }();
-  for (std::size_t i = 0; i < images.size(); ++i) engine::TextureLibrary::put(drawings()[i].first, images[i]);
+      drawings()[i].second(p);
+      return p.image();
+    });
 }
 
 }  // namespace scenes::play

@@ -319,9 +319,11 @@ void make_textures() {
   engine::TextureLibrary::put("play_highway", road(20.f, 900.f, true));
   engine::TextureLibrary::put("play_stripes", stripes());
   engine::TextureLibrary::put("play_scorched", scorched());
-  engine::TextureLibrary::put("city_atlas", atlas(false));
+  // Made when first drawn, and let go once uploaded: 4 MB each that would stay twice (here and
+  // in the renderer), and the dusk one is never made in a day level.
+  engine::TextureLibrary::put_made("city_atlas", [] { return atlas(false); });
   // The same city at dusk, with lit windows: what the districts wear in the late levels.
-  engine::TextureLibrary::put("city_atlas_dusk", atlas(true));
+  engine::TextureLibrary::put_made("city_atlas_dusk", [] { return atlas(true); });
   engine::TextureLibrary::put("city_zebra", zebra());
 }
 

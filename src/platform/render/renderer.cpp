@@ -678,6 +678,7 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   text_->end_frame();
+  textures_->end_frame();
   const WorldStats& ws = world_->stats();
   stats_.items = ws.items;
   stats_.drawn = ws.drawn;

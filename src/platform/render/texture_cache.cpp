@@ -43,6 +43,11 @@ TextureCache::~TextureCache() {
 unsigned TextureCache::find(std::string_view name) {
   if (name.empty()) return 0;
   if (auto t = targets_.find(name); t != targets_.end()) return t->second.color;
+  // Uploaded and unchanged: the library's pixels are not needed (they may have been let go).
+  if (auto up = images_.find(name); up != images_.end() && up->second.version == TextureLibrary::version(name)) {
+    up->second.last_used = frame_;
+    return up->second.id;
+  }
   const TextureImage* img = TextureLibrary::get(name);
   if (!img || img->width <= 0 || img->height <= 0 ||
       img->rgba.size() < std::size_t(img->width) * std::size_t(img->height) * 4)
@@ -56,8 +61,24 @@ unsigned TextureCache::find(std::string_view name) {
   if (it->second.version != img->version) {
     upload(it->second.id, *img);
     it->second.version = img->version;
+    // GL holds the picture now: a picture the library can make again need not stay twice.
+    TextureLibrary::release_pixels(name);
   }
+  it->second.last_used = frame_;
   return it->second.id;
+}
+
+void TextureCache::end_frame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (frame_ - it->second.last_used > keep_frames) {
+      glDeleteTextures(1, &it->second.id);
+      it = images_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 RenderTarget& TextureCache::target(const std::string& name, int size) {

@@ -1,6 +1,8 @@
 #pragma once
 // GL textures by name: the generated images of the TextureLibrary (uploaded again when their
 // version changes) and the render targets of cameras that draw into a texture (the minimap).
+// An image not asked for in a while (the menu's flags in play, the day's city atlas at dusk) is
+// let go, its library copy kept: on a software renderer a texture is one more copy in memory.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,15 +35,21 @@ class TextureCache {
   unsigned white() const { return white_; }
   // A square target, made (or remade at a new size) on first use.
   RenderTarget& target(const std::string& name, int size);
+  // Once a frame: lets go of the images unused for keep_frames (they upload again if asked for).
+  void end_frame();
+  static constexpr std::uint64_t keep_frames = 600;
+  std::size_t images() const { return images_.size(); }
 
  private:
   struct Uploaded {
     unsigned id = 0;
     std::uint64_t version = 0;
+    std::uint64_t last_used = 0;
   };
   std::map<std::string, Uploaded, std::less<>> images_;
   std::map<std::string, RenderTarget, std::less<>> targets_;
   unsigned white_ = 0;
+  std::uint64_t frame_ = 0;
 };
 
 }  // namespace engine::render

@@ -75,13 +75,6 @@ void main() {
 }  // namespace
 
 UiPainter::UiPainter() {
-  for (int i = 0; i < variants; ++i) {
-    std::string defs;
-    if (i & rounded) defs += "#define ROUNDED\n";
-    if (i & textured) defs += "#define TEXTURED\n";
-    if (i & radial) defs += "#define RADIAL\n";
-    shaders_[i] = std::make_unique<Shader>(vertex_src, fragment_src, defs);
-  }
   const float corners[] = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -113,7 +106,17 @@ void UiPainter::draw(const ui::Box& shape, const ui::Box& clip, const Paint& p) 
   const glm::vec2 ss = shape.size(), cs = clip.size();
   if (ss.x <= 0.f || ss.y <= 0.f || cs.x <= 0.f || cs.y <= 0.f || p.color.a <= 0.f) return;
   const int variant = (p.corner_radius > 0.f ? rounded : 0) | (p.texture ? textured : 0) | (p.radial ? radial : 0);
-  Shader& s = *shaders_[variant];
+  auto& made = shaders_[variant];
+  if (!made) {
+    // Built on first use: a software renderer keeps a program's compiled code, about 2 MB each,
+    // and most screens use only some of the eight.
+    std::string defs;
+    if (variant & rounded) defs += "#define ROUNDED\n";
+    if (variant & textured) defs += "#define TEXTURED\n";
+    if (variant & radial) defs += "#define RADIAL\n";
+    made = std::make_unique<Shader>(vertex_src, fragment_src, defs);
+  }
+  Shader& s = *made;
   if (variant != current_) {
     s.use();
     current_ = variant;

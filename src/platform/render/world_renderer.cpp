@@ -406,6 +406,8 @@ View WorldRenderer::view_of(const Camera& cam, float aspect, int viewport_height
 
 void WorldRenderer::collect(const Engine& e, double time) {
   time_ = time;
+  // Before this frame's uploads: a scene just loaded then never holds the last one's meshes too.
+  release_unused();
   items_.clear();
   points_.clear();
   // One walk over the active objects finds everything drawn; inactive branches are skipped whole.
@@ -491,7 +493,6 @@ void WorldRenderer::collect(const Engine& e, double time) {
       items_.push_back(it);
     }
   }
-  release_unused();
 
   // Cars get a soft shadow under them on the low tier; skid marks stay on the road a while.
   blobs_.clear();
