@@ -21,7 +21,10 @@ void TrafficYield::on_start() {
   body_ = object().get<engine::RigidBody>();
   world_ = engine::PhysicsWorld::of(engine());
   if (const engine::Object* l = leader.get()) leader_yield_ = l->get<TrafficYield>();
-  if (pathFollower* f = follower_.get()) cruise_ = speed_ = wanted_ = f->speed;
+  if (pathFollower* f = follower_.get()) {
+    cruise_ = speed_ = wanted_ = f->speed;
+    f->ride(*this);
+  }
   // The cars of a loop look on different frames, the same ones on every run.
   const glm::vec3 at = transform().position();
   look_in_ = int(std::abs(std::floor(at.x + at.z))) % look_every;
@@ -51,9 +54,9 @@ float TrafficYield::room_ahead(float look) const {
   return room;
 }
 
-void TrafficYield::on_frame() {
-  pathFollower* f = follower_.get();
-  if (!f || !f->enabled()) return;  // a wreck, or no path to drive
+void TrafficYield::after_follower_frame(pathFollower& follower) {
+  pathFollower* f = &follower;
+  if (!f->enabled()) return;  // a wreck, or no path to drive
   const engine::RigidBody* body = body_.get();
   // A resting body has nobody within its wake distance: nothing to wait for.
   if (body && body->rest_clearance() > 0.f) {

@@ -27,7 +27,9 @@ class TrafficYield : public engine::Behaviour {
   static constexpr int look_every = 4;
 
   void on_start() override;
-  void on_frame() override;
+  // Its frame, called by its pathFollower right after the follower's own (see
+  // pathFollower::ride): it has no frame hook of its own.
+  void after_follower_frame(pathFollower& f);
 
   float cruise_speed() const { return cruise_; }
   float speed() const { return speed_; }

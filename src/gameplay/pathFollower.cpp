@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "gameplay/TrafficYield.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -63,7 +64,15 @@ engine::Object* pathFollower::target() {
   return point;
 }
 
+void pathFollower::ride(TrafficYield& y) { yield_ = &y; }
+
 void pathFollower::on_frame() {
+  move();
+  // As the frame loop would call it: it rides once started, and shares this one's object.
+  if (yield_ && yield_->enabled()) yield_->after_follower_frame(*this);
+}
+
+void pathFollower::move() {
   engine::Transform& t = transform();
   const float dt = engine().delta_time();
 

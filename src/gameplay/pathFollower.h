@@ -14,6 +14,8 @@
 #include "platform/core/ref.h"
 #include "platform/physics/rigid_body.h"
 
+class TrafficYield;
+
 class pathFollower : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::Object>> path;
@@ -30,11 +32,20 @@ class pathFollower : public engine::Behaviour {
   // Frames it may now go between writes of its Transform (1: every frame).
   int frames_per_write() const;
 
+  // The traffic car's eyes on the same object, which set its speed: they look right after each
+  // of its frames, where their own turn in the frame loop came, at the cost of one call for both.
+  void ride(TrafficYield& y);
+
  private:
   engine::Object* target();  // the point it heads for, the path checked; null when broken
   bool advance(int frames, float time, glm::vec3& facing_point);
   void write(engine::Transform& t, glm::vec3 at, glm::vec3 facing_point);
   void scaled_frame(engine::Transform& t, float dt);
+  void move();  // one frame along the path
+
+  // On the same object, so it lives as long as this one and is as active: only its own switch
+  // is to be asked.
+  TrafficYield* yield_ = nullptr;
 
   bool warned_ = false;  // a broken path is reported once, not every frame
   engine::Ref<engine::RigidBody> body_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -132,6 +134,30 @@ TEST(Objects, HandlesEmptyWithTheirObjectAndChildrenGoToo) {
   EXPECT_FALSE(c);
   EXPECT_FALSE(comp);
   EXPECT_EQ(e.object_count(), 0u);
+}
+
+struct Base : engine::Component {};
+struct Derived : Base {};
+struct Other : engine::Component {};
+
+TEST(Objects, GetFindsTheFirstOfAKindAndWhatIsAddedAfterAMiss) {
+  Engine e;
+  auto& o = e.create("o");
+  EXPECT_EQ(o.get<Base>(), nullptr);
+  EXPECT_EQ(o.get<Other>(), nullptr);
+  auto& d = o.add<Derived>();
+  EXPECT_EQ(o.get<Base>(), &d) << "a miss kept from before is forgotten when a component comes";
+  EXPECT_EQ(o.get<Derived>(), &d);
+  EXPECT_EQ(o.get<Other>(), nullptr);
+  auto& later = o.add<Base>();
+  EXPECT_EQ(o.get<Base>(), &d) << "still the first of its kind";
+  const Object& ro = o;
+  EXPECT_EQ(ro.get<const Base>(), &d);
+  auto& other = o.add<Other>();
+  EXPECT_EQ(o.get<Other>(), &other);
+  std::vector<Base*> all;
+  o.get_all_in_children(all);
+  EXPECT_EQ(all, (std::vector<Base*>{&d, &later}));
 }
 
 TEST(Objects, TemplatesSpawnFreshCopies) {

@@ -23,10 +23,20 @@ std::vector<Engine*>& current_stack() {
   static std::vector<Engine*> s;
   return s;
 }
+// Its newest, kept beside it: behaviours and packages ask for it many times a frame.
+Engine* newest = nullptr;
+void push_current(Engine* e) {
+  current_stack().push_back(e);
+  newest = e;
+}
+void popped_current() {
+  const auto& stack = current_stack();
+  newest = stack.empty() ? nullptr : stack.back();
+}
 }  // namespace
 
 Engine::Engine() : services_(std::make_unique<Services>(*this)) {
-  current_stack().push_back(this);
+  push_current(this);
   url_opener_ = [](const std::string& url) { log("open url: " + url); };
 }
 
@@ -52,6 +62,7 @@ Engine::~Engine() {
   }
   auto& stack = current_stack();
   stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+  popped_current();
 }
 
 Engine& Engine::current() {
@@ -63,17 +74,15 @@ Engine& Engine::current() {
   return *e;
 }
 
-Engine* Engine::current_or_null() {
-  const auto& stack = current_stack();
-  return stack.empty() ? nullptr : stack.back();
-}
+Engine* Engine::current_or_null() { return newest; }
 
-Engine::Scope::Scope(Engine& e) : engine_(&e) { current_stack().push_back(&e); }
+Engine::Scope::Scope(Engine& e) : engine_(&e) { push_current(&e); }
 
 Engine::Scope::~Scope() {
   auto& stack = current_stack();
   auto it = std::find(stack.rbegin(), stack.rend(), engine_);
   if (it != stack.rend()) stack.erase(std::next(it).base());
+  popped_current();
 }
 
 // --- scenes ----------------------------------------------------------------------------------

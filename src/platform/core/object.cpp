@@ -75,6 +75,7 @@ void Object::attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  found_.clear();
   engine_.component_added(*raw);
 }
 

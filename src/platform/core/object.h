@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -44,11 +45,20 @@ class Object : public Lifetime {
     attach(std::move(c));
     return ref;
   }
+  // The first component that is a T. Each type's answer is kept, since behaviours ask every
+  // frame and a cast per component is dear; components are only ever added, and adding one
+  // forgets the answers. An object being freed is searched afresh.
   template <class T>
   T* get() const {
+    const std::type_info* key = &typeid(T*);
+    if (!dead_)
+      for (const Found& f : found_)
+        if (f.type == key) return static_cast<T*>(const_cast<void*>(f.at));
+    T* hit = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((hit = dynamic_cast<T*>(c.get()))) break;
+    if (!dead_) found_.push_back({key, hit});
+    return hit;
   }
   template <class T>
   T* get_in_children() const {
@@ -89,6 +99,11 @@ class Object : public Lifetime {
   bool keep_ = false;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
+  struct Found {
+    const std::type_info* type;
+    const void* at;  // the T* that get<T> found, or null
+  };
+  mutable std::vector<Found> found_;  // declared before components_, so that it outlives them
   std::vector<std::unique_ptr<Component>> components_;
 };
 

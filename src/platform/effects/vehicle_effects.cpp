@@ -66,13 +66,15 @@ float VehicleEffects::wheel_slide(int i) const {
   const VehicleController* vc = controller();
   const RigidBody* rb = body_of();
   if (!vc || !rb || i < 0 || i > 3) return 0.f;
-  const Transform& t = transform();
   const glm::vec3 v = rb->velocity();
-  const glm::vec3 right = t.rotation() * glm::vec3(1.f, 0.f, 0.f);
-  const float sideways = std::abs(glm::dot(v, right));
+  const glm::vec3 right = transform().rotation() * glm::vec3(1.f, 0.f, 0.f);
+  return slide_of(*vc, i, v, std::abs(glm::dot(v, right)));
+}
+
+float VehicleEffects::slide_of(const VehicleController& vc, int i, glm::vec3 v, float sideways) const {
   float s = std::clamp((sideways - slide_from) / 5.f, 0.f, 1.f);
-  s = std::max(s, std::clamp((vc->wheel_slip(i) - spin_from) / 6.f, 0.f, 1.f));
-  if (vc->wheel_locked(i) && glm::length(v) > 3.f) s = std::max(s, 0.7f);
+  s = std::max(s, std::clamp((vc.wheel_slip(i) - spin_from) / 6.f, 0.f, 1.f));
+  if (vc.wheel_locked(i) && glm::length(v) > 3.f) s = std::max(s, 0.7f);
   // Airborne wheels leave nothing on the road.
   if (std::abs(v.y) > 4.f) s = 0.f;
   return s;
@@ -107,8 +109,9 @@ void VehicleEffects::on_late_frame() {
     const double now = engine().game_time();
     const bool look = on_road && (road_checked_ < 0.0 || now - road_checked_ >= 0.1 || now < road_checked_);
     if (look) road_checked_ = now;
+    const float sideways = std::abs(glm::dot(v, transform().rotation() * glm::vec3(1.f, 0.f, 0.f)));
     for (int i = 0; i < 4; ++i) {
-      const float s = wheel_slide(i);
+      const float s = slide_of(*vc, i, v, sideways);
       const glm::vec3 p = contact_point(i);
       if (look) off_road_[i] = !on_road(p);
       const bool off = on_road && off_road_[i];

@@ -51,6 +51,9 @@ class VehicleEffects : public Behaviour {
   mutable Ref<VehicleController> vehicle_;
   mutable Ref<RigidBody> rigid_;
   glm::vec3 contact_point(int i) const;
+  // wheel_slide with what the four wheels share worked out once: the body's velocity and how
+  // fast it goes sideways.
+  float slide_of(const VehicleController& vc, int i, glm::vec3 v, float sideways) const;
   void darken();
   float owed_smoke_ = 0.f, owed_dust_ = 0.f, owed_engine_ = 0.f;
   // The road under each wheel, looked up a few times a second (a fade of dust hides the lag).

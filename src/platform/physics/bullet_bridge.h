@@ -120,6 +120,7 @@ struct PhysicsWorld::Impl {
     int activation;
   };
   bool recording = false;
+  bool timing = false;  // Bullet's own step timed where the game takes it (see time_steps)
   double bullet_seconds = 0.0;
   std::vector<BodyState> recorded;
   std::vector<std::size_t> recorded_from;  // each step's first entry in recorded

@@ -224,8 +224,8 @@ void PhysicsWorld::step(float dt) {
   w.update_rest();
   w.run_pre_steps(dt);
   for (BodyRec* r : w.movers) r->prev_velocity = r->body->getLinearVelocity();
-  if (w.recording) {
-    w.record_state();
+  if (w.recording || w.timing) {
+    if (w.recording) w.record_state();
     const auto t0 = std::chrono::steady_clock::now();
     w.world.stepSimulation(dt, 0);
     w.bullet_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -250,6 +250,7 @@ void PhysicsWorld::record_steps(bool on, std::size_t steps) {
   w.recorded.resize(had + more);
   w.recorded.resize(had);
 }
+void PhysicsWorld::time_steps(bool on) { impl_->timing = on; }
 void PhysicsWorld::drop_recorded() {
   impl_->recorded.clear();
   impl_->recorded_from.clear();

@@ -81,6 +81,9 @@ class PhysicsWorld {
   // bodies back as they were before recorded step i, so that step_bare() then does the work of
   // the same world in the same state, traffic and all, with nothing of the engine around it.
   void record_steps(bool on, std::size_t expected_steps = 0);
+  // Adds up Bullet's own step time as recording does, but records nothing: Bullet timed in its
+  // place in the frame, the caches as the game leaves them, for the bare side of a benchmark.
+  void time_steps(bool on);
   double recorded_bullet_seconds() const;
   std::size_t recorded_steps() const;
   void replay(std::size_t step);
