@@ -619,7 +619,7 @@ TEST(UiLayerHudChild, AKeptHudWithItsChangingWidgetsShowsWhatDrawingItWholeShows
 }
 
 TEST(UiLayerHud, AKeptHudDrawsTheSamePictureUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_UI_LAYER_HUD_CHILD=1", "UiLayerHudChild.*", "child.log");
 }
 
@@ -696,7 +696,7 @@ TEST(UiLayerPlayChild, InPlayTheHudIsKeptAndOnlyItsChangingPartsAreDrawnAgain) {
 }
 
 TEST(UiLayerPlay, InPlayTheHudIsKeptUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_UI_LAYER_PLAY_CHILD=1", "UiLayerPlayChild.*", "child.log");
 }
 
