@@ -49,8 +49,9 @@ double cpu_seconds() {
 
 struct FrameStatsSum {
   double gather = 0, cams = 0, shadows = 0, world = 0, wc = 0, particles = 0, upscale = 0, ui = 0;
-  double draws = 0, triangles = 0, changes = 0, sprites = 0, covered = 0;
+  double draws = 0, triangles = 0, changes = 0, sprites = 0, covered = 0, samples = 0;
   void add(const engine::render::FrameStats& s) {
+    samples += std::max(s.samples_per_pixel, 0.0);
     gather += s.gather_ms;
     cams += s.texture_cameras_ms;
     shadows += s.shadows_ms;
@@ -252,9 +253,9 @@ int main(int argc, char** argv) {
               counts.draws / frames, counts.triangles / frames, counts.changes / frames, counts.sprites / frames,
               100.0 * counts.covered / frames);
   std::printf("stages (ms)     gather %.2f, texture cameras %.2f, shadows %.2f, world %.2f, world canvases %.2f, particles %.2f, "
-              "upscale %.2f, screen UI %.2f\n",
+              "upscale %.2f, screen UI %.2f; %.2f samples passed per 3D pixel\n",
               prof.gather / profiled, prof.cams / profiled, prof.shadows / profiled, prof.world / profiled, prof.wc / profiled,
-              prof.particles / profiled, prof.upscale / profiled, prof.ui / profiled);
+              prof.particles / profiled, prof.upscale / profiled, prof.ui / profiled, prof.samples / profiled);
   std::printf("ratio           %.2f of the empty frame rate\n", scene_fps / empty_fps);
   std::printf("work            every measured frame drew %d mesh parts or more (%ld triangles), the car moved %.0f m\n",
               drawn_min, triangles_min, driven);
