@@ -350,7 +350,6 @@ bool inside(const Planes& p, const glm::vec3& c, float r) {
 constexpr float merged_radius = 15.f, ground_below = 0.6f;
 MeshData ground_last(const MeshData& d) {
   MeshData out = d;
-  if (d.bounding_radius < merged_radius) return out;
   const auto ground = [&](std::size_t t) {
     for (std::size_t k = 0; k < 3; ++k) {
       const std::uint32_t i = d.indices[t + k];
@@ -600,8 +599,11 @@ int WorldRenderer::custom_slot(const std::shared_ptr<const MeshAsset>& asset) {
   c.id = asset->id();
   c.asset = asset;
   c.last_frame = frame_;
-  c.levels[0] = meshes_.upload(ground_last(detail));
-  c.levels[1] = asset->has_coarse() ? meshes_.upload(ground_last(asset->level(1))) : MeshLibrary::GpuMesh{};
+  const auto upload = [&](const MeshData& d) {
+    return d.bounding_radius < merged_radius ? meshes_.upload(d) : meshes_.upload(ground_last(d));
+  };
+  c.levels[0] = upload(detail);
+  c.levels[1] = asset->has_coarse() ? upload(asset->level(1)) : MeshLibrary::GpuMesh{};
   custom_ids_[c.id] = int(slot);
   return int(slot);
 }
