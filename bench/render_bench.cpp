@@ -60,8 +60,9 @@ double cpu_seconds() {
 
 struct FrameStatsSum {
   double gather = 0, cams = 0, shadows = 0, world = 0, wc = 0, particles = 0, upscale = 0, ui = 0;
-  double draws = 0, triangles = 0, changes = 0, sprites = 0, covered = 0;
+  double draws = 0, triangles = 0, changes = 0, sprites = 0, covered = 0, samples = 0;
   void add(const engine::render::FrameStats& s) {
+    samples += std::max(s.samples_per_pixel, 0.0);
     gather += s.gather_ms;
     cams += s.texture_cameras_ms;
     shadows += s.shadows_ms;
@@ -172,7 +173,7 @@ int run_cases(const std::string& list, int runs, int frames) {
     }
 
   std::printf("\n| case | window | 3D pass | fps (range) | draw calls | triangles | state changes | traffic in view | "
-              "world ms | upscale ms | screen UI ms |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+              "world ms | upscale ms | screen UI ms | samples per 3D pixel |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   struct Dearest {
     const Case* c = nullptr;
     double fps = 1e9;
@@ -191,9 +192,10 @@ int run_cases(const std::string& list, int runs, int frames) {
     auto at = [&](const char* k) { return m->count(k) ? m->at(k) : 0.0; };
     char traffic[32] = "-";
     if (m->count("traffic")) std::snprintf(traffic, sizeof traffic, "%.1f", at("traffic"));
-    std::printf("| %s | %dx%d | %.2f | %.1f (%.1f..%.1f) | %.0f | %.0f | %.0f | %s | %.2f | %.2f | %.2f |\n", c.name, c.width,
-                c.height, at("scale"), med, *std::min_element(fps.begin(), fps.end()), *std::max_element(fps.begin(), fps.end()),
-                at("draws"), at("triangles"), at("changes"), traffic, at("world_ms"), at("upscale_ms"), at("ui_ms"));
+    std::printf("| %s | %dx%d | %.2f | %.1f (%.1f..%.1f) | %.0f | %.0f | %.0f | %s | %.2f | %.2f | %.2f | %.2f |\n", c.name,
+                c.width, c.height, at("scale"), med, *std::min_element(fps.begin(), fps.end()),
+                *std::max_element(fps.begin(), fps.end()), at("draws"), at("triangles"), at("changes"), traffic, at("world_ms"),
+                at("upscale_ms"), at("ui_ms"), at("samples"));
     if (c.goal && med < dearest[c.height].fps) dearest[c.height] = {&c, med};
   }
   std::printf("\n");
@@ -407,9 +409,9 @@ int main(int argc, char** argv) {
               counts.draws / frames, counts.triangles / frames, counts.changes / frames, counts.sprites / frames,
               100.0 * counts.covered / frames);
   std::printf("stages (ms)     gather %.2f, texture cameras %.2f, shadows %.2f, world %.2f, world canvases %.2f, particles %.2f, "
-              "upscale %.2f, screen UI %.2f\n",
+              "upscale %.2f, screen UI %.2f; %.2f samples passed per 3D pixel\n",
               prof.gather / profiled, prof.cams / profiled, prof.shadows / profiled, prof.world / profiled, prof.wc / profiled,
-              prof.particles / profiled, prof.upscale / profiled, prof.ui / profiled);
+              prof.particles / profiled, prof.upscale / profiled, prof.ui / profiled, prof.samples / profiled);
   std::printf("ratio           %.2f of the empty frame rate\n", scene_fps / empty_fps);
   std::printf("work            every measured frame drew %d mesh parts or more (%ld triangles), the car moved %.0f m\n",
               drawn_min, triangles_min, driven);
@@ -418,9 +420,11 @@ int main(int argc, char** argv) {
                 double(traffic_seen) / frames, traffic_max, traffic_frames, frames);
   std::printf("budget          %s (60 fps)\n", scene_fps >= 60.0 ? "met" : "MISSED");
   // One line for --cases to read.
-  std::printf("row fps=%.2f scale=%.2f draws=%.1f triangles=%.0f changes=%.1f world_ms=%.2f upscale_ms=%.2f ui_ms=%.2f",
+  std::printf("row fps=%.2f scale=%.2f draws=%.1f triangles=%.0f changes=%.1f world_ms=%.2f upscale_ms=%.2f ui_ms=%.2f "
+              "samples=%.2f",
               scene_fps, rn.world_scale_for({width, height}), counts.draws / frames, counts.triangles / frames,
-              counts.changes / frames, prof.world / profiled, prof.upscale / profiled, prof.ui / profiled);
+              counts.changes / frames, prof.world / profiled, prof.upscale / profiled, prof.ui / profiled,
+              prof.samples / profiled);
   if (open_world) std::printf(" traffic=%.2f", double(traffic_seen) / frames);
   std::printf("\n");
   // A frame that drew nothing, or a scene standing still, is not the work the figure claims.

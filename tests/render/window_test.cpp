@@ -36,6 +36,7 @@
 #include "platform/render/game_window.h"
 #include "platform/render/mesh_library.h"
 #include "platform/render/quality.h"
+#include "platform/render/world_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -1002,4 +1003,120 @@ TEST(HaloChild, AHeadlightsHaloGlowsOnlyTowardWhereItsLampFaces) {
 TEST(Halo, AHeadlightsHaloGlowsOnlyTowardWhereItsLampFacesUnderXvfb) {
   SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_HALO_CHILD=1", "HaloChild.*", "halo.log");
+}
+
+namespace {
+
+// One pixel of a picture read top down, at a point of the world as the camera sees it.
+glm::ivec3 colour_at(const std::vector<unsigned char>& rgba, int w, int h, const glm::mat4& view_proj, glm::vec3 p) {
+  const glm::vec4 c = view_proj * glm::vec4(p, 1.f);
+  const int x = std::clamp(int((c.x / c.w * 0.5f + 0.5f) * float(w)), 0, w - 1);
+  const int y = std::clamp(int((0.5f - c.y / c.w * 0.5f) * float(h)), 0, h - 1);
+  const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+}  // namespace
+
+// The child half: a merged piece of city (its slab laid down before the block on it, as the
+// districts are), a road over the ground plane, and the sky above them, at both tiers with the
+// 3D pass at full size and scaled up. Drawing the ground late and the sky last must leave each
+// where it shows.
+TEST(DrawOrderChild, GroundUnderBlocksAndRoadsAndTheSkyShowWhereNothingCoversThem) {
+  if (!std::getenv("SIREN_DRAW_ORDER_CHILD")) GTEST_SKIP() << "runs inside DrawOrder, under Xvfb";
+  siren::SessionOptions so;
+  so.register_game = false;
+  siren::Session session(so);
+  engine::Engine& e = session.engine();
+  engine::Object* cam = nullptr;
+  e.register_scene("DrawOrder", [&cam](engine::Engine& eng) {
+    cam = &eng.create("Camera");
+    cam->add<engine::Camera>().clear_color = {0.3f, 0.5f, 0.9f, 1.f};
+    cam->transform.set_local_position({0.f, 12.f, -40.f});
+    cam->transform.look_at({0.f, 2.f, 0.f});
+    auto material = [](glm::vec3 c) {
+      engine::Material m;
+      m.color = glm::vec4(c, 1.f);
+      return m;
+    };
+    engine::Object& ground = eng.create("Ground");
+    ground.add<engine::MeshRenderer>(engine::Shape::plane, material({0.5f, 0.5f, 0.5f}));
+    ground.transform.set_local_scale({400.f, 1.f, 400.f});
+    engine::Object& road = eng.create("Road");
+    road.add<engine::MeshRenderer>(engine::Shape::plane, material({0.1f, 0.2f, 0.8f}));
+    road.transform.set_local_position({0.f, 0.02f, -22.f});
+    road.transform.set_local_scale({200.f, 1.f, 4.f});
+    // The slab first, the block on it after, in one part: as the districts are made.
+    engine::MeshData slab = engine::render::MeshLibrary::build(engine::Shape::plane);
+    const engine::MeshData box = engine::render::MeshLibrary::build(engine::Shape::box);
+    for (auto& v : slab.vertices) v.position = v.position * glm::vec3(30.f, 1.f, 30.f) + glm::vec3(0.f, 0.1f, 0.f);
+    const auto first = std::uint32_t(slab.vertices.size());
+    for (engine::MeshVertex v : box.vertices) {
+      v.position = v.position * 4.f + glm::vec3(0.f, 2.f, 0.f);
+      slab.vertices.push_back(v);
+    }
+    for (std::uint32_t i : box.indices) slab.indices.push_back(first + i);
+    slab.parts = {{0u, std::uint32_t(slab.indices.size())}};
+    slab.bounding_radius = 22.f;
+    engine::Material look = material({0.1f, 0.6f, 0.1f});
+    engine::Object& block = eng.create("Block");
+    block.add<engine::MeshRenderer>(engine::MeshAsset::make("block", slab), std::vector<engine::Material>{look});
+  });
+  engine::render::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 360;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  ASSERT_TRUE(win) << error;
+  e.load_scene("DrawOrder");
+  session.frames(2);
+  ASSERT_TRUE(cam);
+  const engine::Camera& c = *cam->get<engine::Camera>();
+  const glm::vec3 haze = engine::render::WorldRenderer::horizon_of(glm::vec3(c.clear_color)) * 255.f;
+  for (engine::render::Quality q : {engine::render::Quality::low, engine::render::Quality::high})
+    for (float scale : {1.f, 0.5f}) {
+      SCOPED_TRACE(std::string(engine::render::quality_name(q)) + " at " + std::to_string(scale));
+      win->set_quality(q);
+      win->renderer().set_world_scale(scale);
+      int w = 0, h = 0;
+      std::vector<unsigned char> shot;
+      for (int f = 0; f < 2; ++f) {
+        win->pump(e);
+        session.frame();
+        win->draw(e);
+        shot = win->window().read_pixels(w, h);
+        win->present();
+      }
+      ASSERT_EQ(shot.size(), std::size_t(w) * std::size_t(h) * 4);
+      const glm::mat4 vp = engine::render::WorldRenderer::view_of(c, float(w) / float(h), h).view_proj;
+      const glm::ivec3 road = colour_at(shot, w, h, vp, {6.f, 0.02f, -22.f});
+      const glm::ivec3 ground = colour_at(shot, w, h, vp, {6.f, 0.f, -17.5f});
+      glm::ivec3 slab{0, 255, 0};
+      for (glm::vec2 at : {glm::vec2(-10.f, -10.f), glm::vec2(10.f, -10.f), glm::vec2(-10.f, 9.f), glm::vec2(10.f, 9.f)}) {
+        const glm::ivec3 s = colour_at(shot, w, h, vp, {at.x, 0.1f, at.y});
+        if (s.g - s.r < slab.g - slab.r) slab = s;  // the least green of its four quarters
+      }
+      const glm::ivec3 block = colour_at(shot, w, h, vp, {0.f, 2.f, -2.f});
+      EXPECT_GT(road.b, road.r + 60) << "the road is under the ground";
+      EXPECT_LT(std::abs(ground.r - ground.b), 30) << "the ground beside the road is not grey";
+      EXPECT_GT(ground.r, 40) << "the ground beside the road is not drawn";
+      EXPECT_GT(slab.g, slab.r + 40) << "the slab is not drawn";
+      // The same colour on the block's front as on the slab, but in the shade of the sun: darker.
+      EXPECT_GT(block.g, block.r + 20) << "the block is not drawn";
+      EXPECT_LT(block.g, slab.g - 10) << "the slab shows through the block";
+      // The top row is sky (its zenith and clouds), not the haze the frame is cleared to.
+      int sky = 0;
+      for (int x = 0; x < w; ++x) {
+        const std::size_t i = std::size_t(x) * 4;
+        if (std::abs(float(shot[i]) - haze.r) + std::abs(float(shot[i + 1]) - haze.g) > 24.f) ++sky;
+      }
+      EXPECT_GT(sky, w / 2) << "the sky is not drawn where nothing covers it";
+    }
+  win.reset();
+  engine::render::GameWindow::shut_down();
+}
+
+TEST(DrawOrder, GroundUnderBlocksAndRoadsAndTheSkyShowWhereNothingCoversThemUnderXvfb) {
+  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  expect_child_passes("SIREN_DRAW_ORDER_CHILD=1", "DrawOrderChild.*", "draw_order.log");
 }

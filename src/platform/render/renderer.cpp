@@ -102,6 +102,7 @@ Renderer::~Renderer() {
   if (offscreen_.framebuffer) glDeleteFramebuffers(1, &offscreen_.framebuffer);
   if (offscreen_.color) glDeleteTextures(1, &offscreen_.color);
   if (offscreen_.depth) glDeleteRenderbuffers(1, &offscreen_.depth);
+  if (samples_query_) glDeleteQueries(1, &samples_query_);
 }
 
 bool Renderer::prepare_offscreen(int width, int height) {
@@ -118,6 +119,9 @@ bool Renderer::prepare_offscreen(int width, int height) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // The screen's edge pixels filter the world's own edge, not the far side's wrapped round.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
@@ -540,7 +544,18 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     const glm::vec3 haze = v.fog_color;
     glClearColor(haze.r, haze.g, haze.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+#ifndef __EMSCRIPTEN__
+    // The overdraw, counted only while profiling: waiting for the count would stall the frame.
+    const bool count_samples = profiling_ && desktop_gl();
+    if (count_samples) {
+      if (!samples_query_) glGenQueries(1, &samples_query_);
+      glBeginQuery(GL_SAMPLES_PASSED, samples_query_);
+    }
+#endif
     world_->draw_opaque(v);
+    // Handed to the rasterizer now, and again before the UI: llvmpipe's threads shade what is
+    // queued while this thread goes on with the rest of the frame, instead of all at the swap.
+    glFlush();
     world_->draw_sky(v);
     clock.lap(stats_.world_ms);
 
@@ -565,9 +580,20 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     world_->draw_transparent(v);
     clock.lap(stats_.world_ms);
     world_->draw_particles(v);
+    glFlush();
     clock.lap(stats_.particles_ms);
+#ifndef __EMSCRIPTEN__
+    if (count_samples) {
+      glEndQuery(GL_SAMPLES_PASSED);
+      GLuint64 passed = 0;
+      glGetQueryObjectui64v(samples_query_, GL_QUERY_RESULT, &passed);
+      const int per_pixel = smooth && smooth_.samples ? smooth_.samples : 1;
+      stats_.samples_per_pixel = double(passed) / (double(wv.width) * double(wv.height) * double(per_pixel));
+    }
+#endif
     if (scaled && !(reuse || keep)) {
-      // A textured triangle over the screen: a scaled blit takes llvmpipe several times longer.
+      // A textured triangle over the screen, filtered: llvmpipe's scaled blit is no faster, and
+      // unfiltered (half the time) the 3D pass's pixels would show as uneven blocks.
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(vp.x, vp.y, vp.width, vp.height);
       glDisable(GL_SCISSOR_TEST);  // the world canvases may have left one set

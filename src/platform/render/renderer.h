@@ -42,6 +42,11 @@ struct FrameStats {
   // which makes the frame itself a little slower).
   double gather_ms = 0, texture_cameras_ms = 0, shadows_ms = 0, world_ms = 0, world_canvases_ms = 0, particles_ms = 0,
          upscale_ms = 0, ui_ms = 0;
+  // Samples that passed the depth test in the view's world passes (opaque, sky, marks,
+  // see-through, particles) per pixel of the 3D pass, the window's own pixels when it draws at
+  // full size, and per sample of its MSAA: 1 is no overdraw at all. Measured only while
+  // profiling, on desktop GL (GLES 3 counts no samples); -1 when not measured.
+  double samples_per_pixel = -1;
 };
 
 class Shader;
@@ -102,6 +107,7 @@ class Renderer {
     bool tried = false;
   } smooth_;
   bool prepare_smoothed(int width, int height);
+  unsigned samples_query_ = 0;  // GL_SAMPLES_PASSED round the world passes, while profiling
   std::unique_ptr<Shader> fxaa_, upscale_;
   bool prepare_upscale();
   unsigned frame_count_ = 0;

@@ -295,6 +295,8 @@ void main() {
   float f = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
   vec3 c = tone(v_color.rgb);
   if (u_additive > 0.5) {
+    // A glow's faint rim adds under half a step of the screen's colour: it would not show.
+    if (max(c.r, max(c.g, c.b)) * a * (1.0 - f) < 0.5 / 255.0) discard;
     frag = vec4(c * a * (1.0 - f), 0.0);
   } else {
     frag = vec4(mix(c, u_fog_color, f) * a, a);
@@ -339,6 +341,35 @@ bool inside(const Planes& p, const glm::vec3& c, float r) {
   for (const auto& q : p)
     if (glm::dot(glm::vec3(q), c) + q.w < -r) return false;
   return true;
+}
+
+// A merged piece of the city lays its pavements and lawns down before the buildings on them,
+// so in one draw the ground behind a building is shaded and then covered again. Its flat,
+// low, upward faces go to the end of each part instead: the walls in front hide them early.
+// Only the order changes, and no two faces trade places that could lie in one plane.
+constexpr float merged_radius = 15.f, ground_below = 0.6f;
+MeshData ground_last(const MeshData& d) {
+  MeshData out = d;
+  const auto ground = [&](std::size_t t) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::uint32_t i = d.indices[t + k];
+      if (i >= d.vertices.size()) return false;
+      const MeshVertex& v = d.vertices[i];
+      if (v.position.y > ground_below || v.normal.y < 0.9f) return false;
+    }
+    return true;
+  };
+  for (const MeshPart& p : d.parts) {
+    const std::size_t end = std::min<std::size_t>(std::size_t(p.first_index) + p.index_count, d.indices.size());
+    std::size_t at = p.first_index;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t t = p.first_index; t + 3 <= end; t += 3)
+        if (ground(t) == (pass == 1)) {
+          std::copy_n(d.indices.begin() + std::ptrdiff_t(t), 3, out.indices.begin() + std::ptrdiff_t(at));
+          at += 3;
+        }
+  }
+  return out;
 }
 
 }  // namespace
@@ -570,8 +601,11 @@ int WorldRenderer::custom_slot(const std::shared_ptr<const MeshAsset>& asset) {
   c.id = asset->id();
   c.asset = asset;
   c.last_frame = frame_;
-  c.levels[0] = meshes_.upload(detail);
-  c.levels[1] = asset->has_coarse() ? meshes_.upload(asset->level(1)) : MeshLibrary::GpuMesh{};
+  const auto upload = [&](const MeshData& d) {
+    return d.bounding_radius < merged_radius ? meshes_.upload(d) : meshes_.upload(ground_last(d));
+  };
+  c.levels[0] = upload(detail);
+  c.levels[1] = asset->has_coarse() ? upload(asset->level(1)) : MeshLibrary::GpuMesh{};
   custom_ids_[c.id] = int(slot);
   return int(slot);
 }
@@ -803,20 +837,33 @@ void WorldRenderer::draw_opaque(const View& v) {
   const std::vector<float>& dist = dist_;
 
   // Each batch nearest first, and the batches by their nearest item, so what is in front is
-  // drawn first across batches too; the wide ground planes last, so buildings hide them early.
+  // drawn first across batches too; the wide ground planes last, so buildings hide them early,
+  // and the highest of them first: the roads over the ground plane, the ground over the sea.
   struct Batch {
     std::uint64_t key;
     float nearest;
+    float top;
     bool ground;
   };
   std::vector<Batch> batches;
   for (auto& [k, list] : buckets_) {
     if (list.empty()) continue;
-    std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) { return dist[a] < dist[b]; });
-    batches.push_back({k, dist[list.front()], key_mesh(k) == std::uint32_t(Shape::plane)});
+    const bool ground = key_mesh(k) == std::uint32_t(Shape::plane);
+    if (ground) {
+      std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const float ya = items_[a].centre.y, yb = items_[b].centre.y;
+        return ya != yb ? ya > yb : dist[a] < dist[b];
+      });
+    } else {
+      std::sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) { return dist[a] < dist[b]; });
+    }
+    float nearest = dist[list.front()];
+    for (std::uint32_t i : list) nearest = std::min(nearest, dist[i]);
+    batches.push_back({k, nearest, ground ? items_[list.front()].centre.y : 0.f, ground});
   }
   std::sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
     if (a.ground != b.ground) return b.ground;
+    if (a.ground && a.top != b.top) return a.top > b.top;
     return a.nearest != b.nearest ? a.nearest < b.nearest : a.key < b.key;
   });
   scratch_.clear();
