@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
 
   std::printf("renderer        %s, %dx%d, %s quality\n", win->window().gl_renderer().c_str(), width, height,
               engine::render::quality_name(win->renderer().quality()));
-  std::printf("resident        %.1f MB at the start, %.1f MB with the session and the window open\n", before_session / 1024.0,
-              window_open / 1024.0);
+  std::printf("resident        %.1f MB at the start, %.1f MB with the session and the window open\n", double(before_session) / 1024.0,
+              double(window_open) / 1024.0);
   std::printf("\n| scene | peak MB (VmHWM) | resident at its end MB | of it anonymous MB | heap in use / held MB | frames drawn | work |\n|---|---|---|---|---|---|---|\n");
   int failures = 0;
   long worst = 0;
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
       if (traffic_frames == 0) ok = false;
     }
     if (!reset) work += " (peak not reset: counts since the start)";
-    std::printf("| %s | %.1f | %.1f | %.1f | %.1f / %.1f | %d | %s |\n", s->name, peak / 1024.0, rss / 1024.0, anon / 1024.0,
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f / %.1f | %d | %s |\n", s->name, double(peak) / 1024.0, double(rss) / 1024.0, double(anon) / 1024.0,
                 heap_used, heap_held, drawn, work.c_str());
     std::fflush(stdout);
     if (!ok) {
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
       worst_name = s->name;
     }
   }
-  std::printf("\npeak            %.1f MB in %s (goal at most 200 MB in every scene: %s)\n", worst / 1024.0, worst_name,
+  std::printf("\npeak            %.1f MB in %s (goal at most 200 MB in every scene: %s)\n", double(worst) / 1024.0, worst_name,
               worst <= 200L * 1024L ? "met" : "MISSED");
   win.reset();
   session.reset();

@@ -1117,6 +1117,6 @@ TEST(DrawOrderChild, GroundUnderBlocksAndRoadsAndTheSkyShowWhereNothingCoversThe
 }
 
 TEST(DrawOrder, GroundUnderBlocksAndRoadsAndTheSkyShowWhereNothingCoversThemUnderXvfb) {
-  if (!have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  SIREN_NEEDS_XVFB();
   expect_child_passes("SIREN_DRAW_ORDER_CHILD=1", "DrawOrderChild.*", "draw_order.log");
 }
