@@ -18,12 +18,22 @@ float to_segment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
   return glm::length(a + d * t - p);
 }
 
+int cell_of(float v, float size) { return int(std::floor(v / size)); }
+std::int64_t key(int x, int z) { return (std::int64_t(x) << 32) ^ std::int64_t(std::uint32_t(z)); }
+
 }  // namespace
 
 void ThinPropFader::gather() {
   gathered_ = true;
   props_.clear();
-  for (ThinProp* p : engine().components<ThinProp>()) props_.push_back({Ref<ThinProp>(p), p->bounds()});
+  cells_.clear();
+  widest_ = 0.f;
+  for (ThinProp* p : engine().components<ThinProp>()) {
+    const glm::vec4 s = p->bounds();
+    cells_[key(cell_of(s.x, cell_), cell_of(s.z, cell_))].push_back(int(props_.size()));
+    widest_ = std::max(widest_, s.w);
+    props_.push_back({Ref<ThinProp>(p), s});
+  }
 }
 
 void ThinPropFader::on_late_frame() {
@@ -38,7 +48,17 @@ void ThinPropFader::on_late_frame() {
     if (!gathered_) gather();
     const glm::vec3 eye = transform().position();
     const glm::vec3 low = lens->subject, high = lens->subject + glm::vec3(0.f, lens->subject_rise, 0.f);
-    for (const Known& k : props_) {
+    // The cells a prop in the way could stand in, the view line's box widened by the widest prop.
+    const float reach = widest_ + margin + lens->subject_rise;
+    const glm::vec3 lo = glm::min(eye, glm::min(low, high)) - reach, hi = glm::max(eye, glm::max(low, high)) + reach;
+    near_.clear();
+    for (int z = cell_of(lo.z, cell_); z <= cell_of(hi.z, cell_); ++z)
+      for (int x = cell_of(lo.x, cell_); x <= cell_of(hi.x, cell_); ++x)
+        if (const auto it = cells_.find(key(x, z)); it != cells_.end()) near_.insert(near_.end(), it->second.begin(), it->second.end());
+    // In the order they were gathered, as a walk over all of them would meet them.
+    std::sort(near_.begin(), near_.end());
+    for (const int i : near_) {
+      const Known& k = props_[std::size_t(i)];
       ThinProp* p = k.prop.get();
       if (!p || !p->enabled() || !p->object().active()) continue;
       if (to_segment(glm::vec3(k.sphere), eye, low) > k.sphere.w + margin + lens->subject_rise) continue;

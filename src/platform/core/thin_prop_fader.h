@@ -3,6 +3,8 @@
 // the camera to its subject (the car's middle and roof) fade toward ThinProp::faded, and
 // the others come back, eased so nothing pops. While its camera draws nothing or follows
 // nothing it leaves the props as they are; switched off, it shows them all again.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -28,6 +30,12 @@ class ThinPropFader : public Behaviour {
   };
   void gather();
   std::vector<Known> props_;
+  // The props by the ground cell their middle stands in: a frame looks at the few cells round
+  // the view line, not at the whole city's props.
+  static constexpr float cell_ = 16.f;
+  std::unordered_map<std::int64_t, std::vector<int>> cells_;
+  float widest_ = 0.f;  // the largest sphere's radius
+  std::vector<int> near_;
   std::vector<Ref<ThinProp>> fading_;  // not wholly shown now
   bool gathered_ = false;
 };
