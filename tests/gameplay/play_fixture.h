@@ -224,6 +224,13 @@ class PlayScene : public ::testing::Test {
   }
   bool playing(const engine::Ref<engine::AudioSource>& s) const { return s && s->is_playing(); }
 
+  // Clears the scene the last case built (PCGamePlay is registered empty here), for the next build.
+  void clear_scene() {
+    e.load_scene("PCGamePlay");
+    session.frame();
+    cars.clear();
+  }
+
   // The first frame: the scene starts.
   void start(const Saved& s) {
     build(s);

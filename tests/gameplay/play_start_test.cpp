@@ -133,9 +133,7 @@ TEST_F(PlayStart, NoModeChosenLeavesEveryCarHiddenAndNoText) {
 TEST_F(PlayStart, ASavedModeTheGameNeverWritesPlaysTheCareerWithOneErrorLine) {
   for (int saved : {7, -1, 4}) {
     SCOPED_TRACE(saved);
-    PlayScene::e.load_scene("PCGamePlay");  // clears the previous case's scene
-    session.frame();
-    cars.clear();
+    clear_scene();  // the previous case's
     build({.mode = saved, .level = 3});
     session.frame();
     EXPECT_EQ(gm->PCCurrentMode, 1);
@@ -166,9 +164,7 @@ TEST_F(PlayStart, ASavedCarOrLevelOutOfRangeFallsBackWithOneErrorLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved.level * 1000 + c.saved.car);
-    PlayScene::e.load_scene("PCGamePlay");  // clears the previous case's scene
-    session.frame();
-    cars.clear();
+    clear_scene();  // the previous case's
     build(c.saved);
     session.frame();
     EXPECT_EQ(gm->PCCurrentCar, c.car);
@@ -182,9 +178,7 @@ TEST_F(PlayStart, ASavedCarOrLevelOutOfRangeFallsBackWithOneErrorLine) {
 TEST_F(PlayStart, OkStartsTheClockOnlyInTheCareer) {
   for (int mode : {1, 2, 3}) {
     SCOPED_TRACE(mode);
-    PlayScene::e.load_scene("PCGamePlay");
-    session.frame();
-    cars.clear();
+    clear_scene();
     build({.mode = mode, .level = 2});
     session.frame();
     e.set_listener_volume(0.f);

@@ -48,9 +48,7 @@ TEST_F(PlayUI, RetryMenuAndGarageLoadTheirSceneUnfrozenAndKeepTheVolume) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     PCMainUIStatics::isGoToGerage = false;
-    e.load_scene("PCGamePlay");
-    session.frame();
-    cars.clear();
+    clear_scene();
     start({.mode = 1, .level = 1});
     ui->pause();
     ASSERT_TRUE(ui->call(c.button));

@@ -161,9 +161,7 @@ TEST_F(PoliceCar, CheckpointsCompleteAtTheMissionTotalOrOnlyCount) {
   };
   for (const Case c : {Case{10, 10, true}, Case{10, 9, false}, Case{0, 12, false}}) {
     SCOPED_TRACE(c.total * 100 + c.passed);
-    e.load_scene("PCGamePlay");
-    session.frame();
-    cars.clear();
+    clear_scene();
     start({.mode = 3});
     GameManager::OpenWorldTotalCheckPoint = c.total;
     mark_log();

@@ -16,6 +16,7 @@
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/prefs/pref_store.h"
+#include "playscene/play_scene_start.h"
 #include "scenes/CrossSceneManagers.h"
 #include "scenes/PlayCityLayout.h"
 #include "state/CrossSceneStatics.h"
@@ -25,19 +26,10 @@ namespace {
 
 namespace c = scenes::city;
 
-class CityEdge : public ::testing::Test {
+class CityEdge : public play_start::PlaySceneTest<> {
  protected:
-  siren::Session session;
-  engine::Engine& e = session.engine();
-
   void SetUp() override {
-    state::reset_statics();
-    engine::prefs().set_int(keys::SelectMode, 2);
-    engine::prefs().set_int(keys::SelectIem, 0);
-    scenes::build_cross_scene_managers(e);
-    session.frame();
-    e.load_scene("PCGamePlay");
-    session.frame();
+    load_play({.mode = 2, .level = std::nullopt});
     ASSERT_EQ(e.active_scene(), "PCGamePlay");
     engine::PhysicsWorld::of(e)->step(0.02f);  // the scene's colliders join the world
   }
@@ -135,14 +127,7 @@ TEST(CityEdgeDriving, AFullThrottleRunAtTheBarrierEndsAtIt) {
   for (const Case k : {Case{0.f, true}, Case{180.f, true}, Case{90.f, false}}) {
     siren::Session session;
     engine::Engine& e = session.engine();
-    state::reset_statics();
-    engine::prefs().set_int(keys::SelectMode, 1);
-    engine::prefs().set_int(keys::SelectLevel, 1);
-    engine::prefs().set_int(keys::SelectIem, 0);
-    scenes::build_cross_scene_managers(e);
-    session.frame();
-    e.load_scene("PCGamePlay");
-    session.frame();
+    play_start::load_play(session, {.mode = 1});
     // The autopilot walks the policeman to his car and sets off; then the test takes over.
     siren::Autopilot::of(e).on = true;
     session.advance(12.0);

@@ -16,6 +16,7 @@
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/ai_driver.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "playscene/play_scene_start.h"
 #include "scenes/CrossSceneManagers.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
@@ -28,19 +29,12 @@ namespace {
 
 using engine::Object;
 
-class Drive : public ::testing::Test {
+class Drive : public play_start::PlaySceneTest<> {
  protected:
-  siren::Session session;
-  engine::Engine& e = session.engine();
   GameManager* gm = nullptr;
 
   void play(int mode, int level = 1) {
-    state::reset_statics();
-    engine::prefs().set_int(keys::SelectMode, mode);
-    engine::prefs().set_int(keys::SelectLevel, level);
-    engine::prefs().set_int(keys::SelectIem, 0);
-    e.load_scene("PCGamePlay");
-    session.frame();
+    load_play({.mode = mode, .level = level, .managers = false});
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
   }

@@ -28,6 +28,7 @@
 #include "platform/ui/rect.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle.h"
+#include "playscene/play_scene_start.h"
 #include "scenes/CrossSceneManagers.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
@@ -81,21 +82,12 @@ TEST(HudArrow, KeepsClearOfBannersTheShortestWayThatStaysOnTheScreen) {
   }
 }
 
-class Hud : public ::testing::Test {
+class Hud : public play_start::PlaySceneTest<> {
  protected:
-  siren::Session session;
-  engine::Engine& e = session.engine();
   GameManager* gm = nullptr;
 
   void SetUp() override {
-    state::reset_statics();
-    engine::prefs().set_int(keys::SelectMode, 1);
-    engine::prefs().set_int(keys::SelectLevel, 1);
-    engine::prefs().set_int(keys::SelectIem, 0);
-    scenes::build_cross_scene_managers(e);
-    session.frame();
-    e.load_scene("PCGamePlay");
-    session.frame();
+    load_play({.mode = 1});
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
   }

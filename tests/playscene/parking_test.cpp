@@ -16,6 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/pref_store.h"
+#include "playscene/play_scene_start.h"
 #include "scenes/CrossSceneManagers.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayCityParking.h"
@@ -113,13 +114,7 @@ TEST(ParkingPlan, ParkedCarsStandClearOfLanesJunctionsAndTheContentsPlaces) {
 TEST(ParkingScene, EachParkedCarIsBuiltWithAFixedColliderAndASharedMesh) {
   siren::Session session;
   engine::Engine& e = session.engine();
-  state::reset_statics();
-  engine::prefs().set_int(keys::SelectMode, 2);
-  engine::prefs().set_int(keys::SelectIem, 0);
-  scenes::build_cross_scene_managers(e);
-  session.frame();
-  e.load_scene("PCGamePlay");
-  session.frame();
+  play_start::load_play(session, {.mode = 2, .level = std::nullopt});
   ASSERT_EQ(e.active_scene(), "PCGamePlay");
   auto* world = engine::PhysicsWorld::of(e);
   ASSERT_NE(world, nullptr);

@@ -13,6 +13,7 @@
 #include "platform/core/object.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/vehicle/active_vehicle.h"
+#include "playscene/play_scene_start.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
@@ -24,14 +25,9 @@ float swing(const engine::Object& limb) {
 }
 
 TEST(People, PedestriansAreFiguresWhoseLegsSwingAsTheyWalkWhileACameraIsNear) {
-  state::reset_statics();
   siren::Session session;
   engine::Engine& e = session.engine();
-  engine::prefs().set_int(keys::SelectMode, 3);  // the open world, with its traffic and people
-  engine::prefs().set_int(keys::SelectLevel, 1);
-  engine::prefs().set_int(keys::SelectIem, 0);
-  e.load_scene("PCGamePlay");
-  session.frame();
+  play_start::load_play(session, {.mode = 3, .managers = false});  // the open world, with its traffic and people
   int walkers = 0;
   for (int p = 1; p <= 6; ++p) {
     const std::string name = "Pedestrian " + std::to_string(p);

@@ -24,6 +24,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle.h"
+#include "playscene/play_scene_start.h"
 #include "scenes/CrossSceneManagers.h"
 #include "scenes/FrontEndScenes.h"
 #include "gameplay/PlaySceneHoldButton.h"
@@ -53,22 +54,13 @@ int count_tagged(const Object& root, const std::string& tag) {
   return n;
 }
 
-class PlaySceneWiring : public ::testing::Test {
+class PlaySceneWiring : public play_start::PlaySceneTest<> {
  protected:
-  siren::Session session;
-  engine::Engine& e = session.engine();
   GameManager* gm = nullptr;
   PCPlayUI* ui = nullptr;
 
   void SetUp() override {
-    state::reset_statics();
-    engine::prefs().set_int(keys::SelectMode, 1);
-    engine::prefs().set_int(keys::SelectLevel, 1);
-    engine::prefs().set_int(keys::SelectIem, 0);
-    scenes::build_cross_scene_managers(e);  // the horn needs the sound manager
-    session.frame();
-    e.load_scene("PCGamePlay");
-    session.frame();
+    load_play({.mode = 1});  // with the managers: the horn needs the sound manager
     gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(e.active_scene(), "PCGamePlay");

@@ -21,6 +21,7 @@
 #include "platform/modeller/vehicle_model.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/vehicle/brake_lights.h"
+#include "playscene/play_scene_start.h"
 #include "scenes/CrossSceneManagers.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
@@ -36,20 +37,10 @@ struct Start {
 };
 void PrintTo(const Start& s, std::ostream* os) { *os << "mode " << s.mode << " level " << s.level; }
 
-class TimeOfDayStart : public ::testing::TestWithParam<Start> {
+class TimeOfDayStart : public play_start::PlaySceneTest<::testing::TestWithParam<Start>> {
  protected:
-  siren::Session session;
-  engine::Engine& e = session.engine();
-
   void SetUp() override {
-    state::reset_statics();
-    engine::prefs().set_int(keys::SelectMode, GetParam().mode);
-    engine::prefs().set_int(keys::SelectLevel, GetParam().level);
-    engine::prefs().set_int(keys::SelectIem, 0);
-    scenes::build_cross_scene_managers(e);
-    session.frame();
-    e.load_scene("PCGamePlay");
-    session.frame();
+    load_play({.mode = GetParam().mode, .level = GetParam().level});
     session.frame();
     ASSERT_EQ(e.active_scene(), "PCGamePlay");
   }

@@ -15,6 +15,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "playscene/play_scene_start.h"
 #include "scenes/PlayScene.h"
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
@@ -23,21 +24,14 @@ namespace {
 
 using engine::Object;
 
-class Traffic : public ::testing::TestWithParam<int> {
+class Traffic : public play_start::PlaySceneTest<::testing::TestWithParam<int>> {
  protected:
-  siren::Session session;
-  engine::Engine& e = session.engine();
   Object* car = nullptr;
   Object* group = nullptr;
 
   void SetUp() override {
-    state::reset_statics();
     scenes::play::set_traffic_scale(GetParam());
-    engine::prefs().set_int(keys::SelectMode, 3);  // the open world, traffic on
-    engine::prefs().set_int(keys::SelectLevel, 1);
-    engine::prefs().set_int(keys::SelectIem, 0);
-    e.load_scene("PCGamePlay");
-    session.frame();
+    load_play({.mode = 3, .managers = false});  // the open world, traffic on
     session.advance(1.0);
     car = engine::ActiveVehicle::get();
     ASSERT_NE(car, nullptr);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,17 @@ void expect_drawn(const Picture& p, const Shot& s) {
   EXPECT_LT(double(top) / double(p.width * p.height), 0.99) << s.scene << ": one flat colour";
   // The picture reaches every edge of the screen.
   EXPECT_LT(black_edge_share(p), 0.5) << s.scene << ": black bars around the picture";
+}
+
+// A window of the child's size; none, with the reason as a failure, where it cannot open.
+std::unique_ptr<engine::render::GameWindow> open_window(int width, int height) {
+  engine::render::WindowSettings ws;
+  ws.width = width;
+  ws.height = height;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  if (!win) ADD_FAILURE() << "no window: " << error;
+  return win;
 }
 
 }  // namespace
@@ -455,12 +467,8 @@ TEST(UiLayerChild, AKeptUiShowsWhatItsWidgetsDrawAndTheWorldMovesBeneath) {
     label.add<engine::ui::Rect>().stretch = true;
     caption = &label.add<engine::ui::Text>("Still", 48.f);
   });
-  engine::render::WindowSettings ws;
-  ws.width = 640;
-  ws.height = 360;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  ASSERT_TRUE(win) << error;
+  auto win = open_window(640, 360);
+  ASSERT_TRUE(win);
   e.load_scene("UiLayer");
   session.frames(2);
   ASSERT_TRUE(box && caption);
@@ -577,12 +585,8 @@ TEST(UiLayerHudChild, AKeptHudWithItsChangingWidgetsShowsWhatDrawingItWholeShows
     widget("Button", canvas, {600.f, 380.f}, {220.f, 220.f}).add<engine::ui::Image>(glm::vec4(0.3f, 0.3f, 0.3f, 0.85f)).corner_radius = 30.f;
     widget("Caption", canvas, {40.f, 620.f}, {600.f, 60.f}).add<engine::ui::Text>("Still caption", 40.f);
   });
-  engine::render::WindowSettings ws;
-  ws.width = 640;
-  ws.height = 360;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  ASSERT_TRUE(win) << error;
+  auto win = open_window(640, 360);
+  ASSERT_TRUE(win);
   e.load_scene("UiLayerHud");
   session.frames(2);
   ASSERT_TRUE(dial && speed && clock && coins && pin);
@@ -633,12 +637,8 @@ TEST(UiLayerPlayChild, InPlayTheHudIsKeptAndOnlyItsChangingPartsAreDrawnAgain) {
   so.data_dir = out_dir() / "data";
   siren::Session session(so);
   engine::Engine& e = session.engine();
-  engine::render::WindowSettings ws;
-  ws.width = 1280;
-  ws.height = 720;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  ASSERT_TRUE(win) << error;
+  auto win = open_window(1280, 720);
+  ASSERT_TRUE(win);
   engine::prefs().set_int("SelectMode", 1);
   engine::prefs().set_int("SelectLevel", 1);
   engine::prefs().set_int("SelectIem", 0);
@@ -727,12 +727,8 @@ TEST(UiTurnChild, ATurnedImageIsDrawnTurnedAboutItsCentre) {
     o.add<engine::ui::Rect>(glm::vec2(0.5f), glm::vec2(0.f), glm::vec2(40.f, 400.f));
     bar = &o.add<engine::ui::Image>(glm::vec4(1.f));
   });
-  engine::render::WindowSettings ws;
-  ws.width = 640;
-  ws.height = 360;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  ASSERT_TRUE(win) << error;
+  auto win = open_window(640, 360);
+  ASSERT_TRUE(win);
   e.load_scene("UiTurn");
   session.frames(2);
   ASSERT_TRUE(bar);
@@ -804,12 +800,8 @@ TEST(OcclusionChild, BakedShadeDarkensAMeshAndLeavesUnshadedOnesAsTheyWere) {
     floors = {&a, &b, &c};
     for (engine::Object* o : floors) o->transform.set_local_scale({8.f, 1.f, 8.f});
   });
-  engine::render::WindowSettings ws;
-  ws.width = 640;
-  ws.height = 360;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  ASSERT_TRUE(win) << error;
+  auto win = open_window(640, 360);
+  ASSERT_TRUE(win);
   e.load_scene("Occlusion");
   session.frames(2);
   ASSERT_EQ(floors.size(), 3u);
@@ -962,12 +954,8 @@ TEST(HaloChild, AHeadlightsHaloGlowsOnlyTowardWhereItsLampFaces) {
       halo.facing = {0.f, 0.f, 1.f};
     }
   });
-  engine::render::WindowSettings ws;
-  ws.width = 640;
-  ws.height = 360;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  ASSERT_TRUE(win) << error;
+  auto win = open_window(640, 360);
+  ASSERT_TRUE(win);
   e.load_scene("Halo");
   session.frames(2);
   ASSERT_TRUE(cam && lamp);
@@ -1062,12 +1050,8 @@ TEST(DrawOrderChild, GroundUnderBlocksAndRoadsAndTheSkyShowWhereNothingCoversThe
     engine::Object& block = eng.create("Block");
     block.add<engine::MeshRenderer>(engine::MeshAsset::make("block", slab), std::vector<engine::Material>{look});
   });
-  engine::render::WindowSettings ws;
-  ws.width = 640;
-  ws.height = 360;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  ASSERT_TRUE(win) << error;
+  auto win = open_window(640, 360);
+  ASSERT_TRUE(win);
   e.load_scene("DrawOrder");
   session.frames(2);
   ASSERT_TRUE(cam);

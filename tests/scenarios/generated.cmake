@@ -1,6 +1,6 @@
 # The scenarios that differ only in a few values, generated from one template each into the
-# build tree: career_level_NN, open_world_mission_N and the speed calls left alone or accepted
-# with the car placed near their start. Appends the generated files to `scenarios`. Fields are
+# build tree: career_level_NN, open_world_mission_N, the speed calls left alone or accepted
+# with the car placed near their start, and level_end_after_pause_*. Appends the generated files to `scenarios`. Fields are
 # separated by "|".
 
 set(template_dir ${CMAKE_CURRENT_LIST_DIR}/templates)
@@ -47,6 +47,15 @@ set(speed_calls_placed_near
   "8|8|1.5|-1151.5|147"
 )
 
+# case | what the level end's button does (the header's end) | the lines from its press on,
+# separated by " / "
+set(level_ends_after_pause
+  "menu|Menu button opens the main menu|click GoToMainMenu / frames 2 / expect scene PCMainMenu / expect time-scale 1"
+  "next|Next Level button leads on to level 2|click PCLoadNextLevel / expect active PCLoading / wait 5.1 / expect scene PCGamePlay / expect pref SelectLevel 2 / expect time-scale 1"
+  "retry|Retry button plays the level again|click PCRestartLevel / expect active PCLoading / wait 5.1 / expect scene PCGamePlay / expect pref SelectLevel 1 / expect time-scale 1"
+  "skip|skip reward goes on to the next level|call LevelEndController PCOnRewardedCompleteForSkipLevel / expect active PCLoading / wait 5.1 / expect scene PCGamePlay / expect pref SelectLevel 2"
+)
+
 function(siren_generate_scenario template name)
   configure_file(${template_dir}/${template}.scn.in ${generated_dir}/${name}.scn @ONLY)
   set(scenarios ${scenarios} ${generated_dir}/${name}.scn PARENT_SCOPE)
@@ -81,4 +90,10 @@ endforeach()
 foreach(row ${speed_calls_placed_near})
   siren_row_fields("${row}" N SEED SHORT X UNTIL_FAILED)
   siren_generate_scenario(open_world_speed_call_placed_near open_world_mission_${N}_placed_near)
+endforeach()
+
+foreach(row ${level_ends_after_pause})
+  siren_row_fields("${row}" CASE DOES THEN)
+  string(REPLACE " / " "\n" THEN "${THEN}")
+  siren_generate_scenario(level_end_after_pause level_end_after_pause_${CASE})
 endforeach()
