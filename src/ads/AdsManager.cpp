@@ -111,9 +111,9 @@ void AdsManager::SetEvent(const std::string& EventName) {}
 
 // --- web pages -------------------------------------------------------------------------------
 
-void AdsManager::RateUs() { engine::open_url(storePagePrefix + applicationId); }
-void AdsManager::MoreGame() { engine::open_url(developerPageUrl); }
-void AdsManager::PrivacyPolicy() { engine::open_url(privacyPolicyUrl); }
+void AdsManager::RateUs() { engine().open_url(storePagePrefix + applicationId); }
+void AdsManager::MoreGame() { engine().open_url(developerPageUrl); }
+void AdsManager::PrivacyPolicy() { engine().open_url(privacyPolicyUrl); }
 
 // --- the SDK life cycle ----------------------------------------------------------------------
 

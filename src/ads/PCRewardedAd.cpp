@@ -45,13 +45,13 @@ void PCRewardedAd::PCPCOnCompleteRewardedVideoAd() {
 void PCRewardedAd::PCAddCash(std::int32_t ToAdd) {
   engine::log("Vrendel 01");
   CoinBalance::Add(ToAdd);
-  engine::log("Vrendel 02 " + std::to_string(engine::prefs().get_int(keys::TotalCash)));
+  engine::log("Vrendel 02 " + std::to_string(engine::prefs(engine()).get_int(keys::TotalCash)));
   engine::log("Vrendel 03 Leng " + std::to_string(PCTotalCash.size()));
   ShowBalance();
 }
 
 void PCRewardedAd::ShowBalance() {
-  const std::string balance = std::to_string(engine::prefs().get_int(keys::TotalCash));
+  const std::string balance = std::to_string(engine::prefs(engine()).get_int(keys::TotalCash));
   for (auto& label : PCTotalCash)
     if (auto* t = label.get()) t->text = balance;
 }

@@ -38,9 +38,9 @@ engine::Ref<engine::AudioSource> loop_source(engine::Engine& e, engine::Object& 
 
 }  // namespace
 
-CarSound& CarSound::equip(engine::Engine& e, engine::Object& car, engine::EngineBody body, bool player) {
-  namespace c = engine::clips;
-  const engine::EngineClip clip = engine::engine_clip(body);
+CarSound& CarSound::equip(engine::Engine& e, engine::Object& car, sounds::EngineBody body, bool player) {
+  namespace c = sounds::clips;
+  const sounds::EngineClip clip = sounds::engine_clip(body);
   auto& cs = car.add<CarSound>();
   cs.body = body;
   cs.player = player;
@@ -177,10 +177,10 @@ void CarSound::on_collision(engine::Object& other) {
   if (level <= 0.f) return;
   last_hit_ = e.game_time();
   last_impact_ = level;
-  if (engine::prefs().get_int(keys::Sound) != 0) return;
+  if (engine::prefs(engine()).get_int(keys::Sound) != 0) return;
   if (auto* s = impacts.get()) {
     s->volume = level * impact_gain;
-    s->play_one_shot(is_crash(closing) ? engine::clips::impact_crash : engine::clips::impact_knock);
+    s->play_one_shot(is_crash(closing) ? sounds::clips::impact_crash : sounds::clips::impact_knock);
   }
 }
 
@@ -194,7 +194,7 @@ void CarSound::on_destroy() {
 }
 
 void CarSound::start_loops() {
-  if (engine::prefs().get_int(keys::Sound) != 0) return;
+  if (engine::prefs(engine()).get_int(keys::Sound) != 0) return;
   sounding_ = true;
   for (auto* r : {&engine_load, &engine_coast, &tyre_squeal, &tyre_skid, &road_roll, &offroad_roll})
     if (auto* s = r->get()) {

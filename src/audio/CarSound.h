@@ -23,7 +23,7 @@ class VehicleController;
 
 class CarSound : public engine::Behaviour {
  public:
-  engine::EngineBody body = engine::EngineBody::van;
+  sounds::EngineBody body = sounds::EngineBody::van;
   bool player = false;           // always heard; another car only near the listener
   float audible_distance = 90.f;  // m
   engine::Ref<engine::AudioSource> engine_load;
@@ -37,7 +37,7 @@ class CarSound : public engine::Behaviour {
   engine::Ref<engine::AudioSource> impacts;
 
   // Gives `car` its sounds: this behaviour and one child object per source.
-  static CarSound& equip(engine::Engine& e, engine::Object& car, engine::EngineBody body, bool player);
+  static CarSound& equip(engine::Engine& e, engine::Object& car, sounds::EngineBody body, bool player);
 
   void on_start() override;
   void on_frame() override;

@@ -16,16 +16,16 @@ float down_share(float throttle) { return 0.08f + 0.2f * throttle; }
 
 }  // namespace
 
-CarSoundModel::Voice CarSoundModel::voice(engine::EngineBody body) {
+CarSoundModel::Voice CarSoundModel::voice(sounds::EngineBody body) {
   switch (body) {
-    case engine::EngineBody::truck: return {body, 650.f, 2900.f, 6, 15.5f, 1.38f};
-    case engine::EngineBody::van: return {body, 800.f, 5600.f, 5, 25.f, 1.42f};
-    case engine::EngineBody::sports: return {body, 950.f, 7800.f, 6, 26.f, 1.3f};
+    case sounds::EngineBody::truck: return {body, 650.f, 2900.f, 6, 15.5f, 1.38f};
+    case sounds::EngineBody::van: return {body, 800.f, 5600.f, 5, 25.f, 1.42f};
+    case sounds::EngineBody::sports: return {body, 950.f, 7800.f, 6, 26.f, 1.3f};
   }
-  return {engine::EngineBody::van, 800.f, 5600.f, 5, 25.f, 1.42f};
+  return {sounds::EngineBody::van, 800.f, 5600.f, 5, 25.f, 1.42f};
 }
 
-CarSoundModel::CarSoundModel(Voice v) : v_(v), clip_(engine::engine_clip(v.body)) {
+CarSoundModel::CarSoundModel(Voice v) : v_(v), clip_(sounds::engine_clip(v.body)) {
   v_.gears = std::clamp(v_.gears, 1, most_gears);
   v_.gear_step = std::max(1.01f, v_.gear_step);
   v_.redline_rpm = std::max(v_.idle_rpm + 100.f, v_.redline_rpm);

@@ -5,21 +5,21 @@
 // a gear change audible.
 #include <array>
 
-#include "platform/audio/clip_synth.h"
+#include "audio/ClipSynth.h"
 
 class CarSoundModel {
  public:
   struct Voice {
-    engine::EngineBody body;
+    sounds::EngineBody body;
     float idle_rpm;
     float redline_rpm;
     int gears;
     float top_gear_rpm_per_kmh;  // engine speed per road speed in the top gear
     float gear_step;             // each lower gear turns the engine this much faster
   };
-  static Voice voice(engine::EngineBody body);
+  static Voice voice(sounds::EngineBody body);
 
-  explicit CarSoundModel(Voice v = voice(engine::EngineBody::van));
+  explicit CarSoundModel(Voice v = voice(sounds::EngineBody::van));
 
   // One frame: road speed (km/h, unsigned), throttle 0..1, whether the engine runs.
   void step(float speed_kmh, float throttle, bool running, float dt);
@@ -44,7 +44,7 @@ class CarSoundModel {
   static constexpr int most_gears = 8;
   Voice v_;
   std::array<float, most_gears> rpm_per_kmh_{};  // by gear, first to top
-  engine::EngineClip clip_;
+  sounds::EngineClip clip_;
   float rpm_ = 0.f;
   float load_ = 0.f;
   int gear_ = 0;

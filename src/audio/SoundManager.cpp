@@ -31,8 +31,8 @@ bool SoundManager::sound_on() { return engine::prefs().get_int(keys::Sound) == 0
 
 void SoundManager::on_create() {
   // Every copy turns sound back on, even one that is about to remove itself.
-  engine::prefs().set_int(keys::Sound, 0);
-  engine::prefs().set_float(keys::Volume, 1.0f);
+  engine::prefs(engine()).set_int(keys::Sound, 0);
+  engine::prefs(engine()).set_float(keys::Volume, 1.0f);
 }
 
 void SoundManager::on_start() {
@@ -81,7 +81,7 @@ void SoundManager::StopGamePlayMusic() { stop(gamePlayBgMusic, "gamePlayBgMusic"
 void SoundManager::ClickSound() {
   // The one effect that ignores "Sound": after sound was switched off, a click makes every
   // source that still plays audible again.
-  engine::set_listener_volume(1.f);
+  engine().set_listener_volume(1.f);
   play(clickSound, "clickSound");
 }
 

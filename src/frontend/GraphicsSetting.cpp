@@ -17,7 +17,7 @@ void GraphicsSetting::publish(engine::Operations& ops) {
 
 int GraphicsSetting::shown() const {
   if (const int drawn = PictureQuality::drawn(); drawn != PictureQuality::none) return drawn;
-  const int saved = engine::prefs().get_int(PictureQuality::saved_key, PictureQuality::none);
+  const int saved = engine::prefs(engine()).get_int(PictureQuality::saved_key, PictureQuality::none);
   return saved == PictureQuality::low || saved == PictureQuality::high ? saved : PictureQuality::none;
 }
 
@@ -26,7 +26,7 @@ void GraphicsSetting::set_quality(int tier) {
     engine::log_error("settings: no quality " + std::to_string(tier) + " (0 low, 1 high): left as it was");
     return;
   }
-  engine::prefs().set_int(PictureQuality::saved_key, tier);
+  engine::prefs(engine()).set_int(PictureQuality::saved_key, tier);
   PictureQuality::want(tier);
   engine::log(std::string("settings: ") + (tier == PictureQuality::high ? "high" : "low") + " quality");
   show(tier);

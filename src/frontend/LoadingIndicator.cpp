@@ -7,6 +7,6 @@
 void LoadingIndicator::on_frame() {
   engine::ui::Image* img = ring.get();
   if (!img || seconds_per_turn <= 0.f) return;
-  const double t = std::fmod(engine::current().real_time(), 2.0 * seconds_per_turn) / seconds_per_turn;
+  const double t = std::fmod(engine().real_time(), 2.0 * seconds_per_turn) / seconds_per_turn;
   img->fill_amount = float(t <= 1.0 ? t : 2.0 - t);
 }

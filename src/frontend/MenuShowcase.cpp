@@ -8,7 +8,7 @@
 
 int MenuShowcase::wanted() const {
   if (const engine::Object* g = garage.get(); g && g->active()) return -1;
-  const int chosen = engine::prefs().get_int(keys::SelectIem);
+  const int chosen = engine::prefs(engine()).get_int(keys::SelectIem);
   if (chosen >= 0 && chosen < int(cars.size())) return chosen;
   // A saved choice the garage does not have (an older or edited file) shows its first car.
   if (!reported_) {

@@ -42,7 +42,7 @@ void ModeSelection::backFrom_ModeSelection() {
 
 void ModeSelection::modeSelection(int val) {
   if (SoundManager* s = SoundManager::Instance.get()) s->ClickSound();
-  engine::prefs().set_int(keys::SelectMode, val);
+  engine::prefs(engine()).set_int(keys::SelectMode, val);
   set(modeSelection_pannel, false);
   if (val == mode::career) {
     set(level_selection, true);
@@ -60,5 +60,5 @@ engine::Sequence ModeSelection::LoadNext() {
   co_await engine::wait(2.0);
   if (AdsManager* a = AdsManager::Instance.get()) a->showInterstitialAd();
   co_await engine::wait(3.0);
-  engine::load_scene("PCGamePlay");
+  engine().load_scene("PCGamePlay");
 }

@@ -44,14 +44,14 @@ void hide_rect_banner() {
 
 void PCMainUI::on_start() {
   // The saved country lights its glow (the first one while none is chosen).
-  const int country = engine::prefs().get_int(keys::CurrentCountry);
+  const int country = engine::prefs(engine()).get_int(keys::CurrentCountry);
   const int glow = country != 0 ? country - 1 : 0;
   if (glow >= 0 && glow < int(PCFlagGlow.size())) set(PCFlagGlow[std::size_t(glow)], true);
   else engine::log_error("PCMainUI: no flag glow for country " + std::to_string(country));
 
-  engine::prefs().set_int(keys::Sound, 0);
-  contrel_set(engine::prefs().get_int(keys::ControlSelect, keys::ControlSelectDefault));
-  engine::set_time_scale(1.f);
+  engine::prefs(engine()).set_int(keys::Sound, 0);
+  contrel_set(engine::prefs(engine()).get_int(keys::ControlSelect, keys::ControlSelectDefault));
+  engine().set_time_scale(1.f);
   set(PCMainMenuPannel, false);
   start_sequence(PCShowMainMenu());
 }
@@ -100,8 +100,8 @@ engine::Sequence PCMainUI::PCShowMainMenu() {
   if (AdsManager* a = ads()) a->ShowTopLeftBanner();
   if (AdsManager* a = ads()) a->ShowTopRightBanner();
 
-  if (engine::prefs().get_int(keys::FlagPannelShowAtStart) == 0) {
-    engine::prefs().set_int(keys::FlagPannelShowAtStart, 1);
+  if (engine::prefs(engine()).get_int(keys::FlagPannelShowAtStart) == 0) {
+    engine::prefs(engine()).set_int(keys::FlagPannelShowAtStart, 1);
     if (engine::ui::Button* b = PCFlagNextButton.get()) b->interactable = false;
     co_await engine::wait(4.0);
     if (AdsManager* a = ads()) a->ShowOpenAd();
@@ -229,29 +229,29 @@ void PCMainUI::change_setting() {
   const float v = s->value();
   if (SoundManager* m = sound())
     if (engine::AudioSource* music = m->mainMenuBgMusic.get()) music->volume = v;
-  engine::prefs().set_float(keys::Volume, v);
+  engine::prefs(engine()).set_float(keys::Volume, v);
 }
 
 void PCMainUI::sound_on_func() {
   click();
   set(sound_on, false);
   set(soundOff, true);
-  engine::prefs().set_int(keys::Sound, 0);
-  engine::set_listener_volume(1.f);
+  engine::prefs(engine()).set_int(keys::Sound, 0);
+  engine().set_listener_volume(1.f);
 }
 
 void PCMainUI::sound_off_func() {
   click();
   set(sound_on, true);
   set(soundOff, false);
-  engine::prefs().set_int(keys::Sound, 1);
-  engine::set_listener_volume(0.f);
+  engine::prefs(engine()).set_int(keys::Sound, 1);
+  engine().set_listener_volume(0.f);
 }
 
 void PCMainUI::contrel_set(int control) {
   engine::log("Vrandel : " + std::to_string(control));
   click();
-  engine::prefs().set_int(keys::ControlSelect, control);
+  engine::prefs(engine()).set_int(keys::ControlSelect, control);
   if (control == 1) {
     set(selected1, true);
     set(selected2, false);
@@ -269,7 +269,7 @@ void PCMainUI::exit() {
 
 void PCMainUI::yes() {
   click();
-  engine::quit();
+  engine().quit();
 }
 
 void PCMainUI::no() {
@@ -281,11 +281,11 @@ void PCMainUI::no() {
 void PCMainUI::rate_us() {
   click();
   const state::GameSettings& c = state::GameSettings::current();
-  engine::open_url(c.store_page_prefix.value + c.application_id.value);
+  engine().open_url(c.store_page_prefix.value + c.application_id.value);
 }
 
 void PCMainUI::privacy_policy() {
-  engine::open_url(state::GameSettings::current().privacy_policy.value);
+  engine().open_url(state::GameSettings::current().privacy_policy.value);
 }
 
 // --- the country flag ----------------------------------------------------------------------
@@ -301,7 +301,7 @@ void PCMainUI::ShowCountery(int CountryNo) {
     engine::log_error("PCMainUI: no country " + std::to_string(CountryNo));
     return;
   }
-  engine::prefs().set_int(keys::CurrentCountry, CountryNo);
+  engine::prefs(engine()).set_int(keys::CurrentCountry, CountryNo);
   if (engine::ui::Image* flag = PCFlagMaterial.get()) flag->texture = PCFlagTexture[i];
   if (engine::ui::Button* b = PCFlagNextButton.get()) b->interactable = true;
   for (auto& g : PCFlagGlow) set(g, false);

@@ -16,7 +16,7 @@ void VehicheUpgarde::on_enable() { showCapacity(); }
 // The capacities are saved once, on the first start, and each upgrade saves the truck's new
 // capacity: the coins paid for it are never lost to the next menu visit or a restart.
 void VehicheUpgarde::on_start() {
-  auto& p = engine::prefs();
+  auto& p = engine::prefs(engine());
   if (p.get_int(keys::SetCapacity) == 0) {
     p.set_float(keys::SetTruck1Capacity, 3000.f);
     p.set_float(keys::SetTruck1CurrentCapacity, 1500.f);
@@ -61,7 +61,7 @@ void VehicheUpgarde::upgradeTruck() {
     showCapacity();
     return;
   }
-  const std::int32_t balance = engine::prefs().get_int(keys::TotalCash);
+  const std::int32_t balance = engine::prefs(engine()).get_int(keys::TotalCash);
   const bool full = item_selectionStatics::item_counter == 0 ? truck1_currentcapacity >= truck1_capacity
                                                              : truck2_currentcapacity >= truck2_capacity;
   if (!full && balance <= uogeadePrice) {
@@ -71,10 +71,10 @@ void VehicheUpgarde::upgradeTruck() {
     show_balance(balance - uogeadePrice);
     if (item_selectionStatics::item_counter == 0) {
       truck1_currentcapacity += UpgradeStep;
-      engine::prefs().set_float(keys::SetTruck1CurrentCapacity, truck1_currentcapacity);
+      engine::prefs(engine()).set_float(keys::SetTruck1CurrentCapacity, truck1_currentcapacity);
     } else {
       truck2_currentcapacity += UpgradeStep;
-      engine::prefs().set_float(keys::SetTruck2CurrentCapacity, truck2_currentcapacity);
+      engine::prefs(engine()).set_float(keys::SetTruck2CurrentCapacity, truck2_currentcapacity);
     }
   }
   showCapacity();

@@ -50,7 +50,7 @@ void item_selection::on_start() {
   own(0);
   show_only(0);
   coin_value = price(0);
-  engine::prefs().set_int(keys::SelectIem, 0);
+  engine::prefs(engine()).set_int(keys::SelectIem, 0);
   show_price();
   set_interactable(back_btn, false);
   set(cashBar, false);
@@ -99,7 +99,7 @@ void item_selection::select_vehicle(int val) {
   if (!valid(val, "select_vehicle")) return;
   item_counter = val;
   show_only(val);
-  engine::prefs().set_int(keys::SelectIem, val);
+  engine::prefs(engine()).set_int(keys::SelectIem, val);
   if (owned(val)) {
     set(cashBar, false);
     set(buyBtn, false);
@@ -116,7 +116,7 @@ void item_selection::buy_item() {
   if (owned(item_counter)) return;
   coin_value = price(item_counter);
   engine::log("Coin");
-  if (coin_value > engine::prefs().get_int(keys::TotalCash)) {
+  if (coin_value > engine::prefs(engine()).get_int(keys::TotalCash)) {
     set(not_enough_cash, true);
     return;
   }
@@ -155,7 +155,7 @@ bool item_selection::valid(int i, const char* op) const {
 
 bool item_selection::owned(int i) const {
   if (i < 0 || std::size_t(i) >= item_data.size()) return false;
-  return engine::prefs().get_int(item_data[std::size_t(i)]) != 0;
+  return engine::prefs(engine()).get_int(item_data[std::size_t(i)]) != 0;
 }
 
 void item_selection::own(int i) {
@@ -163,7 +163,7 @@ void item_selection::own(int i) {
     engine::log_error("item_selection: no ownership key for vehicle " + std::to_string(i));
     return;
   }
-  engine::prefs().set_int(item_data[std::size_t(i)], 1);
+  engine::prefs(engine()).set_int(item_data[std::size_t(i)], 1);
 }
 
 std::int32_t item_selection::price(int i) const {
@@ -192,7 +192,7 @@ void item_selection::refresh(int i) {
 void item_selection::show_price() { set_text(cashBarText, std::to_string(coin_value)); }
 
 void item_selection::show_balance() {
-  const std::string balance = std::to_string(engine::prefs().get_int(keys::TotalCash));
+  const std::string balance = std::to_string(engine::prefs(engine()).get_int(keys::TotalCash));
   for (auto& label : total_cash) set_text(label, balance);
 }
 

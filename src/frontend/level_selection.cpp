@@ -35,7 +35,7 @@ void level_selection::PCSetLevelSelectionButton() {
     set_interactable(level_btn[i], false);
     if (i < lock_btns.size()) set(lock_btns[i], true);
   }
-  hl = engine::prefs().get_int(keys::HighestLevel);
+  hl = engine::prefs(engine()).get_int(keys::HighestLevel);
   if (hl >= 1) {
     std::size_t open = std::size_t(hl);
     if (open > level_btn.size() || open > lock_btns.size()) {
@@ -54,7 +54,7 @@ void level_selection::level_select(int level_no) {
     s->LevelSelectionClick();
     if (engine::AudioSource* music = s->mainMenuBgMusic.get()) music->stop();
   }
-  engine::prefs().set_int(keys::SelectLevel, level_no);
+  engine::prefs(engine()).set_int(keys::SelectLevel, level_no);
   set(loading, true);
   start_sequence(PCShowGameAd());
 }
@@ -70,5 +70,5 @@ engine::Sequence level_selection::PCShowGameAd() {
   co_await engine::wait(2.0);
   if (AdsManager* a = AdsManager::Instance.get()) a->showInterstitialAd();
   co_await engine::wait(3.0);
-  engine::load_scene("PCGamePlay");
+  engine().load_scene("PCGamePlay");
 }

@@ -129,7 +129,7 @@ engine::Object* GameManager::car() const {
 // --- scene start ------------------------------------------------------------------------------
 
 void GameManager::on_start() {
-  auto& prefs = engine::prefs();
+  auto& prefs = engine::prefs(engine());
   engine::VehicleSettings::instance().mobile_controller = true;
   set_text(t_TotalCoins, std::to_string(prefs.get_int(keys::TotalCash)));
   PCDeclineTimer = 15.f;
@@ -157,7 +157,7 @@ void GameManager::on_start() {
   }
   set_active(PCGameMap, true);
   for (auto& c : PCPoliceCar) set_active(c, false);
-  engine::set_time_scale(1.f);
+  engine().set_time_scale(1.f);
   for (auto& b : vehicleButton) set_active(b, false);
   for (std::size_t i = 0; i < PCGameLevel.size(); ++i)
     if (int(i) + 1 != PCCurrentLevel) set_active(PCGameLevel[i], false);
@@ -255,7 +255,7 @@ void GameManager::PCShowOkButton() { set_active(PCOkButton, true); }
 
 void GameManager::press_ok() {
   set_active(PCInstructionPannel, false);
-  engine::set_listener_volume(1.f);
+  engine().set_listener_volume(1.f);
   StiringCounter = 0;
   str2.clear();
   if (PCCurrentMode == mode::open_world) {
@@ -305,14 +305,14 @@ void GameManager::level_clock() {
   if (!isLevelTimeStart) return;
   engine::log("Vrendel Time");
   if (PCLevelTime >= 0.f && !is_stop) {
-    PCLevelTime -= engine::delta_time();
+    PCLevelTime -= engine().delta_time();
     show_clock();
     return;
   }
   is_stop = true;
   isLevelTimeStart = false;
   if (PCCurrentMode == mode::open_world) OpenWorldLevelFailed(MissionFail::time_up);
-  else engine::load_scene("PCLevelEnd");
+  else engine().load_scene("PCLevelEnd");
 }
 
 void GameManager::show_clock() {
@@ -323,7 +323,7 @@ void GameManager::show_clock() {
 void GameManager::decline_countdown() {
   if (!isPCDeclineTimerStart) return;
   if (PCDeclineTimer >= 0.f && !is_stop) {
-    PCDeclineTimer -= engine::delta_time();
+    PCDeclineTimer -= engine().delta_time();
     set_text(PCDeclineButtonTimer, fmt::format("({:02d})", whole_seconds(PCDeclineTimer) % 60));
     return;
   }
@@ -341,7 +341,7 @@ void GameManager::ShowOpenWorldMission() {
   // call starts them afresh, so play goes on.
   is_stop = false;
   PCDeclineTimer = 15.f;
-  OpenWorldMissonNumer = engine::random_int(1, 9);
+  OpenWorldMissonNumer = engine().random_int(1, 9);
   const Mission& m = missions[OpenWorldMissonNumer - 1];
   OpenWorldLevelReward = m.reward;
   LevelInstruction = m.description;
@@ -387,7 +387,7 @@ void GameManager::AcceptOpenWorldMission() {
   show_clock();
   if (auto* o = entry(OpenWorldMisson, i, "OpenWorldMisson")) o->set_active(true);
   show_minimap(true);  // every mission: the map shows the way to its objective
-  if (i >= 0 && std::size_t(i) < OpenWorldLevelData.size()) go = engine::spawn(OpenWorldLevelData[std::size_t(i)]);
+  if (i >= 0 && std::size_t(i) < OpenWorldLevelData.size()) go = engine().spawn(OpenWorldLevelData[std::size_t(i)]);
   else engine::log_error("OpenWorldLevelData[" + std::to_string(i) + "] is not in the scene");
   hold_drivers(go.get(), true);
   start_sequence(StartOpenWorldMission());

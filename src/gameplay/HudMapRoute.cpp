@@ -16,7 +16,7 @@ bool HudMapRoute::still_good(const std::vector<glm::vec3>& route, glm::vec3 play
 void HudMapRoute::on_late_frame() {
   engine::minimap::MapCanvas* m = map.get();
   if (!m || !network) return;
-  wait_ -= engine::delta_time();
+  wait_ -= engine().delta_time();
   if (wait_ > 0.f) return;
   wait_ = check_every;
   const GameManager* gm = GameManager::Instance.get();

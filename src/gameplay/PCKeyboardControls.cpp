@@ -22,10 +22,10 @@ void PCKeyboardControls::on_frame() {
   if (Controls::down(Action::pause))
     if (PCPlayUI* ui = playUI.get()) {
       if (ui->pause_panel && ui->pause_panel->active()) ui->resume();
-      else if (engine::time_scale() > 0.f) ui->pause();
+      else if (engine().time_scale() > 0.f) ui->pause();
     }
 
-  const bool paused = engine::time_scale() == 0.f;
+  const bool paused = engine().time_scale() == 0.f;
   SystemSetting* panel = SystemSetting::Instance.get();
   if (Controls::down(Action::horn) && !paused && driving() && panel) {
     panel->playBusHorn();

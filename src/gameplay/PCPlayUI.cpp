@@ -25,8 +25,8 @@ void PCPlayUI::publish(engine::Operations& ops) {
 }
 
 void PCPlayUI::on_start() {
-  CurrentLevel = engine::prefs().get_int(keys::SelectLevel);
-  CurrentMode = mode::playable(engine::prefs().get_int(keys::SelectMode));
+  CurrentLevel = engine::prefs(engine()).get_int(keys::SelectLevel);
+  CurrentMode = mode::playable(engine::prefs(engine()).get_int(keys::SelectMode));
   if (auto* t = t_level.get()) {
     if (CurrentMode == mode::free_roam) t->text = fmt::format("{:02d}", CurrentLevel);
     else if (CurrentMode == mode::career) t->text = "--";
@@ -39,38 +39,38 @@ void PCPlayUI::on_start() {
 }
 
 void PCPlayUI::pause() {
-  engine::set_time_scale(0.f);
-  engine::set_listener_volume(0.f);
+  engine().set_time_scale(0.f);
+  engine().set_listener_volume(0.f);
   set_active(pause_panel, true);
   if (AdsManager* a = AdsManager::Instance.get()) {
     a->ShowRectBanner();
     a->showInterstitialAd();
   }
-  engine::set_time_scale(0.f);
+  engine().set_time_scale(0.f);
 }
 
 void PCPlayUI::resume() {
   set_active(pause_panel, false);
-  engine::set_time_scale(1.f);
-  engine::set_listener_volume(1.f);
+  engine().set_time_scale(1.f);
+  engine().set_listener_volume(1.f);
   if (AdsManager* a = AdsManager::Instance.get()) a->HideRectBanner();
 }
 
 void PCPlayUI::retry() {
-  engine::load_scene("PCGamePlay");
-  engine::set_time_scale(1.f);
+  engine().load_scene("PCGamePlay");
+  engine().set_time_scale(1.f);
 }
 
 void PCPlayUI::menu() {
-  engine::load_scene("PCMainMenu");
-  engine::set_time_scale(1.f);
+  engine().load_scene("PCMainMenu");
+  engine().set_time_scale(1.f);
 }
 
 void PCPlayUI::GoToGerage() {
   // The menu opens straight on the garage when it finds this set.
   PCMainUIStatics::isGoToGerage = true;
-  engine::load_scene("PCMainMenu");
-  engine::set_time_scale(1.f);
+  engine().load_scene("PCMainMenu");
+  engine().set_time_scale(1.f);
 }
 
 void PCPlayUI::PCPoliceCarSirenOff() {

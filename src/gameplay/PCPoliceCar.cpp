@@ -48,7 +48,7 @@ void PCPoliceCar::on_start() {
   PCCheckPointCounter = 0;
   PCHitCounter = 0;
   PCTotalHealth = 100;
-  auto& prefs = engine::prefs();
+  auto& prefs = engine::prefs(engine());
   PCCurrentLevel = prefs.get_int(keys::SelectLevel);
   // The controller has already reported a saved mode or level it cannot play; play what it plays.
   PCCurrentMode = mode::playable(prefs.get_int(keys::SelectMode));
@@ -213,5 +213,5 @@ engine::Sequence PCPoliceCar::ShowTag(engine::Ref<engine::Object> go) {
 engine::Sequence PCPoliceCar::LoadNextScene(engine::Ref<engine::Object> go) {
   co_await engine::wait_real(1.0);
   co_await engine::wait_real(4.0);
-  engine::load_scene("PCLevelEnd");
+  engine().load_scene("PCLevelEnd");
 }

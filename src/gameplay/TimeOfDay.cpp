@@ -9,7 +9,7 @@
 #include "state/SavedKeys.h"
 
 void TimeOfDay::on_start() {
-  auto& prefs = engine::prefs();
+  auto& prefs = engine::prefs(engine());
   const bool career = mode::playable(prefs.get_int(keys::SelectMode)) == mode::career;
   const int level = prefs.get_int(keys::SelectLevel);
   const bool late = std::find(dusk_levels.begin(), dusk_levels.end(), level) != dusk_levels.end();

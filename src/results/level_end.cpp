@@ -29,9 +29,9 @@ void level_end::on_start() {
   // A pause in the seconds between the win and this scene would otherwise come along: the
   // buttons' 5 s waits would never pass and the win would play silent. The result starts with
   // the game running and sound as the player set it.
-  engine::set_time_scale(1.f);
-  engine::set_listener_volume(engine::prefs().get_int(keys::Sound) == 0 ? 1.f : 0.f);
-  PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
+  engine().set_time_scale(1.f);
+  engine().set_listener_volume(engine::prefs(engine()).get_int(keys::Sound) == 0 ? 1.f : 0.f);
+  PCCurrentLevel = engine::prefs(engine()).get_int(keys::SelectLevel);
   // The balance before this level's reward: a win recorded in the play scene has paid it already.
   const std::int32_t balance = CoinBalance::Get();
   set_label(t_totalCoins, CareerWin::Recorded() ? balance - CareerWin::CoinsPaid() : balance);
@@ -91,14 +91,14 @@ engine::Sequence level_end::PCLevelEnd() {
   }
 }
 
-void level_end::GoToMainMenu() { engine::load_scene("PCMainMenu"); }
+void level_end::GoToMainMenu() { engine().load_scene("PCMainMenu"); }
 
 void level_end::PCRestartLevel() {
   if (engine::Object* o = PCLoading.get()) o->set_active(true);
   invoke("PCLevelRestart", 5.f);
 }
 
-void level_end::PCLevelRestart() { engine::load_scene("PCGamePlay"); }
+void level_end::PCLevelRestart() { engine().load_scene("PCGamePlay"); }
 
 void level_end::PCLoadNextLevel() {
   if (engine::Object* o = PCLoading.get()) o->set_active(true);
@@ -106,31 +106,31 @@ void level_end::PCLoadNextLevel() {
 }
 
 void level_end::PCLoadGamePlay() {
-  PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
+  PCCurrentLevel = engine::prefs(engine()).get_int(keys::SelectLevel);
   // Level 10 ends the career: with no level 11 to play, the next-level button and the skip
   // reward take the player back to the main menu and "SelectLevel" stays at 10.
   if (PCCurrentLevel >= CareerWin::LastLevel) {
     engine::log("No level after level " + std::to_string(PCCurrentLevel) + ": back to the main menu");
-    engine::load_scene("PCMainMenu");
+    engine().load_scene("PCMainMenu");
     return;
   }
-  engine::prefs().set_int(keys::SelectLevel, PCCurrentLevel + 1);
-  engine::load_scene("PCGamePlay");
+  engine::prefs(engine()).set_int(keys::SelectLevel, PCCurrentLevel + 1);
+  engine().load_scene("PCGamePlay");
 }
 
 void level_end::PCUnlockNextLevel() { unlock_next_level(std::nullopt); }
 
 void level_end::unlock_next_level(std::optional<std::int32_t> highest) {
   // The mode the play scene played, which a save it could not play fell back from.
-  PCCurrentMode = mode::playable(engine::prefs().get_int(keys::SelectMode));
-  PCCurrentLevel = engine::prefs().get_int(keys::SelectLevel);
+  PCCurrentMode = mode::playable(engine::prefs(engine()).get_int(keys::SelectMode));
+  PCCurrentLevel = engine::prefs(engine()).get_int(keys::SelectLevel);
   engine::log("Selected Level " + std::to_string(PCCurrentLevel));
   engine::log("Highest Level " + std::to_string(PCHighestLevel));
   if (PCCurrentMode != mode::career) return;  // only the career has levels to open
   engine::log("Highest Level 01" + std::to_string(PCHighestLevel));
-  PCHighestLevel = highest ? *highest : engine::prefs().get_int(keys::HighestLevel);
+  PCHighestLevel = highest ? *highest : engine::prefs(engine()).get_int(keys::HighestLevel);
   if (CareerWin::Opens(PCCurrentMode, PCCurrentLevel, PCHighestLevel))
-    engine::prefs().set_int(keys::HighestLevel, PCCurrentLevel);
+    engine::prefs(engine()).set_int(keys::HighestLevel, PCCurrentLevel);
   engine::log("Highest Level 02 " + std::to_string(PCHighestLevel));
 }
 

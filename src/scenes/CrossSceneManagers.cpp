@@ -5,7 +5,7 @@
 #include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/clip_synth.h"
+#include "audio/ClipSynth.h"
 #include "platform/core/engine.h"
 #include "state/GameSettings.h"
 
@@ -19,7 +19,7 @@ engine::AudioSource& source(engine::Engine& e, engine::Object& parent, const cha
 }
 
 void build_sound_manager(engine::Engine& e) {
-  namespace c = engine::clips;
+  namespace c = sounds::clips;
   engine::Object& o = e.create("SoundManager");
   auto& sm = o.add<SoundManager>();
   auto& menu_music = source(e, o, "mainMenuBgMusic", c::menu_music, true, 0.6f);
@@ -39,7 +39,7 @@ void build_sound_manager(engine::Engine& e) {
   sm.aud_door_close = source(e, o, "aud_door_close", c::door_close);
   auto& siren = source(e, o, "aud_Police_siren", c::siren, true, 0.8f);
   auto& radio = source(e, o, "aud_PoliceRadio", c::radio, true, 0.5f);
-  siren.bus = engine::AudioBus::siren;
+  siren.bus = engine::AudioBus::alarm;
   radio.bus = engine::AudioBus::voice;
   sm.aud_Police_siren = siren;
   sm.aud_PoliceRadio = radio;
@@ -68,7 +68,7 @@ void build_ads_manager(engine::Engine& e) {
 }  // namespace
 
 void build_cross_scene_managers(engine::Engine& e) {
-  engine::synthesize_clips();
+  sounds::synthesize_clips();
   e.build([&] {
     build_sound_manager(e);
     build_ads_manager(e);
@@ -76,7 +76,7 @@ void build_cross_scene_managers(engine::Engine& e) {
 }
 
 void build_missing_cross_scene_managers(engine::Engine& e) {
-  engine::synthesize_clips();
+  sounds::synthesize_clips();
   const bool sound = SoundManager::Instance || !e.components<SoundManager>().empty();
   const bool ads = AdsManager::Instance || !e.components<AdsManager>().empty();
   if (sound && ads) return;

@@ -31,7 +31,7 @@ void build_damaged_files(engine::Engine& e) {
   engine::Object& quit = e.create("DamagedFilesQuit", &box);
   quit.add<Rect>(glm::vec2(0.5f, 1.f), glm::vec2(0.f, -70.f), glm::vec2(260.f, 80.f));
   quit.add<Image>(glm::vec4(0.85f, 0.25f, 0.25f, 1.f)).corner_radius = 16.f;
-  quit.add<Button>().bind("Quit", [] { engine::quit(); });
+  quit.add<Button>().bind("Quit", [&e] { e.quit(); });
   engine::Object& caption = e.create("DamagedFilesQuit Label", &quit);
   caption.add<Rect>().stretch = true;
   caption.add<Text>("Quit", 28.f).bold = true;

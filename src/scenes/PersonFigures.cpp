@@ -12,9 +12,17 @@ namespace scenes::play {
 namespace mdl = engine::modeller;
 using engine::Object;
 
+namespace {
+// The police wear a peaked cap and a badge; everyone else shows their hair.
+mdl::PersonBodyLook body_look(bool police) {
+  if (!police) return {};
+  return {mdl::PersonBodyLook::Head::peaked_cap, true, "person body police"};
+}
+}  // namespace
+
 void person_figure(engine::Engine& e, Object& person, const std::string& name, const FigureLook& look) {
-  auto body = e.meshes().get_or_make(look.police ? "person body police" : "person body",
-                                     [police = look.police] { return mdl::person_body_mesh(police); });
+  const mdl::PersonBodyLook body_wear = body_look(look.police);
+  auto body = e.meshes().get_or_make(body_wear.mesh_name, [&body_wear] { return mdl::person_body_mesh(body_wear); });
   auto arm = e.meshes().get_or_make("person arm", [] { return mdl::person_arm_mesh(); });
   auto leg = e.meshes().get_or_make("person leg", [] { return mdl::person_leg_mesh(); });
   const glm::vec4 gold{0.99f, 0.64f, 0.07f, 1.f};

@@ -78,10 +78,10 @@ const Sheet sheets[10] = {
 
 // The engine each body sounds with: the pickup truck a diesel, the van and the SUV a van's
 // four, the rest a sports car's eight.
-engine::EngineBody engine_voice(int i) {
-  if (i == 0) return engine::EngineBody::truck;
-  if (i == 1 || i == 4) return engine::EngineBody::van;
-  return engine::EngineBody::sports;
+sounds::EngineBody engine_voice(int i) {
+  if (i == 0) return sounds::EngineBody::truck;
+  if (i == 1 || i == 4) return sounds::EngineBody::van;
+  return sounds::EngineBody::sports;
 }
 
 // Within half its road's width (and a kerb) of the nearest road's centre line, a car is on asphalt.

@@ -116,7 +116,7 @@ Object& criminal_car(engine::Engine& e, Object& parent, const std::string& name,
   brakes.lamps = engine::Ref<engine::MeshRenderer>(dressed.body);
   brakes.slot = engine::modeller::tail_lights;
   if (lit) headlights(*lit, car, name, dressed, &brakes);
-  CarSound::equip(e, car, engine::EngineBody::sports, false);
+  CarSound::equip(e, car, sounds::EngineBody::sports, false);
   auto& ai = car.add<engine::AiDriver>();
   ai.waypoints = points;
   ai.target_speed_kmh = kmh;

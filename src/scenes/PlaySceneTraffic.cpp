@@ -109,7 +109,7 @@ void build_traffic(Build& b, Object& traffic) {
         car_body(e, car, name, look, parked_frame(look.size));
         car.add<engine::BlobShadow>().size = {look.size.x + 0.5f, look.size.z + 0.8f};
         // Heard only near the listener: passing traffic, with its doppler.
-        CarSound::equip(e, car, car_no % 3 == 0 ? engine::EngineBody::truck : engine::EngineBody::van, false);
+        CarSound::equip(e, car, car_no % 3 == 0 ? sounds::EngineBody::truck : sounds::EngineBody::van, false);
         auto& f = car.add<pathFollower>();
         f.path = path;
         f.speed = loop.speed;

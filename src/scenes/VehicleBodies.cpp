@@ -122,7 +122,7 @@ BodySpec body_spec(const CarLook& look, const CarFrame& f) {
   s.wheel_width = 0.26f;
   const bool ambulance = look.body == Body::ambulance;
   if (look.livery) s.band = ambulance ? glm::vec2(0.8f, 1.3f) : glm::vec2(0.55f, 0.74f) * (p.belt_h / 0.98f);
-  s.light_bar = look.police || ambulance;
+  s.roof_mount = look.police || ambulance;
   s.side_glass = ambulance ? 0.3f : 1.f;
   return s;
 }
@@ -192,7 +192,7 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
   const BodySpec outline = body_spec(look, f);
   char key[160];
   std::snprintf(key, sizeof key, "car %s %.2fx%.2f ground %.2f bar %d band %d", body_name(look.body), outline.length,
-                outline.width, outline.ground, outline.light_bar ? 1 : 0, look.livery ? 1 : 0);
+                outline.width, outline.ground, outline.roof_mount ? 1 : 0, look.livery ? 1 : 0);
   auto mesh = e.meshes().get_or_make(key, [&] { return mdl::body_mesh(key, outline); });
 
   std::vector<engine::Material> slots(mdl::body_slots);
@@ -228,8 +228,8 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
     out.wheels[std::size_t(k)] = &w;
   }
 
-  if (outline.light_bar) {
-    const glm::vec3 bar = mdl::light_bar_position(outline), size = mdl::light_bar_size(outline);
+  if (outline.roof_mount) {
+    const glm::vec3 bar = mdl::roof_mount_position(outline), size = mdl::roof_mount_size(outline);
     const glm::vec3 lens{size.x * 0.5f - 0.03f, size.y, size.z};
     auto lamp = e.meshes().get_or_make("lamp " + std::to_string(lens.x), [&] { return mdl::lamp_mesh("lamp", lens); });
     const bool ambulance = look.body == Body::ambulance;

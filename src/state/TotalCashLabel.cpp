@@ -12,7 +12,7 @@ void TotalCashLabel::on_enable() { show(true); }
 void TotalCashLabel::on_late_frame() { show(false); }
 
 void TotalCashLabel::show(bool always) {
-  const int balance = engine::prefs().get_int(keys::TotalCash);
+  const int balance = engine::prefs(engine()).get_int(keys::TotalCash);
   if (!always && shown_ == balance) return;
   engine::ui::Text* label = object().get<engine::ui::Text>();
   if (!label) return;

@@ -21,7 +21,7 @@
 
 namespace {
 
-using engine::EngineBody;
+using sounds::EngineBody;
 
 TEST(CarSoundModel, EachBodyRevsHigherTheFasterItGoesAndStaysUnderItsRedline) {
   struct Case {
@@ -144,7 +144,7 @@ TEST_F(CarSoundScene, WithSoundOnTheCarSoundsAndCarriesTheSirenAndHorn) {
   ASSERT_NE(siren, nullptr);
   EXPECT_TRUE(siren->spatial);
   EXPECT_EQ(siren->emitter.get(), car);
-  EXPECT_EQ(siren->bus, engine::AudioBus::siren);
+  EXPECT_EQ(siren->bus, engine::AudioBus::alarm);
   EXPECT_EQ(SoundManager::Instance->gamePlayBgMusic->bus, engine::AudioBus::music);
   EXPECT_EQ(SoundManager::Instance->aud_PoliceRadio->bus, engine::AudioBus::voice);
   // Gone with its car, the siren sounds from nowhere in particular again.

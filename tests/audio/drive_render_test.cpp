@@ -22,7 +22,7 @@
 #include "audio/SoundManager.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_listener.h"
-#include "platform/audio/clip_synth.h"
+#include "audio/ClipSynth.h"
 #include "platform/audio/mixing_audio.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -180,7 +180,7 @@ class DriveRender : public ::testing::Test {
     vc->max_speed_kmh = 230.f;
     vc->powertrain.params = {.force = 10500, .power = 290000};
     vc->stop_engine();  // the floor is recorded before it starts
-    sound = &CarSound::equip(e, c, engine::EngineBody::sports, true);
+    sound = &CarSound::equip(e, c, sounds::EngineBody::sports, true);
     car = &c;
     parked = &e.create("Parked Car");
     parked->transform.set_local_position({40.f, 0.9f, 0.f});
@@ -385,7 +385,7 @@ TEST_F(DriveRender, TheSirenKeepsItsHarmonicsUnderItsTopAndNothingFoldsBack) {
     for (std::size_t k = 2; k < p.size(); ++k) {
       const double hz = double(k) * bin_hz;
       all += p[k];
-      if (hz >= engine::siren_top_hz) above += p[k];
+      if (hz >= sounds::siren_top_hz) above += p[k];
       if (hz >= clip_nyquist) mirrored += p[k];
     }
     ASSERT_GT(all, 0.0) << "the siren is silent at " << double(from) / rate << " s";
@@ -395,7 +395,7 @@ TEST_F(DriveRender, TheSirenKeepsItsHarmonicsUnderItsTopAndNothingFoldsBack) {
     worst_mirrored = std::max(worst_mirrored, 10.0 * std::log10(std::max(mirrored, 1e-30) / all));
   }
   std::printf("render: siren, %d moments, above %.0f Hz at worst %.1f dB (at %.2f s), of which above the clip's %.0f Hz %.1f dB\n",
-              frames, double(engine::siren_top_hz), worst, worst_at, clip_nyquist, worst_mirrored);
+              frames, double(sounds::siren_top_hz), worst, worst_at, clip_nyquist, worst_mirrored);
   EXPECT_GT(frames, 200);
   EXPECT_LE(worst, -40.0) << "at " << worst_at << " s into the loop";
 }

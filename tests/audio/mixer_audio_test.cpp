@@ -8,7 +8,7 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/clip_synth.h"
+#include "audio/ClipSynth.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/mixer_audio.h"
@@ -19,21 +19,21 @@ TEST(MixerAudio, SourcesTakeAVoiceWhilePlayingAndGiveItBack) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   {
     engine::Engine e;  // the clips and the backend are the engine's
-    engine::synthesize_clips();
+    sounds::synthesize_clips();
     auto backend = engine::render::MixerAudio::open();
     ASSERT_NE(backend, nullptr) << "the dummy driver always opens";
     engine::render::MixerAudio* mixer = backend.get();
     engine::Audio::set_backend(std::move(backend));
     std::vector<std::int16_t> block(2 * 512);
-    auto& siren = e.create("aud_Police_siren").add<engine::AudioSource>(engine::clips::siren, true);
-    auto& click = e.create("clickSound").add<engine::AudioSource>(engine::clips::click);
+    auto& siren = e.create("aud_Police_siren").add<engine::AudioSource>(sounds::clips::siren, true);
+    auto& click = e.create("clickSound").add<engine::AudioSource>(sounds::clips::click);
     siren.play();
     const int ch = siren.backend_channel;
     EXPECT_GE(ch, 0);
     click.play();
     EXPECT_GE(click.backend_channel, 0);
     EXPECT_NE(click.backend_channel, ch);
-    click.play_one_shot(engine::clips::gift);  // overlaps: the source keeps its own voice
+    click.play_one_shot(sounds::clips::gift);  // overlaps: the source keeps its own voice
     EXPECT_EQ(mixer->voices(), 3u);
     siren.play();  // a second play restarts: the old voice fades out over one block
     EXPECT_GE(siren.backend_channel, 0);

@@ -80,7 +80,7 @@ TEST(SoftwareMixer, MusicDucksUnderTheRadioAndTheSirenOnly) {
     AudioBus over;
     bool ducks;
   };
-  for (Case c : {Case{AudioBus::voice, true}, Case{AudioBus::siren, true}, Case{AudioBus::effects, false}}) {
+  for (Case c : {Case{AudioBus::voice, true}, Case{AudioBus::alarm, true}, Case{AudioBus::effects, false}}) {
     SoftwareMixer m(rate);
     m.set(m.start(tone(220.0, 0.3f), true, AudioBus::music), 1.f, 1.f, 0.f);
     measure(m, rate / 2);

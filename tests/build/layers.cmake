@@ -19,4 +19,12 @@ siren_layer_probe(engine_sees_game engine_core refused "state/SavedKeys\\.h")
 siren_layer_probe(modeller_sees_vehicle engine_modeller refused "platform/vehicle/vehicle\\.h")
 siren_layer_probe(controls_sees_touch engine_controls refused "platform/touch/touch_input\\.h")
 siren_layer_probe(ads_sees_results game_ads refused "results/level_end\\.h")
+siren_layer_probe(vehicle_sees_touch engine_vehicle refused "platform/touch/touch_input\\.h")
+siren_layer_probe(vehicle_sees_its_layers engine_vehicle allowed)
 siren_layer_probe(gameplay_sees_its_layers game_gameplay allowed)
+
+# What the include roots cannot refuse: the game's words in the engine's code, and an include of
+# the game that a folder linked by mistake would let through.
+add_test(NAME build.layers.engine_knows_no_game
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src/platform -P ${CMAKE_CURRENT_SOURCE_DIR}/build/engine_words.cmake)
+set_tests_properties(build.layers.engine_knows_no_game PROPERTIES LABELS build)

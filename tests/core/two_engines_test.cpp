@@ -10,6 +10,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/Session.h"
 #include "frontend/VehicheUpgarde.h"
+#include "gameplay/PCPlayUI.h"
 #include "platform/ads_sdk/test_network.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/clip_library.h"
@@ -188,6 +189,27 @@ TEST(TwoEngines, EachHasItsOwnPlayerVehicleAdCallbacksAndSoundBackend) {
   });
   in(b, [&] { EXPECT_NE(&engine::Audio::backend(), backend_a); });
   in(a, [&] { EXPECT_EQ(&engine::Audio::backend(), backend_a); });
+}
+
+// A component acts on its own engine, not on whichever one is current: pausing a's game, with b
+// made last (so current), stops a's clock and sound and leaves b's running.
+TEST(TwoEngines, AComponentPausesItsOwnEngine) {
+  Engine a;
+  a.register_scene("PCMainMenu", [](Engine&) {});
+  PCPlayUI& ui = a.create("PCPlayUI").add<PCPlayUI>();
+  Engine b;
+  b.register_scene("PCMainMenu", [](Engine&) {});
+  ASSERT_EQ(&Engine::current(), &b);
+  ui.pause();
+  EXPECT_EQ(a.time_scale(), 0.f);
+  EXPECT_EQ(a.listener_volume(), 0.f);
+  EXPECT_EQ(b.time_scale(), 1.f) << "b paused by a's game";
+  EXPECT_EQ(b.listener_volume(), 1.f);
+  ui.resume();
+  EXPECT_EQ(a.time_scale(), 1.f);
+  ui.menu();
+  EXPECT_TRUE(a.scene_load_pending());
+  EXPECT_FALSE(b.scene_load_pending()) << "a's menu button loads a scene in b";
 }
 
 // A button in the same place in each engine, clicked through the engine's own input stage, and

@@ -17,7 +17,9 @@ using mesh_checks::wrong_windings;
 TEST(PersonModel, ABodyOfAPersonsHeightWithLimbsThatReachTheGroundFromTheirJoints) {
   for (bool police : {false, true}) {
     SCOPED_TRACE(police ? "police" : "plain");
-    const engine::MeshData body = mdl::build_person_body(police, false);
+    mdl::PersonBodyLook look;
+    if (police) look = {mdl::PersonBodyLook::Head::peaked_cap, true, "person body police"};
+    const engine::MeshData body = mdl::build_person_body(look, false);
     ASSERT_EQ(body.parts.size(), std::size_t(mdl::person_body_slots));
     EXPECT_EQ(wrong_windings(body), 0);
     // Hips at the legs' joints, the head the highest skin, the cap or hair on top of it.
@@ -28,7 +30,7 @@ TEST(PersonModel, ABodyOfAPersonsHeightWithLimbsThatReachTheGroundFromTheirJoint
     EXPECT_LT(hair.y, 1.9f);
     EXPECT_EQ(body.parts[mdl::person_badge].index_count > 0, police) << "a badge only on the uniform";
     // Seen from afar: the same parts, fewer faces.
-    const engine::MeshData far = mdl::build_person_body(police, true);
+    const engine::MeshData far = mdl::build_person_body(look, true);
     EXPECT_EQ(far.parts.size(), body.parts.size());
     EXPECT_LT(far.triangles() * 2, body.triangles());
   }

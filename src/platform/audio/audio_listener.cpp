@@ -9,7 +9,7 @@ namespace engine {
 void AudioListener::on_late_frame() {
   // A camera switched off does not hear either.
   if (const Camera* c = object().get<Camera>(); c && !c->enabled()) return;
-  Audio::backend().set_listener({transform().position(), transform().rotation()});
+  Audio::backend(engine()).set_listener({transform().position(), transform().rotation()});
 }
 
 }  // namespace engine

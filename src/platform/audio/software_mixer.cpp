@@ -92,7 +92,7 @@ void SoftwareMixer::render(float* out, int frames) {
       v.gain = v.target_gain = 1.f;
       v.fresh = false;
     }
-    if ((v.bus == AudioBus::voice || v.bus == AudioBus::siren) && !v.stopping && v.target_gain > 0.01f) duck_wanted = true;
+    if ((v.bus == AudioBus::voice || v.bus == AudioBus::alarm) && !v.stopping && v.target_gain > 0.01f) duck_wanted = true;
     std::vector<float>& bus = v.bus == AudioBus::music ? music_ : rest_;
     const auto& s = v.clip->samples;
     const double len = double(s.size());

@@ -1,6 +1,6 @@
 #pragma once
 // Mixes voices in floating point: each voice a mono clip resampled at its own pitch, panned, on a
-// bus. Music is ducked while the radio or a siren sounds, and a limiter on the master bus keeps
+// bus. Music is ducked while the voice or alarm bus sounds, and a limiter on the master bus keeps
 // every sample under the ceiling, however many voices pile up. Not thread-safe on its own.
 #include <cstdint>
 #include <memory>
@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class AudioBus { effects, music, voice, siren };
+enum class AudioBus { effects, music, voice, alarm };
 
 struct MixClip {
   int sample_rate = 22050;
@@ -19,7 +19,7 @@ class SoftwareMixer {
  public:
   static constexpr float ceiling = 0.944f;    // -0.5 dBFS: the limiter's output never passes it
   static constexpr float headroom = 0.6f;     // master trim before the limiter
-  static constexpr float duck_level = 0.35f;  // music under radio and sirens (about -9 dB)
+  static constexpr float duck_level = 0.35f;  // music under voices and alarms (about -9 dB)
 
   explicit SoftwareMixer(int sample_rate = 44100);
   int sample_rate() const { return rate_; }

@@ -93,7 +93,7 @@ std::vector<Ring> ellipsoid(glm::vec3 centre, glm::vec3 r, int bands, float from
 
 }  // namespace
 
-MeshData build_person_body(bool police, bool coarse) {
+MeshData build_person_body(const PersonBodyLook& look, bool coarse) {
   SlotMesh m(person_body_slots);
   const int sides = coarse ? 6 : 12, bands = coarse ? 4 : 8;
   // Hips in the trousers, then the shirt or tunic up to the shoulders' slope.
@@ -106,15 +106,15 @@ MeshData build_person_body(bool police, bool coarse) {
   // The head, a little deeper than wide, with a nose to tell its front.
   loft(m, person_skin, ellipsoid({0.f, 1.70f, 0.005f}, {0.092f, 0.118f, 0.105f}, bands), sides);
   if (!coarse) m.box(person_skin, {0.f, 1.69f, 0.105f}, {0.028f, 0.04f, 0.03f});
-  if (police) {
+  if (look.head == PersonBodyLook::Head::peaked_cap) {
     // A peaked cap: the crown a touch wider at the top, the peak over the eyes.
     loft(m, person_hair, {{1.75f, 0.1f, 0.112f}, {1.80f, 0.108f, 0.12f}, {1.845f, 0.118f, 0.128f, -0.005f}}, sides);
     m.box(person_hair, {0.f, 1.758f, 0.125f}, {0.16f, 0.014f, 0.075f});
-    m.box(person_badge, {0.075f, 1.36f, 0.128f}, {0.045f, 0.055f, 0.012f});
   } else {
     // Hair over the crown and the back of the head.
     loft(m, person_hair, ellipsoid({0.f, 1.715f, -0.01f}, {0.099f, 0.118f, 0.11f}, bands, 0.15f, 1.f), sides);
   }
+  if (look.chest_badge) m.box(person_badge, {0.075f, 1.36f, 0.128f}, {0.045f, 0.055f, 0.012f});
   // Under the chin, the hips and the cap's peak, and the tunic's sides under the arms.
   m.occlude(0, [](glm::vec3 p, glm::vec3 n) {
     const float under = n.y < -0.5f ? 0.7f : 1.f;
@@ -155,9 +155,8 @@ MeshData build_person_leg(bool coarse) {
   return d;
 }
 
-std::shared_ptr<const MeshAsset> person_body_mesh(bool police) {
-  return MeshAsset::make(police ? "person body police" : "person body", build_person_body(police, false),
-                         build_person_body(police, true));
+std::shared_ptr<const MeshAsset> person_body_mesh(const PersonBodyLook& look) {
+  return MeshAsset::make(look.mesh_name, build_person_body(look, false), build_person_body(look, true));
 }
 
 std::shared_ptr<const MeshAsset> person_arm_mesh() {

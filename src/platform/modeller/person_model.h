@@ -8,6 +8,7 @@
 // hanging down -y from it.
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -23,12 +24,19 @@ enum PersonLegSlot : std::size_t { leg_trouser = 0, leg_shoe, person_leg_slots }
 inline constexpr glm::vec3 right_shoulder{0.235f, 1.44f, 0.f};
 inline constexpr glm::vec3 right_hip{0.095f, 0.93f, 0.f};
 
-// `police`: a peaked cap and a badge on the chest (its slot empty otherwise); else hair.
-MeshData build_person_body(bool police, bool coarse);
+// What a body wears on its head and chest; which figures wear what is the game's to say.
+struct PersonBodyLook {
+  enum class Head { hair, peaked_cap };
+  Head head = Head::hair;
+  bool chest_badge = false;  // its slot stays empty without
+  std::string mesh_name = "person body";
+};
+
+MeshData build_person_body(const PersonBodyLook& look, bool coarse);
 MeshData build_person_arm(bool coarse);
 MeshData build_person_leg(bool coarse);
 
-std::shared_ptr<const MeshAsset> person_body_mesh(bool police);
+std::shared_ptr<const MeshAsset> person_body_mesh(const PersonBodyLook& look);
 std::shared_ptr<const MeshAsset> person_arm_mesh();
 std::shared_ptr<const MeshAsset> person_leg_mesh();
 

@@ -432,8 +432,8 @@ MeshData build_body(const BodySpec& s, bool coarse) {
     m.box(paint, {0.f, y, L.z(d)}, {2.f * w, 0.05f, 0.26f}, 0.02f * small_bevel);
     for (float side : {-1.f, 1.f}) m.box(trim, {side * (w - 0.15f), y - 0.08f, L.z(d)}, {0.05f, 0.14f, 0.1f}, 0.f);
   }
-  if (s.light_bar) {
-    const glm::vec3 at = light_bar_position(s), size = light_bar_size(s);
+  if (s.roof_mount) {
+    const glm::vec3 at = roof_mount_position(s), size = roof_mount_size(s);
     m.box(trim, at + glm::vec3(0.f, 0.02f, 0.f), {size.x + 0.06f, 0.05f, size.z + 0.04f}, 0.015f * small_bevel);
   }
 
@@ -521,12 +521,12 @@ std::shared_ptr<const MeshAsset> lamp_mesh(const std::string& name, glm::vec3 si
   return MeshAsset::make(name, build_lamp(size));
 }
 
-glm::vec3 light_bar_position(const BodySpec& s) {
+glm::vec3 roof_mount_position(const BodySpec& s) {
   const Loft L(s);
   const float d = lerp(L.top[3].x, L.top[4].x, 0.3f);
   return {0.f, L.top_y(d), L.z(d)};
 }
 
-glm::vec3 light_bar_size(const BodySpec& s) { return {std::min(1.3f, s.width * 0.62f), 0.13f, 0.28f}; }
+glm::vec3 roof_mount_size(const BodySpec& s) { return {std::min(1.3f, s.width * 0.62f), 0.13f, 0.28f}; }
 
 }  // namespace engine::modeller

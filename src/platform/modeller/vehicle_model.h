@@ -55,7 +55,7 @@ struct BodySpec {
   float wheel_width = 0.26f;
   // Details.
   glm::vec2 band{0.f, 0.f};  // the livery band's foot and top above the ground; equal: none
-  bool light_bar = false;
+  bool roof_mount = false;
   float side_glass = 1.f;  // the share of the cabin's length with side windows (a box body: the cab's)
   bool mirrors = true;
   bool spoiler = false;
@@ -77,8 +77,9 @@ std::shared_ptr<const MeshAsset> body_mesh(const std::string& name, const BodySp
 std::shared_ptr<const MeshAsset> wheel_mesh(const std::string& name, const WheelSpec& w);
 std::shared_ptr<const MeshAsset> lamp_mesh(const std::string& name, glm::vec3 size);
 
-// Where the roof's light bar sits (the middle of its underside), and its size.
-glm::vec3 light_bar_position(const BodySpec& s);
-glm::vec3 light_bar_size(const BodySpec& s);
+// Where the roof's mount sits (the middle of its underside), and its size: the base of what the
+// game stands on the roof.
+glm::vec3 roof_mount_position(const BodySpec& s);
+glm::vec3 roof_mount_size(const BodySpec& s);
 
 }  // namespace engine::modeller

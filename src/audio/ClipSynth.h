@@ -1,6 +1,7 @@
 #pragma once
-// The game's sounds are made in code at start-up, so the build carries no sound files.
-namespace engine {
+// The game's sounds are made in code at start-up, so the build carries no sound files. The
+// engine only knows clips by name (engine::ClipLibrary); which ones there are is the game's.
+namespace sounds {
 
 namespace clips {
 inline constexpr const char* menu_music = "menu_music";          // loop
@@ -51,4 +52,4 @@ EngineClip engine_clip(EngineBody body);
 // Puts every clip above into the current engine's ClipLibrary; a second call does nothing.
 void synthesize_clips();
 
-}  // namespace engine
+}  // namespace sounds

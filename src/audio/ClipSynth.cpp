@@ -1,4 +1,4 @@
-#include "platform/audio/clip_synth.h"
+#include "audio/ClipSynth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,11 @@
 
 #include "platform/audio/clip_library.h"
 
-namespace engine {
+namespace sounds {
+
+using engine::Clip;
+using engine::ClipLibrary;
+
 namespace {
 
 constexpr int rate = 22050;
@@ -480,4 +484,4 @@ EngineClip engine_clip(EngineBody body) {
   return {clips::van_engine_load, clips::van_engine_coast, e.cylinders, float(e.firing)};
 }
 
-}  // namespace engine
+}  // namespace sounds
