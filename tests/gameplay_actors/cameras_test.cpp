@@ -1,6 +1,8 @@
 // The play scene's camera rigs: the follow and shoulder cameras moved once per physics step, the
 // driving camera once a frame.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "actors_fixture.h"
 #include "gameplay/ArrestCameraSpot.h"
@@ -278,6 +280,51 @@ TEST_F(ChaseCamera, AThinPropOnTheWayToTheCarFadesWhileThereAndTheCheckSeesItUnf
   steps(1);
   EXPECT_EQ(alpha(awning), 1.f);
   EXPECT_NE(engine::camera_car_blocker(e, &car).find("through awning"), std::string::npos);
+}
+
+TEST_F(Actors, ThinPropFaderFadesWhatCrossesItsLinesAndNothingElseAcrossTheCity) {
+  // Props on a lattice over 240 m, set off the fader's squares, every seventh a 20 m board
+  // lying across several of them; one far off stretches the ground the fader covers.
+  std::vector<engine::ThinProp*> props;
+  auto prop = [&](glm::vec3 at, glm::vec3 size) {
+    engine::Object& o = make("prop" + std::to_string(props.size()), at);
+    o.add<engine::MeshRenderer>(engine::Shape::box, engine::Material{});
+    props.push_back(&o.add<engine::ThinProp>(engine::ThinProp::Box{glm::vec3(0.f), size}));
+  };
+  for (int i = 0; i < 30; ++i)
+    for (int j = 0; j < 30; ++j) {
+      const bool board = (i * 30 + j) % 7 == 0;
+      prop({-120.f + 8.f * float(i) + 3.3f, 2.4f, -120.f + 8.f * float(j) + 0.7f},
+           board ? glm::vec3(20.f, 0.3f, 1.f) : glm::vec3(1.5f, 0.3f, 0.8f));
+    }
+  prop({900.f, 2.4f, -700.f}, glm::vec3(2.f, 0.3f, 2.f));
+  engine::Object& cam = make("lens", {0.f, 4.f, 0.f});
+  auto& lens = cam.add<engine::Camera>();
+  lens.has_subject = true;
+  lens.subject_rise = 1.2f;
+  auto& fader = cam.add<engine::ThinPropFader>();
+  int crossed = 0;
+  for (int k = 0; k < 60; ++k) {
+    // Lines of 3 to 40 m every way, ending anywhere on the lattice (and once far off it).
+    const float turn = 2.39996f * float(k);
+    const float length = 3.f + float(k % 9) * 4.6f;
+    const glm::vec3 eye = k == 59 ? glm::vec3(880.f, 4.f, -690.f)
+                                  : glm::vec3(-118.f + float((k * 37) % 236), 4.f, -118.f + float((k * 53) % 236));
+    lens.subject = eye + glm::vec3(std::cos(turn) * length, -3.5f, std::sin(turn) * length);
+    cam.transform.set_position(eye);
+    std::vector<float> was;
+    for (const engine::ThinProp* p : props) was.push_back(p->shown());
+    steps(1);
+    const glm::vec3 high = lens.subject + glm::vec3(0.f, lens.subject_rise, 0.f);
+    for (std::size_t i = 0; i < props.size(); ++i) {
+      const engine::ThinProp& p = *props[i];
+      const bool crosses = p.crosses(eye, lens.subject, fader.margin) || p.crosses(eye, high, fader.margin);
+      crossed += crosses;
+      if (crosses) EXPECT_TRUE(p.shown() < was[i] || p.shown() == engine::ThinProp::faded) << "line " << k << " prop " << i;
+      else EXPECT_GE(p.shown(), was[i]) << "line " << k << " prop " << i;
+    }
+  }
+  EXPECT_GT(crossed, 30) << "the lines meet props";
 }
 
 TEST_F(Actors, ArrestCameraTakesTheFirstSpotRoundTheCarWithAClearView) {

@@ -4,7 +4,6 @@
 // the others come back, eased so nothing pops. While its camera draws nothing or follows
 // nothing it leaves the props as they are; switched off, it shows them all again.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,13 +28,14 @@ class ThinPropFader : public Behaviour {
     glm::vec4 sphere;  // the scenery stands still: its bounds once
   };
   void gather();
+  // The props whose spheres reach into each square of a grid over the ground, so that a frame
+  // looks at those near its view line only.
+  void near_line(glm::vec3 a, glm::vec3 b, float reach, std::vector<std::uint32_t>& out) const;
   std::vector<Known> props_;
-  // The props by the ground cell their middle stands in: a frame looks at the few cells round
-  // the view line, not at the whole city's props.
-  static constexpr float cell_ = 16.f;
-  std::unordered_map<std::int64_t, std::vector<int>> cells_;
-  float widest_ = 0.f;  // the largest sphere's radius
-  std::vector<int> near_;
+  glm::vec2 grid_from_{0.f};
+  int grid_w_ = 0, grid_h_ = 0;
+  std::vector<std::uint32_t> cell_start_, cell_props_;  // props of cell i: [start[i], start[i+1])
+  std::vector<std::uint32_t> near_;                      // kept for its room
   std::vector<Ref<ThinProp>> fading_;  // not wholly shown now
   bool gathered_ = false;
 };
