@@ -21,9 +21,7 @@
 
 namespace {
 
-void set_active(const engine::Ref<engine::Object>& o, bool on) {
-  if (engine::Object* p = o.get()) p->set_active(on);
-}
+using engine::set_active;
 
 void set_text(const engine::Ref<engine::ui::Text>& t, std::string s) {
   if (engine::ui::Text* p = t.get()) p->text = std::move(s);
@@ -82,7 +80,6 @@ constexpr CareerLevel career_levels[10] = {
 };
 
 AdsManager* ads() { return AdsManager::Instance.get(); }
-SoundManager* sound() { return SoundManager::Instance.get(); }
 
 void play(const engine::Ref<engine::AudioSource>& s) {
   if (engine::AudioSource* a = s.get()) a->play();
