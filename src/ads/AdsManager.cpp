@@ -135,62 +135,50 @@ void AdsManager::OnInitializationComplete() {
   Load_AdmobeRewarded_Ads();
 }
 
-void AdsManager::CreateBannerViewTopRight() {
-  engine::log("Creating banner view");
-  if (admobBannerView) {
-    engine::log("Destroying banner ad.");
-    admobBannerView->destroy();
-    admobBannerView.reset();
+void AdsManager::CreateBannerViewTopRight() { create_banner(Banner::top_right); }
+void AdsManager::LoadAd() { load_banner(Banner::top_right); }
+void AdsManager::CreateBannerViewTopLeft() { create_banner(Banner::top_left); }
+void AdsManager::LoadBannerAdTopLeft() { load_banner(Banner::top_left); }
+void AdsManager::CreateBannerViewRect() { create_banner(Banner::rect); }
+void AdsManager::LoadBannerAdRect() { load_banner(Banner::rect); }
+
+struct AdsManager::BannerSlot {
+  std::shared_ptr<ads::BannerView>& view;
+  const std::string& id;
+  ads::AdSize size;
+  ads::AdPosition position;
+};
+
+AdsManager::BannerSlot AdsManager::banner(Banner which) {
+  switch (which) {
+    case Banner::top_left:
+      return {admobGamePlayBanner, admobLeftBannerId, ads::AdSize::banner(), ads::AdPosition::top_left};
+    case Banner::rect:
+      return {admobRectBanner, admobRectBannerId, ads::AdSize::medium_rectangle(), ads::AdPosition::bottom_left};
+    case Banner::top_right: break;
   }
-  admobBannerView = ads::BannerView::create(admobRightBannerId, ads::AdSize::banner(), ads::AdPosition::top_right);
-  LoadAd();
+  return {admobBannerView, admobRightBannerId, ads::AdSize::banner(), ads::AdPosition::top_right};
 }
 
-void AdsManager::LoadAd() {
-  if (!admobBannerView) CreateBannerViewTopRight();
+void AdsManager::create_banner(Banner which) {
+  const BannerSlot b = banner(which);
+  engine::log("Creating banner view");
+  if (b.view) {
+    engine::log("Destroying banner ad.");
+    b.view->destroy();
+    b.view.reset();
+  }
+  b.view = ads::BannerView::create(b.id, b.size, b.position);
+  load_banner(which);
+}
+
+void AdsManager::load_banner(Banner which) {
+  const BannerSlot b = banner(which);
+  if (!b.view) create_banner(which);
   auto request = request_with(adRequestKeyword);
   engine::log("Loading banner ad.");
-  admobBannerView->load(request);
-  admobBannerView->hide();
-}
-
-void AdsManager::CreateBannerViewTopLeft() {
-  engine::log("Creating banner view");
-  if (admobGamePlayBanner) {
-    engine::log("Destroying banner ad.");
-    admobGamePlayBanner->destroy();
-    admobGamePlayBanner.reset();
-  }
-  admobGamePlayBanner = ads::BannerView::create(admobLeftBannerId, ads::AdSize::banner(), ads::AdPosition::top_left);
-  LoadBannerAdTopLeft();
-}
-
-void AdsManager::LoadBannerAdTopLeft() {
-  if (!admobGamePlayBanner) CreateBannerViewTopLeft();
-  auto request = request_with(adRequestKeyword);
-  engine::log("Loading banner ad.");
-  admobGamePlayBanner->load(request);
-  admobGamePlayBanner->hide();
-}
-
-void AdsManager::CreateBannerViewRect() {
-  engine::log("Creating banner view");
-  if (admobRectBanner) {
-    engine::log("Destroying banner ad.");
-    admobRectBanner->destroy();
-    admobRectBanner.reset();
-  }
-  admobRectBanner =
-      ads::BannerView::create(admobRectBannerId, ads::AdSize::medium_rectangle(), ads::AdPosition::bottom_left);
-  LoadBannerAdRect();
-}
-
-void AdsManager::LoadBannerAdRect() {
-  if (!admobRectBanner) CreateBannerViewRect();
-  auto request = request_with(adRequestKeyword);
-  engine::log("Loading banner ad.");
-  admobRectBanner->load(request);
-  admobRectBanner->hide();
+  b.view->load(request);
+  b.view->hide();
 }
 
 void AdsManager::LoadInterstitialAd() {

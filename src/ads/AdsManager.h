@@ -88,6 +88,12 @@ class AdsManager : public engine::Behaviour {
   void RegisterEventHandlers(engine::ads::AppOpenAd& ad);
   void RegisterEventHandlers(engine::ads::RewardedAd& ad);
   void OnUserEarnedReward(const engine::ads::Reward& reward);
+  // The three banners follow one pattern and differ only in field, identifier, size and corner.
+  enum class Banner { top_right, top_left, rect };
+  struct BannerSlot;
+  BannerSlot banner(Banner which);
+  void create_banner(Banner which);
+  void load_banner(Banner which);
 
   bool isShowingAd = false;
   bool full_screen_shown_ = false;

@@ -54,3 +54,6 @@ class SoundManager : public engine::Behaviour {
  private:
   static bool sound_on();
 };
+
+// The surviving manager, or null: what callers test before they play anything.
+inline SoundManager* sound() { return SoundManager::Instance.get(); }

@@ -10,9 +10,7 @@
 
 namespace {
 
-void set(const ModeSelection::ObjectRef& o, bool active) {
-  if (engine::Object* p = o.get()) p->set_active(active);
-}
+using engine::set_active;
 
 void stop_menu_music() {
   if (SoundManager* s = SoundManager::Instance.get())
@@ -30,28 +28,28 @@ void ModeSelection::publish(engine::Operations& ops) {
 void ModeSelection::show_ModeSelection() {
   if (SoundManager* s = SoundManager::Instance.get()) s->LevelSelectionClick();
   stop_menu_music();
-  set(modeSelection_pannel, true);
-  set(item_selection, false);
+  set_active(modeSelection_pannel, true);
+  set_active(item_selection, false);
 }
 
 void ModeSelection::backFrom_ModeSelection() {
   if (SoundManager* s = SoundManager::Instance.get()) s->ClickSound();
-  set(modeSelection_pannel, false);
-  set(item_selection, true);
+  set_active(modeSelection_pannel, false);
+  set_active(item_selection, true);
 }
 
 void ModeSelection::modeSelection(int val) {
   if (SoundManager* s = SoundManager::Instance.get()) s->ClickSound();
   engine::prefs(engine()).set_int(keys::SelectMode, val);
-  set(modeSelection_pannel, false);
+  set_active(modeSelection_pannel, false);
   if (val == mode::career) {
-    set(level_selection, true);
+    set_active(level_selection, true);
     if (::level_selection* levels = PCLevelSelection.get()) levels->PCSetLevelSelectionButton();
     else engine::log_error("ModeSelection: no level selection to set the locks of");
     return;
   }
   stop_menu_music();
-  set(loaidng, true);
+  set_active(loaidng, true);
   start_sequence(LoadNext());
 }
 

@@ -17,11 +17,8 @@
 
 namespace {
 
-void set(const PCMainUI::ObjectRef& o, bool active) {
-  if (engine::Object* p = o.get()) p->set_active(active);
-}
+using engine::set_active;
 
-SoundManager* sound() { return SoundManager::Instance.get(); }
 AdsManager* ads() { return AdsManager::Instance.get(); }
 
 void click() {
@@ -46,13 +43,13 @@ void PCMainUI::on_start() {
   // The saved country lights its glow (the first one while none is chosen).
   const int country = engine::prefs(engine()).get_int(keys::CurrentCountry);
   const int glow = country != 0 ? country - 1 : 0;
-  if (glow >= 0 && glow < int(PCFlagGlow.size())) set(PCFlagGlow[std::size_t(glow)], true);
+  if (glow >= 0 && glow < int(PCFlagGlow.size())) set_active(PCFlagGlow[std::size_t(glow)], true);
   else engine::log_error("PCMainUI: no flag glow for country " + std::to_string(country));
 
   engine::prefs(engine()).set_int(keys::Sound, 0);
   contrel_set(engine::prefs(engine()).get_int(keys::ControlSelect, keys::ControlSelectDefault));
   engine().set_time_scale(1.f);
-  set(PCMainMenuPannel, false);
+  set_active(PCMainMenuPannel, false);
   start_sequence(PCShowMainMenu());
 }
 
@@ -94,7 +91,7 @@ void PCMainUI::publish(engine::Operations& ops) {
 // the first opening of a run, 6 s on every later one.
 engine::Sequence PCMainUI::PCShowMainMenu() {
   engine::log("Vrendel Coerrr");
-  set(PCLoadingPannel, true);
+  set_active(PCLoadingPannel, true);
   co_await engine::wait(1.0);
   if (AdsManager* a = ads()) a->ShowRectBanner();
   if (AdsManager* a = ads()) a->ShowTopLeftBanner();
@@ -106,8 +103,8 @@ engine::Sequence PCMainUI::PCShowMainMenu() {
     co_await engine::wait(4.0);
     if (AdsManager* a = ads()) a->ShowOpenAd();
     co_await engine::wait(2.0);
-    set(PCLoadingPannel, false);
-    set(PCFlagPannel, true);
+    set_active(PCLoadingPannel, false);
+    set_active(PCFlagPannel, true);
   } else if (isGoToGerage) {
     // Back from the play scene's garage button: straight into the garage.
     isGoToGerage = false;
@@ -116,8 +113,8 @@ engine::Sequence PCMainUI::PCShowMainMenu() {
     if (AdsManager* a = ads()) a->showInterstitialAd();
     co_await engine::wait(3.0);
     hide_rect_banner();
-    set(PCGeragePannel, true);
-    set(PCLoadingPannel, false);
+    set_active(PCGeragePannel, true);
+    set_active(PCLoadingPannel, false);
   } else {
     if (engine::ui::Button* b = PCFlagNextButton.get()) b->interactable = true;
     co_await engine::wait(2.0);
@@ -131,57 +128,57 @@ engine::Sequence PCMainUI::PCShowMainMenu() {
       co_await engine::wait(3.0);
     }
     hide_rect_banner();
-    set(PCLoadingPannel, false);
-    set(PCMainMenuPannel, true);
+    set_active(PCLoadingPannel, false);
+    set_active(PCMainMenuPannel, true);
   }
   if (SoundManager* s = sound()) s->PlayBGMusic();
 }
 
 void PCMainUI::play() {
-  set(PCMainMenuPannel, false);
-  set(PCGeragePannel, true);
+  set_active(PCMainMenuPannel, false);
+  set_active(PCGeragePannel, true);
   click();
 }
 
 void PCMainUI::goToGerageShop() {
   click();
-  set(PCMainMenuPannel, false);
-  set(PCGeragePannel, true);
+  set_active(PCMainMenuPannel, false);
+  set_active(PCGeragePannel, true);
 }
 
 void PCMainUI::BackFromGerageShop() {
   click();
-  set(PCMainMenuPannel, true);
-  set(PCGeragePannel, false);
+  set_active(PCMainMenuPannel, true);
+  set_active(PCGeragePannel, false);
 }
 
 void PCMainUI::show_store_pannel() {
   gift();
-  set(store_pannel, true);
-  set(PCMainMenuPannel, false);
+  set_active(store_pannel, true);
+  set_active(PCMainMenuPannel, false);
 }
 
 void PCMainUI::back_from_store_pannel() {
   next_back();
-  set(store_pannel, false);
-  set(PCMainMenuPannel, true);
-  set(setting_panel, false);
+  set_active(store_pannel, false);
+  set_active(PCMainMenuPannel, true);
+  set_active(setting_panel, false);
 }
 
 void PCMainUI::back_from_Shop() {
-  set(PCMainMenuPannel, true);
+  set_active(PCMainMenuPannel, true);
   next_back();
 }
 
 void PCMainUI::back_from_modeSelection() {
   next_back();
-  set(PCMainMenuPannel, true);
+  set_active(PCMainMenuPannel, true);
 }
 
 void PCMainUI::backFromLevelSelection() {
   next_back();
-  set(PCModeSelectionPannel, true);
-  set(PCLevelSelectionPannel, false);
+  set_active(PCModeSelectionPannel, true);
+  set_active(PCLevelSelectionPannel, false);
 }
 
 // The mode itself is stored by the mode panel.
@@ -189,32 +186,32 @@ void PCMainUI::mode_Set(int) { click(); }
 
 void PCMainUI::hideAll() {
   click();
-  set(store_pannel, false);
-  set(exit_panel, false);
-  set(setting_panel, false);
+  set_active(store_pannel, false);
+  set_active(exit_panel, false);
+  set_active(setting_panel, false);
 }
 
 void PCMainUI::ShowCreditPanel() {
   gift();
-  set(CreditPanel, true);
+  set_active(CreditPanel, true);
 }
 
 void PCMainUI::HideCreditPanel() {
   click();
-  set(CreditPanel, false);
+  set_active(CreditPanel, false);
 }
 
 void PCMainUI::show_setting() {
   gift();
-  set(setting_panel, true);
-  set(exit_panel, false);
+  set_active(setting_panel, true);
+  set_active(exit_panel, false);
   show_rect_banner();
 }
 
 void PCMainUI::hide_setting() {
   next_back();
-  set(setting_panel, false);
-  set(exit_panel, false);
+  set_active(setting_panel, false);
+  set_active(exit_panel, false);
   hide_rect_banner();
 }
 
@@ -234,16 +231,16 @@ void PCMainUI::change_setting() {
 
 void PCMainUI::sound_on_func() {
   click();
-  set(sound_on, false);
-  set(soundOff, true);
+  set_active(sound_on, false);
+  set_active(soundOff, true);
   engine::prefs(engine()).set_int(keys::Sound, 0);
   engine().set_listener_volume(1.f);
 }
 
 void PCMainUI::sound_off_func() {
   click();
-  set(sound_on, true);
-  set(soundOff, false);
+  set_active(sound_on, true);
+  set_active(soundOff, false);
   engine::prefs(engine()).set_int(keys::Sound, 1);
   engine().set_listener_volume(0.f);
 }
@@ -253,17 +250,17 @@ void PCMainUI::contrel_set(int control) {
   click();
   engine::prefs(engine()).set_int(keys::ControlSelect, control);
   if (control == 1) {
-    set(selected1, true);
-    set(selected2, false);
+    set_active(selected1, true);
+    set_active(selected2, false);
   } else if (control == 2) {
-    set(selected1, false);
-    set(selected2, true);
+    set_active(selected1, false);
+    set_active(selected2, true);
   }
 }
 
 void PCMainUI::exit() {
   next_back();
-  set(exit_panel, true);
+  set_active(exit_panel, true);
   show_rect_banner();
 }
 
@@ -274,7 +271,7 @@ void PCMainUI::yes() {
 
 void PCMainUI::no() {
   click();
-  set(exit_panel, false);
+  set_active(exit_panel, false);
   hide_rect_banner();
 }
 
@@ -291,7 +288,7 @@ void PCMainUI::privacy_policy() {
 // --- the country flag ----------------------------------------------------------------------
 
 void PCMainUI::ShowFlagPanel() {
-  set(PCLoadingPannel, true);
+  set_active(PCLoadingPannel, true);
   start_sequence(ShowFlagP());
 }
 
@@ -304,50 +301,50 @@ void PCMainUI::ShowCountery(int CountryNo) {
   engine::prefs(engine()).set_int(keys::CurrentCountry, CountryNo);
   if (engine::ui::Image* flag = PCFlagMaterial.get()) flag->texture = PCFlagTexture[i];
   if (engine::ui::Button* b = PCFlagNextButton.get()) b->interactable = true;
-  for (auto& g : PCFlagGlow) set(g, false);
-  set(PCFlagGlow[i], true);
+  for (auto& g : PCFlagGlow) set_active(g, false);
+  set_active(PCFlagGlow[i], true);
 }
 
 void PCMainUI::PressNextButton() {
   start_sequence(ShowMainMenuPanelAfterSelectContry());
-  set(PCFlagPannelBackButton, true);
-  set(PCLoadingPannel, true);
+  set_active(PCFlagPannelBackButton, true);
+  set_active(PCLoadingPannel, true);
 }
 
 void PCMainUI::HideFlagPanel() {
-  set(PCFlagPannel, false);
-  set(PCLoadingPannel, true);
+  set_active(PCFlagPannel, false);
+  set_active(PCLoadingPannel, true);
   start_sequence(ShowMainMenuPanel());
 }
 
 engine::Sequence PCMainUI::ShowFlagP() {
   show_rect_banner();
   co_await engine::wait(5.0);
-  set(PCLoadingPannel, false);
-  set(PCFlagPannel, true);
+  set_active(PCLoadingPannel, false);
+  set_active(PCFlagPannel, true);
 }
 
 engine::Sequence PCMainUI::ShowMainMenuPanel() {
   co_await engine::wait(5.0);
   hide_rect_banner();
-  set(PCLoadingPannel, false);
-  set(PCMainMenuPannel, true);
+  set_active(PCLoadingPannel, false);
+  set_active(PCMainMenuPannel, true);
 }
 
 // The first confirmation of a run leads to the daily reward, later ones to the menu.
 engine::Sequence PCMainUI::ShowMainMenuPanelAfterSelectContry() {
   co_await engine::wait(5.0);
   hide_rect_banner();
-  set(PCLoadingPannel, false);
+  set_active(PCLoadingPannel, false);
   if (isStartGame) {
     isStartGame = false;
-    set(PCDailyRewardPannel, true);
-    set(PCFlagPannel, false);
+    set_active(PCDailyRewardPannel, true);
+    set_active(PCFlagPannel, false);
   } else {
     // The flag panel is drawn over the menu: left open, it would put the player back on the
     // flags once the overlay lifts. It closes, and the player lands on the menu.
-    set(PCFlagPannel, false);
-    set(PCMainMenuPannel, true);
+    set_active(PCFlagPannel, false);
+    set_active(PCMainMenuPannel, true);
   }
 }
 
@@ -366,23 +363,23 @@ void PCMainUI::CloseDailyReward() {
 void PCMainUI::show_daily_reward() { gift(); }
 
 engine::Sequence PCMainUI::ShowDR() {
-  set(PCLoadingPannel, true);
+  set_active(PCLoadingPannel, true);
   show_rect_banner();
   co_await engine::wait(5.0);
   hide_rect_banner();
-  set(PCLoadingPannel, false);
-  set(PCDailyRewardPannel, true);
+  set_active(PCLoadingPannel, false);
+  set_active(PCDailyRewardPannel, true);
 }
 
 engine::Sequence PCMainUI::CloseDR() {
   engine::log("Vrendel 02");
-  set(PCFlagPannel, false);
-  set(PCLoadingPannel, true);
+  set_active(PCFlagPannel, false);
+  set_active(PCLoadingPannel, true);
   show_rect_banner();
   co_await engine::wait(5.0);
   hide_rect_banner();
-  set(PCLoadingPannel, false);
-  set(PCMainMenuPannel, true);
+  set_active(PCLoadingPannel, false);
+  set_active(PCMainMenuPannel, true);
 }
 
 void PCMainUI::OnClaimPrize(int day) {

@@ -12,9 +12,7 @@
 
 namespace {
 
-void set(const item_selection::ObjectRef& o, bool active) {
-  if (engine::Object* p = o.get()) p->set_active(active);
-}
+using engine::set_active;
 
 void set_interactable(const item_selection::ObjectRef& o, bool on) {
   if (engine::Object* p = o.get())
@@ -45,18 +43,18 @@ void item_selection::on_start() {
   show_balance();
   coin_value = 0;
   item_counter = 0;
-  set(cashBar, false);
-  set(buyBtn, false);
+  set_active(cashBar, false);
+  set_active(buyBtn, false);
   own(0);
   show_only(0);
   coin_value = price(0);
   engine::prefs(engine()).set_int(keys::SelectIem, 0);
   show_price();
   set_interactable(back_btn, false);
-  set(cashBar, false);
-  set(buyBtn, false);
-  set(select, true);
-  if (!PCVehicleSpecification.empty()) set(PCVehicleSpecification[0], true);
+  set_active(cashBar, false);
+  set_active(buyBtn, false);
+  set_active(select, true);
+  if (!PCVehicleSpecification.empty()) set_active(PCVehicleSpecification[0], true);
 }
 
 void item_selection::next_item() {
@@ -83,9 +81,9 @@ void item_selection::common() {
 }
 
 void item_selection::showVehicleInfo() {
-  for (auto& p : PCVehicleSpecification) set(p, false);
+  for (auto& p : PCVehicleSpecification) set_active(p, false);
   if (item_counter >= 0 && std::size_t(item_counter) < PCVehicleSpecification.size())
-    set(PCVehicleSpecification[std::size_t(item_counter)], true);
+    set_active(PCVehicleSpecification[std::size_t(item_counter)], true);
 }
 
 void item_selection::show_item(int val) {
@@ -101,13 +99,13 @@ void item_selection::select_vehicle(int val) {
   show_only(val);
   engine::prefs(engine()).set_int(keys::SelectIem, val);
   if (owned(val)) {
-    set(cashBar, false);
-    set(buyBtn, false);
+    set_active(cashBar, false);
+    set_active(buyBtn, false);
   } else {
-    set(cashBar, true);
+    set_active(cashBar, true);
     coin_value = price(val);
     show_price();
-    set(buyBtn, true);
+    set_active(buyBtn, true);
   }
 }
 
@@ -117,13 +115,13 @@ void item_selection::buy_item() {
   coin_value = price(item_counter);
   engine::log("Coin");
   if (coin_value > engine::prefs(engine()).get_int(keys::TotalCash)) {
-    set(not_enough_cash, true);
+    set_active(not_enough_cash, true);
     return;
   }
   engine::log("BUY45");
   purchase_item(coin_value);
   own(item_counter);
-  set(select, true);
+  set_active(select, true);
   if (AdsManager* a = AdsManager::Instance.get())
     a->SetEvent("Vehicle " + std::to_string(item_counter + 1) + " PURCHASED");
 }
@@ -132,16 +130,16 @@ void item_selection::purchase_item(std::int32_t red_coin) {
   // Only buy_item checks the balance before it gets here; a direct call with a price the balance
   // does not cover takes nothing and leaves the price bar up.
   if (!CoinBalance::Spend(red_coin)) return;
-  set(cashBar, false);
-  set(buyBtn, false);
+  set_active(cashBar, false);
+  set_active(buyBtn, false);
   show_balance();
 }
 
 // The play scene drives the vehicle last passed to select_vehicle (vehicle 0 by default).
 void item_selection::vehicle_select() {
   own(item_counter);
-  set(geragePanel, false);
-  set(ModeSelectionPannel, true);
+  set_active(geragePanel, false);
+  set_active(ModeSelectionPannel, true);
   if (AdsManager* a = AdsManager::Instance.get()) a->showInterstitialAd();
 }
 
@@ -177,15 +175,15 @@ std::int32_t item_selection::price(int i) const {
 // The price bar and buy button for vehicles not owned, the select control for owned ones.
 void item_selection::refresh(int i) {
   if (owned(i)) {
-    set(cashBar, false);
-    set(buyBtn, false);
-    set(select, true);
+    set_active(cashBar, false);
+    set_active(buyBtn, false);
+    set_active(select, true);
   } else {
-    set(cashBar, true);
+    set_active(cashBar, true);
     coin_value = price(i);
     show_price();
-    set(buyBtn, true);
-    set(select, false);
+    set_active(buyBtn, true);
+    set_active(select, false);
   }
 }
 
@@ -197,6 +195,6 @@ void item_selection::show_balance() {
 }
 
 void item_selection::show_only(int i) {
-  for (auto& it : items) set(it, false);
-  if (i >= 0 && std::size_t(i) < items.size()) set(items[std::size_t(i)], true);
+  for (auto& it : items) set_active(it, false);
+  if (i >= 0 && std::size_t(i) < items.size()) set_active(items[std::size_t(i)], true);
 }

@@ -13,9 +13,7 @@
 
 namespace {
 
-void set(const level_selection::ObjectRef& o, bool active) {
-  if (engine::Object* p = o.get()) p->set_active(active);
-}
+using engine::set_active;
 
 void set_interactable(const level_selection::ObjectRef& o, bool on) {
   if (engine::Object* p = o.get())
@@ -33,7 +31,7 @@ void level_selection::publish(engine::Operations& ops) {
 void level_selection::PCSetLevelSelectionButton() {
   for (std::size_t i = 0; i < level_btn.size(); ++i) {
     set_interactable(level_btn[i], false);
-    if (i < lock_btns.size()) set(lock_btns[i], true);
+    if (i < lock_btns.size()) set_active(lock_btns[i], true);
   }
   hl = engine::prefs(engine()).get_int(keys::HighestLevel);
   if (hl >= 1) {
@@ -43,7 +41,7 @@ void level_selection::PCSetLevelSelectionButton() {
       open = std::min(level_btn.size(), lock_btns.size());
     }
     for (std::size_t i = 0; i < open; ++i) {
-      set(lock_btns[i], false);
+      set_active(lock_btns[i], false);
       set_interactable(level_btn[i], true);
     }
   }
@@ -55,14 +53,14 @@ void level_selection::level_select(int level_no) {
     if (engine::AudioSource* music = s->mainMenuBgMusic.get()) music->stop();
   }
   engine::prefs(engine()).set_int(keys::SelectLevel, level_no);
-  set(loading, true);
+  set_active(loading, true);
   start_sequence(PCShowGameAd());
 }
 
 void level_selection::back_from_levelSelection() {
   if (SoundManager* s = SoundManager::Instance.get()) s->ClickSound();
-  set(level_selection_pannel, false);
-  set(mode_selection_pannel, true);
+  set_active(level_selection_pannel, false);
+  set_active(mode_selection_pannel, true);
 }
 
 engine::Sequence level_selection::PCShowGameAd() {

@@ -21,9 +21,7 @@
 
 namespace {
 
-void set_active(const engine::Ref<engine::Object>& o, bool on) {
-  if (engine::Object* p = o.get()) p->set_active(on);
-}
+using engine::set_active;
 
 void set_text(const engine::Ref<engine::ui::Text>& t, std::string s) {
   if (engine::ui::Text* p = t.get()) p->text = std::move(s);
@@ -82,7 +80,6 @@ constexpr CareerLevel career_levels[10] = {
 };
 
 AdsManager* ads() { return AdsManager::Instance.get(); }
-SoundManager* sound() { return SoundManager::Instance.get(); }
 
 void play(const engine::Ref<engine::AudioSource>& s) {
   if (engine::AudioSource* a = s.get()) a->play();
@@ -174,33 +171,29 @@ void GameManager::on_start() {
 
   // The minimap follows the car in every mode, so the way to the objective is always at hand.
   if (auto* m = PCMimiMap.get()) m->follow(the_car);
-  if (PCCurrentMode == mode::open_world) {
+  if (PCCurrentMode == mode::open_world || PCCurrentMode == mode::free_roam) {
+    // The whole city with its traffic and no clock: open world starts in the car at its own
+    // spot, free roam on foot beside it, with gifts to collect and coins to count.
+    const bool is_free_roam = PCCurrentMode == mode::free_roam;
     engine::destroy(Mode01Levels);
-    set_active(PCGiftsFreeMode, false);
+    set_active(PCGiftsFreeMode, is_free_roam);
     set_active(PCTimeBar, false);
     set_active(PCTraffic, true);
     if (the_car) the_car->set_active(true);
     show_minimap(true);
-    set_active(PCCoinBar, false);
-    if (the_car && PCOpenWorldCarPosition) place_at(*the_car, *PCOpenWorldCarPosition);
-    LevelInstruction = "Freely Move in the city and get mission";
+    set_active(PCCoinBar, is_free_roam);
+    if (is_free_roam) {
+      if (auto* p = entry(PCPolicemanPosition, 4, "PCPolicemanPosition"); p && PCPoliceman) place_at(*PCPoliceman, *p);
+      if (auto* p = entry(PCPoliceCarPosition, 4, "PCPoliceCarPosition"); p && the_car) place_at(*the_car, *p);
+      hold_policeman(true);
+    } else if (the_car && PCOpenWorldCarPosition) {
+      place_at(*the_car, *PCOpenWorldCarPosition);
+    }
+    LevelInstruction = is_free_roam ? "Move Free in the city and collect Reward"
+                                    : "Freely Move in the city and get mission";
     PCShowLevelInstruction();
-    OpenWorldGetVehicleControl();
-    car_engine(false);  // in the player's hands, parked until OK
-  } else if (PCCurrentMode == mode::free_roam) {
-    engine::destroy(Mode01Levels);
-    set_active(PCGiftsFreeMode, true);
-    set_active(PCTimeBar, false);
-    set_active(PCTraffic, true);
-    if (the_car) the_car->set_active(true);
-    show_minimap(true);
-    set_active(PCCoinBar, true);
-    if (auto* p = entry(PCPolicemanPosition, 4, "PCPolicemanPosition"); p && PCPoliceman) place_at(*PCPoliceman, *p);
-    if (auto* p = entry(PCPoliceCarPosition, 4, "PCPoliceCarPosition"); p && the_car) place_at(*the_car, *p);
-    car_engine(false);
-    hold_policeman(true);
-    LevelInstruction = "Move Free in the city and collect Reward";
-    PCShowLevelInstruction();
+    if (!is_free_roam) OpenWorldGetVehicleControl();
+    car_engine(false);  // parked until OK (in open world, in the player's hands already)
   } else if (PCCurrentMode == mode::career) {
     set_active(Mode01Levels, true);
     set_active(PCGiftsFreeMode, false);

@@ -17,9 +17,7 @@ namespace {
 
 std::string metres(float m) { return std::to_string(int(std::lround(std::max(m, 0.f)))) + " m"; }
 
-void show(const engine::Ref<engine::Object>& o, bool on) {
-  if (engine::Object* p = o.get(); p && p->active_self() != on) p->set_active(on);
-}
+using engine::set_active;
 
 }  // namespace
 
@@ -166,8 +164,8 @@ void HudTargetMarker::on_late_frame() {
   const engine::Camera* cam = camera();
   const HudObjective::Target t = gm ? HudObjective::find(*gm) : HudObjective::Target{};
   if (!t.object || !cam) {
-    show(marker, false);
-    show(arrow, false);
+    set_active(marker, false);
+    set_active(arrow, false);
     return;
   }
   const glm::vec2 screen = engine::Screen::canvas_size();
@@ -176,8 +174,8 @@ void HudTargetMarker::on_late_frame() {
   const std::string distance = metres(glm::length(t.object->transform.position() - t.player));
   const bool in_view = seen.in_front && seen.canvas.x >= margin && seen.canvas.x <= screen.x - margin &&
                        seen.canvas.y >= margin && seen.canvas.y <= screen.y - margin;
-  show(marker, in_view);
-  show(arrow, !in_view);
+  set_active(marker, in_view);
+  set_active(arrow, !in_view);
   if (in_view) {
     if (engine::Object* m = marker.get()) place(*m, seen.canvas, false);
     if (auto* text = marker_distance.get()) text->text = distance;

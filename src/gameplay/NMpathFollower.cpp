@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "gameplay/Waypoints.h"
 #include "platform/core/log.h"
 
 void NMpathFollower::on_start() {
@@ -10,26 +11,12 @@ void NMpathFollower::on_start() {
 }
 
 void NMpathFollower::on_frame() {
-  if (path.empty()) {
-    if (!warned_) engine::log_error("NMpathFollower on " + object().name + ": no waypoints");
-    warned_ = true;
-    return;
-  }
-  if (currentPoint < 0 || currentPoint >= std::int32_t(path.size())) {
-    engine::log_error("NMpathFollower on " + object().name + ": waypoint " + std::to_string(currentPoint) +
-                      " out of range, back to 0");
-    currentPoint = 0;
-  }
-  engine::Object* point = path[std::size_t(currentPoint)].get();
-  if (!point) {
-    if (!warned_) engine::log_error("NMpathFollower on " + object().name + ": waypoint " + std::to_string(currentPoint) + " is gone");
-    warned_ = true;
-    return;
-  }
+  engine::Object* point = waypoints::target(path, currentPoint, warned_, "NMpathFollower", object());
+  if (!point) return;
 
   const glm::vec3 w = point->transform.position();
   engine::NavAgent* a = agent_.get();
   if (a) a->set_destination(w);
-  if (glm::distance(a ? a->position() : transform().position(), w) < reachDistance) ++currentPoint;
-  if (currentPoint >= std::int32_t(path.size())) currentPoint = 0;
+  if (glm::distance(a ? a->position() : transform().position(), w) < reachDistance)
+    waypoints::pass(currentPoint, path.size());
 }

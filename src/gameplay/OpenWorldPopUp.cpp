@@ -2,11 +2,7 @@
 
 #include "gameplay/GameManager.h"
 
-namespace {
-void set_active(const engine::Ref<engine::Object>& o, bool on) {
-  if (engine::Object* p = o.get()) p->set_active(on);
-}
-}  // namespace
+using engine::set_active;
 
 void OpenWorldPopUp::on_enable() {
   set_active(PCAnalysisBar, false);

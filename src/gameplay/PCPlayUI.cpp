@@ -9,11 +9,7 @@
 #include "state/CrossSceneStatics.h"
 #include "state/SavedKeys.h"
 
-namespace {
-void set_active(const engine::Ref<engine::Object>& o, bool on) {
-  if (engine::Object* p = o.get()) p->set_active(on);
-}
-}  // namespace
+using engine::set_active;
 
 void PCPlayUI::publish(engine::Operations& ops) {
   ops.add("pause", [this] { pause(); });

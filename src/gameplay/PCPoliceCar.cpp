@@ -22,8 +22,6 @@
 
 namespace {
 
-SoundManager* sound() { return SoundManager::Instance.get(); }
-
 void play(const engine::Ref<engine::AudioSource>& s) {
   if (engine::AudioSource* a = s.get()) a->play();
 }
@@ -31,9 +29,7 @@ void stop(const engine::Ref<engine::AudioSource>& s) {
   if (engine::AudioSource* a = s.get()) a->stop();
 }
 
-void set_active(const engine::Ref<engine::Object>& o, bool on) {
-  if (engine::Object* p = o.get()) p->set_active(on);
-}
+using engine::set_active;
 
 // Both cars stop where they are once the criminal is caught.
 void freeze(engine::Object& car) {

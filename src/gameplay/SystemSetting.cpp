@@ -5,9 +5,7 @@
 #include "platform/vehicle/vehicle.h"
 
 namespace {
-void show(const engine::Ref<engine::Object>& o, bool on) {
-  if (engine::Object* p = o.get()) p->set_active(on);
-}
+using engine::set_active;
 
 // One switch: the first press turns the assist off, whatever the car was built with.
 void flip(std::int32_t& counter, bool engine::VehicleController::*assist, const engine::Ref<engine::Object>& on_icon,
@@ -20,12 +18,12 @@ void flip(std::int32_t& counter, bool engine::VehicleController::*assist, const 
   if (counter == 0) {
     counter = 1;
     car->*assist = false;
-    show(on_icon, false);
-    show(off_icon, true);
+    set_active(on_icon, false);
+    set_active(off_icon, true);
   } else {
     car->*assist = true;
-    show(on_icon, true);
-    show(off_icon, false);
+    set_active(on_icon, true);
+    set_active(off_icon, false);
     counter = 0;
   }
 }

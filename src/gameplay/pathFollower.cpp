@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "gameplay/TrafficYield.h"
+#include "gameplay/Waypoints.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 
 namespace {
 
@@ -46,22 +45,7 @@ int pathFollower::frames_per_write() const {
 }
 
 engine::Object* pathFollower::target() {
-  if (path.empty()) {
-    if (!warned_) engine::log_error("pathFollower on " + object().name + ": no waypoints");
-    warned_ = true;
-    return nullptr;
-  }
-  if (currentPoint < 0 || currentPoint >= std::int32_t(path.size())) {
-    engine::log_error("pathFollower on " + object().name + ": waypoint " + std::to_string(currentPoint) +
-                      " out of range, back to 0");
-    currentPoint = 0;
-  }
-  engine::Object* point = path[std::size_t(currentPoint)].get();
-  if (!point) {
-    if (!warned_) engine::log_error("pathFollower on " + object().name + ": waypoint " + std::to_string(currentPoint) + " is gone");
-    warned_ = true;
-  }
-  return point;
+  return waypoints::target(path, currentPoint, warned_, "pathFollower", object());
 }
 
 void pathFollower::ride(TrafficYield& y) { yield_ = &y; }
@@ -121,7 +105,7 @@ bool pathFollower::advance(int frames, float time, glm::vec3& facing_point) {
     const glm::vec3 to = w - at_;
     const float dist = glm::length(to);
     at_ = dist == 0.f || (time * speed >= 0.f && dist <= time * speed) ? w : at_ + to / dist * (time * speed);
-    if (dist < reachDistance && ++currentPoint >= std::int32_t(path.size())) currentPoint = 0;
+    if (dist < reachDistance) waypoints::pass(currentPoint, path.size());
     return true;
   }
   const float step = speed * time / float(frames);
@@ -141,7 +125,7 @@ bool pathFollower::advance(int frames, float time, glm::vec3& facing_point) {
     const float go = step * float(k);
     at_ = dist == 0.f || (go >= 0.f && dist <= go) ? w : at_ + to / dist * go;
     left -= k;
-    if (k == run && ++currentPoint >= std::int32_t(path.size())) currentPoint = 0;
+    if (k == run) waypoints::pass(currentPoint, path.size());
   }
   return true;
 }
@@ -158,8 +142,7 @@ void pathFollower::scaled_frame(engine::Transform& t, float dt) {
   t.look_at(w0);
   owed_ = 0;
   written_at_ = 0;
-  if (glm::distance(w0, p0) < reachDistance) ++currentPoint;
-  if (currentPoint >= std::int32_t(path.size())) currentPoint = 0;
+  if (glm::distance(w0, p0) < reachDistance) waypoints::pass(currentPoint, path.size());
 }
 
 void pathFollower::write(engine::Transform& t, glm::vec3 at, glm::vec3 facing_point) {

@@ -2,6 +2,7 @@
 
 #include "scenes/PlayCityParking.h"
 #include "platform/core/angles.h"
+#include "platform/core/seed_hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -399,14 +400,7 @@ std::vector<glm::vec3> gift_boxes() {
   return out;
 }
 
-std::uint32_t block_hash(int bi, int bj) {
-  const std::uint32_t a = std::uint32_t(bi), b = std::uint32_t(bj);
-  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return h;
-}
+std::uint32_t block_hash(int bi, int bj) { return engine::city_hash(std::uint32_t(bi), std::uint32_t(bj)); }
 
 const std::vector<BusStop>& bus_stops() {
   static const std::vector<BusStop> all = [] {

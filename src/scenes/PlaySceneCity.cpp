@@ -15,10 +15,12 @@
 #include "gameplay/TimeOfDay.h"
 #include "platform/core/light.h"
 #include "platform/core/light_glow.h"
+#include "platform/core/seed_hash.h"
 #include "platform/core/thin_prop.h"
 #include "platform/modeller/building_model.h"
 #include "platform/modeller/prop_model.h"
 #include "platform/physics/collider.h"
+#include "scenes/MaterialSlot.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
 
@@ -29,19 +31,11 @@ using engine::Object;
 using engine::Shape;
 namespace c = scenes::city;
 namespace mdl = engine::modeller;
+using engine::city_hash;
 using engine::MeshData;
 
 constexpr float lot = c::spacing - c::road_width - 2.f * c::pavement;  // 58 m inside the pavements
 constexpr float slab = c::spacing - c::road_width;                       // 64 m with them
-
-engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 0.f, glm::vec3 emission = glm::vec3(0.f)) {
-  engine::Material m;
-  m.color = colour;
-  m.main_texture = texture;
-  m.gloss = gloss;
-  m.emission = emission;
-  return m;
-}
 
 // Blocks each way in a district's mesh, and how near its middle the camera must be for its
 // detail (shops, awnings, cornices, parapets, roof plant, furniture): beyond, the far copy of
@@ -73,15 +67,6 @@ std::vector<mdl::AtlasRegion> district_regions(std::uint32_t h) {
   r[bin] = atlas_region(AtlasPiece::bin);
   r[sign] = atlas_region(AtlasPiece::sign);
   return r;
-}
-
-// A small deterministic hash, so the city looks the same on every run.
-std::uint32_t mix(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return h;
 }
 
 void collider_box(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 pos, glm::vec3 size) {
@@ -169,7 +154,7 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
     podium.street_sides = mdl::west | mdl::east | mdl::south | mdl::north;
     podium.facade = mdl::facade_render;
     out.push_back(podium);
-    auto tower = plan({0.f, 0.f}, {lot - 18.f, lot - 22.f}, mix(h, 77u));
+    auto tower = plan({0.f, 0.f}, {lot - 18.f, lot - 22.f}, city_hash(h, 77u));
     tower.shops = false;
     tower.facade = mdl::facade_glass;
     tower.floors = 10 + int(18.f * centrality) + int(h % 6u);
@@ -182,7 +167,7 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
   if (c::courtyard_block(h)) {
     // Two long ranges, north and south, with a courtyard between.
     for (int k = 0; k < 2; ++k) {
-      const std::uint32_t hk = mix(h, std::uint32_t(k) + 40u);
+      const std::uint32_t hk = city_hash(h, std::uint32_t(k) + 40u);
       auto b = plan({0.f, (k ? 0.5f : -0.5f) * (lot - 20.f)}, {lot - 1.f, 19.f}, hk);
       b.street_sides = mdl::west | mdl::east | (k ? mdl::north : mdl::south);
       b.floors = 3 + int(hk % 5u) + int(8.f * centrality * float((hk >> 8) % 100u) / 100.f);
@@ -192,7 +177,7 @@ std::vector<mdl::BuildingSpec> buildings(glm::vec3 at, std::uint32_t h, float ce
   }
   // Four buildings, one on each corner lot.
   for (int k = 0; k < 4; ++k) {
-    const std::uint32_t hk = mix(h, std::uint32_t(k));
+    const std::uint32_t hk = city_hash(h, std::uint32_t(k));
     const glm::vec2 centre{(k % 2 ? 0.5f : -0.5f) * q, (k / 2 ? 0.5f : -0.5f) * q};
     const float inset = 1.5f + float(hk % 3u);
     auto b = plan(centre, {q - inset, q - inset - float((hk >> 3) % 3u)}, hk);
@@ -256,17 +241,17 @@ void park_ground(mdl::SlotMesh& m, glm::vec3 at) {
 // The park's trees, each with its own collider as before.
 void park_trees(engine::Engine& e, Object& block, const std::string& name, std::uint32_t h) {
   for (int k = 0; k < 9; ++k) {
-    const float x = float(k % 3 - 1) * 18.f + float(int(mix(h, k) % 5) - 2);
-    const float z = float(k / 3 - 1) * 18.f + float(int(mix(h, k + 9) % 5) - 2);
+    const float x = float(k % 3 - 1) * 18.f + float(int(city_hash(h, k) % 5) - 2);
+    const float z = float(k / 3 - 1) * 18.f + float(int(city_hash(h, k + 9) % 5) - 2);
     Object& tree = e.create(name + " Tree " + std::to_string(k), &block);
     tree.transform.set_local_position({x, 0.f, z});
     tree.add<engine::BoxCollider>(glm::vec3(0.9f, 4.f, 0.9f), glm::vec3(0.f, 2.f, 0.f));
-    const float tall = 7.f + float(mix(h, k + 20) % 4);
+    const float tall = 7.f + float(city_hash(h, k + 20) % 4);
     // One tree shared by the whole city, turned and scaled to each one's height: a draw a part.
     auto mesh = e.meshes().get_or_make("tree", [] { return mdl::tree_mesh(10.f, 1u); });
     Object& crown = e.create(name + " Crown " + std::to_string(k), &tree);
     crown.transform.set_local_scale(glm::vec3(tall / 10.f));
-    crown.transform.set_local_euler_angles({0.f, float(mix(h, k + 40) % 360u), 0.f});
+    crown.transform.set_local_euler_angles({0.f, float(city_hash(h, k + 40) % 360u), 0.f});
     crown.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.40f, 0.30f, 0.22f, 1.f}),
                                                                          slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});  // a green each
     crown.add<engine::ThinProp>(engine::ThinProp::box_of(mesh->level(0)));
@@ -299,7 +284,7 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj, TimeOfDay*
   const int i0 = di * district, j0 = dj * district;
   const int i1 = std::min(i0 + district, c::blocks), j1 = std::min(j0 + district, c::blocks);
   const glm::vec3 origin{(c::line(i0) + c::line(i1)) * 0.5f, 0.f, (c::line(j0) + c::line(j1)) * 0.5f};
-  const std::uint32_t look = mix(std::uint32_t(di), std::uint32_t(dj) + 17u);
+  const std::uint32_t look = city_hash(std::uint32_t(di), std::uint32_t(dj) + 17u);
   std::vector<Placed> signs, awnings;
   auto make = [&](bool coarse) {
     mdl::SlotMesh m(look_slots);

@@ -8,35 +8,23 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/seed_hash.h"
 #include "platform/modeller/land_model.h"
 #include "platform/modeller/prop_model.h"
 #include "platform/modeller/slot_mesh.h"
 #include "platform/physics/collider.h"
+#include "scenes/MaterialSlot.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
 
 namespace scenes::play {
 namespace {
 
+using engine::city_hash;
+using engine::hash_fraction;
 using engine::Object;
 namespace c = scenes::city;
 namespace mdl = engine::modeller;
-
-engine::Material slot(glm::vec4 colour, float gloss = 0.f) {
-  engine::Material m;
-  m.color = colour;
-  m.gloss = gloss;
-  return m;
-}
-
-std::uint32_t hash(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 12;
-  return h;
-}
-float unit(std::uint32_t h) { return float(h % 10000u) / 10000.f; }
 
 float smoothstep(float a, float b, float x) {
   const float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
@@ -134,9 +122,10 @@ void fields(engine::Engine& e, Object& map) {
     return g.distance_to_road(p) > c::road_width * 0.5f + margin;
   };
   for (int k = 0; k < 60; ++k) {
-    const std::uint32_t h = hash(std::uint32_t(k), 3u);
-    const glm::vec3 p{(unit(h) * 2.f - 1.f) * c::ring_x, 0.f, (unit(h >> 7) * 2.f - 1.f) * c::ring_z};
-    const glm::vec2 half{40.f + 50.f * unit(h >> 3), 30.f + 40.f * unit(h >> 11)};
+    const std::uint32_t h = city_hash(std::uint32_t(k), 3u);
+    const glm::vec3 p{(hash_fraction(h, 10000u) * 2.f - 1.f) * c::ring_x, 0.f,
+                      (hash_fraction(h >> 7, 10000u) * 2.f - 1.f) * c::ring_z};
+    const glm::vec2 half{40.f + 50.f * hash_fraction(h >> 3, 10000u), 30.f + 40.f * hash_fraction(h >> 11, 10000u)};
     bool ok = true;
     for (float sx : {-1.f, 1.f})
       for (float sz : {-1.f, 1.f}) ok = ok && clear_of_roads(p + glm::vec3(sx * half.x, 0.f, sz * half.y), 6.f);
@@ -155,11 +144,13 @@ void fields(engine::Engine& e, Object& map) {
   Object& copses = e.create("City Copses", &map);
   int n = 0;
   for (int k = 0; k < 40; ++k) {
-    const std::uint32_t h = hash(std::uint32_t(k), 11u);
-    const glm::vec3 centre{(unit(h) * 2.f - 1.f) * c::ring_x, 0.f, (unit(h >> 9) * 2.f - 1.f) * c::ring_z};
+    const std::uint32_t h = city_hash(std::uint32_t(k), 11u);
+    const glm::vec3 centre{(hash_fraction(h, 10000u) * 2.f - 1.f) * c::ring_x, 0.f,
+                           (hash_fraction(h >> 9, 10000u) * 2.f - 1.f) * c::ring_z};
     for (int t = 0; t < 5; ++t) {
-      const std::uint32_t ht = hash(h, std::uint32_t(t));
-      const glm::vec3 p = centre + glm::vec3(unit(ht) - 0.5f, 0.f, unit(ht >> 8) - 0.5f) * 30.f;
+      const std::uint32_t ht = city_hash(h, std::uint32_t(t));
+      const glm::vec3 p = centre +
+                          glm::vec3(hash_fraction(ht, 10000u) - 0.5f, 0.f, hash_fraction(ht >> 8, 10000u) - 0.5f) * 30.f;
       if (!clear_of_roads(p, 8.f)) continue;
       const int tall = 8 + int(ht % 5u);
       const unsigned seed = unsigned(ht >> 4) % 3u;  // a shade of green each

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/modeller/building_model.h"
 #include "platform/modeller/slot_mesh.h"
+#include "scenes/MaterialSlot.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
 
@@ -15,15 +16,6 @@ namespace {
 using engine::Object;
 namespace c = scenes::city;
 namespace mdl = engine::modeller;
-
-engine::Material slot(glm::vec4 colour, const char* texture = "", float gloss = 0.f, glm::vec3 emission = glm::vec3(0.f)) {
-  engine::Material m;
-  m.color = colour;
-  m.main_texture = texture;
-  m.gloss = gloss;
-  m.emission = emission;
-  return m;
-}
 
 // The block slots on the city's atlas with the landmark's own colours; `mark` is the slot past
 // the last, for its signs (police blue, a hospital's red).

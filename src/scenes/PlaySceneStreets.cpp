@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/modeller/prop_model.h"
 #include "platform/modeller/slot_mesh.h"
+#include "scenes/MaterialSlot.h"
 #include "scenes/PlayCityLayout.h"
 #include "scenes/PlayScene.h"
 
@@ -17,15 +18,6 @@ namespace {
 using engine::Object;
 namespace c = scenes::city;
 namespace mdl = engine::modeller;
-
-engine::Material slot(glm::vec4 colour, glm::vec3 emission = glm::vec3(0.f), float gloss = 0.f, const char* texture = "") {
-  engine::Material m;
-  m.color = colour;
-  m.emission = emission;
-  m.gloss = gloss;
-  m.main_texture = texture;
-  return m;
-}
 
 Object& prop(engine::Engine& e, Object& parent, const std::string& name, const std::string& mesh_name,
              std::shared_ptr<const engine::MeshAsset> (*make)(), std::vector<engine::Material> slots, glm::vec3 at,
@@ -66,7 +58,7 @@ void traffic_lights(engine::Engine& e, Object& parent) {
         });
         Object& o = e.create("Traffic Light " + std::to_string(i) + " " + std::to_string(j) + (green ? " N" : " E"), &parent);
         place(o, at, c::heading({0.f, 0.f, 0.f}, -d));
-        o.add<engine::MeshRenderer>(lights, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, glm::vec3(0.f), 0.f, "city_atlas")});
+        o.add<engine::MeshRenderer>(lights, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
       }
     }
 }
@@ -95,9 +87,8 @@ void road_marks(engine::Engine& e, Object& parent) {
     }
   Object& o = e.create("City Road Marks", &parent);
   auto mesh = engine::MeshAsset::make("road marks", m.finish());
-  auto& mr = o.add<engine::MeshRenderer>(
-      mesh, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, glm::vec3(0.f), 0.f, "city_zebra"),
-                                          slot({0.16f, 0.16f, 0.17f, 1.f}, glm::vec3(0.f), 0.4f)});
+  auto& mr = o.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_zebra"),
+                                                                             slot({0.16f, 0.16f, 0.17f, 1.f}, "", 0.4f)});
   mr.cast_shadow = false;
 }
 
@@ -110,11 +101,11 @@ void furniture(engine::Engine& e, Object& parent) {
     const std::string side = "Block " + std::to_string(bs.bi) + " " + std::to_string(bs.bj) + " Side " + std::to_string(bs.side);
     const glm::vec3 d = c::block_sides[std::size_t(bs.side) % 4], a = right_of(d);
     std::vector<engine::Material> stop(mdl::stop_slots);
-    stop[mdl::stop_frame] = slot({0.25f, 0.27f, 0.30f, 1.f}, glm::vec3(0.f), 0.3f);
+    stop[mdl::stop_frame] = slot({0.25f, 0.27f, 0.30f, 1.f}, "", 0.3f);
     // Dark glossy glass, opaque: see-through faces would each be drawn apart.
-    stop[mdl::stop_glass] = slot({0.16f, 0.22f, 0.27f, 1.f}, glm::vec3(0.f), 0.8f);
+    stop[mdl::stop_glass] = slot({0.16f, 0.22f, 0.27f, 1.f}, "", 0.8f);
     stop[mdl::stop_roof] = slot({0.85f, 0.86f, 0.88f, 1.f});
-    stop[mdl::stop_panel] = slot({0.95f, 0.92f, 0.8f, 1.f}, {0.6f, 0.55f, 0.4f});
+    stop[mdl::stop_panel] = slot({0.95f, 0.92f, 0.8f, 1.f}, "", 0.f, {0.6f, 0.55f, 0.4f});
     prop(e, parent, side + " Bus Stop", "bus stop", &mdl::bus_stop_mesh, stop, centre + d * (kerb - 0.4f) - a * 10.f,
          c::heading({0.f, 0.f, 0.f}, d));
   }

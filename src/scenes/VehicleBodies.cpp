@@ -7,6 +7,7 @@
 #include "platform/core/mesh_renderer.h"
 #include "platform/core/object.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "scenes/MaterialSlot.h"
 
 namespace scenes {
 namespace {
@@ -59,14 +60,6 @@ const char* body_name(Body b) {
                                 "ambulance"};
   const std::size_t i = std::size_t(b);
   return i < std::size(names) ? names[i] : "saloon";
-}
-
-engine::Material slot(glm::vec4 colour, glm::vec3 emission = glm::vec3(0.f), float gloss = 0.f) {
-  engine::Material m;
-  m.color = colour;
-  m.emission = emission;
-  m.gloss = gloss;
-  return m;
 }
 
 }  // namespace
@@ -196,12 +189,12 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
   auto mesh = e.meshes().get_or_make(key, [&] { return mdl::body_mesh(key, outline); });
 
   std::vector<engine::Material> slots(mdl::body_slots);
-  slots[mdl::paint] = slot(look.paint, glm::vec3(0.f), 0.25f);
-  slots[mdl::accent] = slot(look.accent, glm::vec3(0.f), 0.2f);
-  slots[mdl::glass] = slot({0.10f, 0.13f, 0.18f, 1.f}, glm::vec3(0.f), 0.9f);
+  slots[mdl::paint] = slot(look.paint, "", 0.25f);
+  slots[mdl::accent] = slot(look.accent, "", 0.2f);
+  slots[mdl::glass] = slot({0.10f, 0.13f, 0.18f, 1.f}, "", 0.9f);
   slots[mdl::trim] = slot({0.07f, 0.07f, 0.08f, 1.f});
-  slots[mdl::head_lights] = slot({1.f, 0.98f, 0.9f, 1.f}, {0.9f, 0.9f, 0.8f});
-  slots[mdl::tail_lights] = slot({0.6f, 0.05f, 0.05f, 1.f}, {0.35f, 0.02f, 0.02f});
+  slots[mdl::head_lights] = slot({1.f, 0.98f, 0.9f, 1.f}, "", 0.f, {0.9f, 0.9f, 0.8f});
+  slots[mdl::tail_lights] = slot({0.6f, 0.05f, 0.05f, 1.f}, "", 0.f, {0.35f, 0.02f, 0.02f});
   engine::Object& body = e.create(name + " Body", &car);
   out.body = &body.add<engine::MeshRenderer>(mesh, slots);
   // Near where the modeller puts the lamps on the nose; the glows at dusk need no more.
@@ -223,7 +216,7 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
     w.transform.set_local_position(at[k]);
     std::vector<engine::Material> ws(mdl::wheel_slots);
     ws[mdl::tyre] = slot({0.06f, 0.06f, 0.065f, 1.f});
-    ws[mdl::rim] = slot({0.72f, 0.73f, 0.76f, 1.f}, glm::vec3(0.f), 0.5f);
+    ws[mdl::rim] = slot({0.72f, 0.73f, 0.76f, 1.f}, "", 0.5f);
     w.add<engine::MeshRenderer>(wheel, ws);
     out.wheels[std::size_t(k)] = &w;
   }
@@ -239,7 +232,7 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
     for (int k = 0; k < 2; ++k) {
       engine::Object& o = e.create(name + names[k], &car);
       o.transform.set_local_position(bar + glm::vec3((k ? 1.f : -1.f) * (size.x * 0.25f), 0.045f + size.y * 0.5f, 0.f));
-      auto& mr = o.add<engine::MeshRenderer>(lamp, std::vector<engine::Material>{slot(k ? right : left, glm::vec3(0.f), 0.6f)});
+      auto& mr = o.add<engine::MeshRenderer>(lamp, std::vector<engine::Material>{slot(k ? right : left, "", 0.6f)});
       (k ? out.bar_blue : out.bar_red) = &mr;
     }
     if (ambulance) {

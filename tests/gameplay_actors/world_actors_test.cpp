@@ -1,5 +1,6 @@
 // The small behaviours of the city: traffic zones, path followers, spinning props, repainting.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "actors_fixture.h"
@@ -311,6 +312,39 @@ TEST_F(Actors, NavPathFollowerSendsTheAgentRoundItsLoop) {
   ASSERT_GE(visited.size(), 4u);
   for (std::size_t i = 0; i < visited.size(); ++i) EXPECT_EQ(visited[i], int(i % 2)) << i;
   expect_near(agent.destination(), nm.currentPoint == 0 ? a : b, 1e-5f);
+}
+
+// Both followers check their loop alike, each under its own name: an empty loop and a point
+// that is gone are reported once, an index off the loop each time it is put back to 0.
+TEST_F(Actors, BothPathFollowersReportABrokenLoopAlikeUnderTheirNames) {
+  auto lines_of = [&](auto& lost, auto& bereft, const std::string& who) {
+    engine::Log::clear_capture();
+    engine::Object& gone = make(who + " gone point");
+    bereft.path = {gone};
+    steps(3);  // `lost` has no loop yet
+    lost.path = {make(who + " point")};
+    lost.currentPoint = 5;
+    steps(1);
+    EXPECT_EQ(lost.currentPoint, 0) << who;
+    gone.destroy();
+    steps(3);
+    std::vector<std::string> out;
+    for (const auto& l : engine::Log::captured())
+      if (l.level == engine::LogLevel::error && l.text.find("waypoint") != std::string::npos) out.push_back(l.text);
+    return out;
+  };
+  pathFollower& lost = make("lost").add<pathFollower>();
+  pathFollower& bereft = make("bereft").add<pathFollower>();
+  EXPECT_EQ(lines_of(lost, bereft, "straight"),
+            (std::vector<std::string>{"pathFollower on lost: no waypoints",
+                                      "pathFollower on lost: waypoint 5 out of range, back to 0",
+                                      "pathFollower on bereft: waypoint 0 is gone"}));
+  NMpathFollower& nm_lost = make("nm lost").add<NMpathFollower>();
+  NMpathFollower& nm_bereft = make("nm bereft").add<NMpathFollower>();
+  EXPECT_EQ(lines_of(nm_lost, nm_bereft, "nav"),
+            (std::vector<std::string>{"NMpathFollower on nm lost: no waypoints",
+                                      "NMpathFollower on nm lost: waypoint 5 out of range, back to 0",
+                                      "NMpathFollower on nm bereft: waypoint 0 is gone"}));
 }
 
 // --- spinning props --------------------------------------------------------------------------

@@ -107,4 +107,9 @@ class Object : public Lifetime {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Through a handle: nothing happens once its object is gone.
+inline void set_active(const Ref<Object>& o, bool on) {
+  if (Object* p = o.get()) p->set_active(on);
+}
+
 }  // namespace engine

@@ -4,19 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "platform/core/seed_hash.h"
+
 namespace engine::modeller {
 namespace {
 
 constexpr float facade_tile_w = 8.f * bay_width, facade_tile_h = 8.f * storey;
-
-std::uint32_t hash(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u + (a << 6) + (a >> 2));
-  h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
-  h ^= h >> 13;
-  return h;
-}
-float unit(std::uint32_t h) { return float(h % 1000u) / 1000.f; }
 
 // Tiers that would leave too small a floor are not built.
 int built_tiers(const BuildingSpec& b) {
@@ -102,7 +95,7 @@ std::vector<glm::mat4> awning_spots(const BuildingSpec& b) {
     const int count = std::max(1, int((w.half * 2.f - 2.f) / 8.f));
     const float pitch = (w.half * 2.f) / float(count);
     for (int k = 0; k < count; ++k) {
-      if (hash(b.seed, std::uint32_t(k) + 31u * w.side) % 4u == 0u) continue;  // a shop without one
+      if (building_hash(b.seed, std::uint32_t(k) + 31u * w.side) % 4u == 0u) continue;  // a shop without one
       const float mid = -w.half + pitch * (float(k) + 0.5f);
       const float half = std::min(2.6f, pitch * 0.5f - 0.6f);
       if (half < 1.f) continue;
@@ -126,16 +119,19 @@ std::vector<Fitting> roof_fittings(const BuildingSpec& b) {
   if (room.x < 2.f || room.y < 2.f) return out;
   const float y = building_height(b);
   auto spot = [&](std::uint32_t h, float share) {
-    const glm::vec2 p = b.centre + (glm::vec2(unit(h), unit(h >> 10)) - 0.5f) * room * share;
+    const glm::vec2 p = b.centre +
+                        (glm::vec2(hash_fraction(h, 1000u), hash_fraction(h >> 10, 1000u)) - 0.5f) * room * share;
     return glm::vec3(p.x, y, p.y);
   };
   for (int k = 0; k < b.roof_units; ++k) {
-    const std::uint32_t h = hash(b.seed, std::uint32_t(k) + 7u);
-    out.push_back({FittingKind::unit, spot(h, 1.f),
-                   {1.6f + 1.4f * unit(h >> 4), 1.1f + 0.6f * unit(h >> 6), 1.4f + 1.2f * unit(h >> 8)}});
+    const std::uint32_t h = building_hash(b.seed, std::uint32_t(k) + 7u);
+    out.push_back({FittingKind::unit,
+                   spot(h, 1.f),
+                   {1.6f + 1.4f * hash_fraction(h >> 4, 1000u), 1.1f + 0.6f * hash_fraction(h >> 6, 1000u),
+                    1.4f + 1.2f * hash_fraction(h >> 8, 1000u)}});
   }
-  if (b.floors >= 8) out.push_back({FittingKind::lift_room, spot(hash(b.seed, 99u), 0.5f), {4.f, 3.2f, 3.6f}});
-  if (b.tank) out.push_back({FittingKind::tank, spot(hash(b.seed, 51u) >> 3, 1.f), {2.8f, 4.4f, 2.8f}});
+  if (b.floors >= 8) out.push_back({FittingKind::lift_room, spot(building_hash(b.seed, 99u), 0.5f), {4.f, 3.2f, 3.6f}});
+  if (b.tank) out.push_back({FittingKind::tank, spot(building_hash(b.seed, 51u) >> 3, 1.f), {2.8f, 4.4f, 2.8f}});
   return out;
 }
 
