@@ -59,7 +59,8 @@ void WindowLoop::start_pacer() {
   pacer_ = std::make_unique<engine::render::FramePacer>();
   auto& pacer = *pacer_;
   pacer.set_vsync(window_ref.window().vsync());
-  pacer.set_cap(o.frame_cap ? *o.frame_cap : engine::prefs().get_int(frame_cap_key, engine::render::FramePacer::default_cap));
+  pacer.set_cap(o.frame_cap ? *o.frame_cap
+                            : engine::prefs().get_int(frame_cap_key, engine::render::FramePacer::default_cap));
   if (pacer.vsync()) engine::log("window: vsync on");
   else if (pacer.cap() == engine::render::FramePacer::unlimited) engine::log("window: no vsync; frames unlimited");
   else engine::log("window: no vsync; frames capped at " + std::to_string(pacer.cap()) + " a second");

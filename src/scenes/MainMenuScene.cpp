@@ -375,7 +375,8 @@ void wire_shop_controls(ui::LayoutLoader& screen, item_selection* shop, VehicheU
     if (VehicheUpgarde* t = trucks_ref.get()) t->showCapacity();
   });
   shop->back_btn = &prev.object();
-  bind_objects(screen, {{"cashBar", {&shop->cashBar}}, {"cashBarText", {&shop->cashBarText}}, {"buyBtn", {&shop->buyBtn}}});
+  bind_objects(screen,
+               {{"cashBar", {&shop->cashBar}}, {"cashBarText", {&shop->cashBarText}}, {"buyBtn", {&shop->buyBtn}}});
   auto& choose = screen.button("select");
   choose.bind("vehicle_select", [shop_ref] {
     if (item_selection* s = shop_ref.get()) {
@@ -536,8 +537,14 @@ void build_main_menu(engine::Engine& e) {
   auto& graphics = e.create("GraphicsSetting").add<GraphicsSetting>();
   graphics.low_selected = engine::Ref<engine::Object>(screen.object("quality_low_selected"));
   graphics.high_selected = engine::Ref<engine::Object>(screen.object("quality_high_selected"));
-  screen.bind({{"menu", &p.menu}, {"modes", &p.modes}, {"levels", &p.levels}, {"cash", &p.cash}, {"shop", p.shop},
-               {"trucks", p.trucks}, {"controls", controls}, {"graphics", &graphics}});
+  screen.bind({{"menu", &p.menu},
+               {"modes", &p.modes},
+               {"levels", &p.levels},
+               {"cash", &p.cash},
+               {"shop", p.shop},
+               {"trucks", p.trucks},
+               {"controls", controls},
+               {"graphics", &graphics}});
 
   wire_garage(screen, p);
   wire_shop_controls(screen, p.shop, p.trucks);
