@@ -108,11 +108,8 @@ std::filesystem::path fresh_data_dir(const char* what) {
   return dir;
 }
 
-}  // namespace
-
-int run_app(int argc, char** argv) {
-  Options o;
-  CLI::App app{"Siren City: drive the police car through the city, ram the criminals, clear the calls."};
+// The command line's options and flags, read into `o`.
+void add_options(CLI::App& app, Options& o) {
   app.set_version_flag("--version", std::string("siren ") + SIREN_VERSION);
   app.add_flag("--headless", o.headless, "No window: the scenario runner, or the built-in demo");
   auto* script_opt = app.add_option("--script", o.script, "Scenario file to play headless")->check(CLI::ExistingFile);
@@ -154,6 +151,10 @@ int run_app(int argc, char** argv) {
   app.add_flag("--icon-maskable", o.icon_maskable,
                "--icon fills the whole square, its drawing inside the circle a home screen may cut it to")
       ->needs(icon_opt);
+}
+
+// The exit code of a command line that is only asking (help, version) or is wrong; none to go on.
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -166,20 +167,120 @@ int run_app(int argc, char** argv) {
     std::fprintf(stderr, "siren: %s\n%s", e.what(), app.help().c_str());
     return 2;
   }
+  return std::nullopt;
+}
 
-  if (!o.icon.empty()) {
+int write_icon(const Options& o) {
 #ifdef SIREN_WINDOW_MODE
-    std::string why;
-    if (!engine::render::write_png(o.icon, scenes::app_icon(o.icon_size, o.icon_maskable), why)) {
-      std::fprintf(stderr, "siren: --icon: %s\n", why.c_str());
-      return 1;
-    }
-    return 0;
-#else
-    std::fprintf(stderr, "siren: this build has no window: --icon needs its PNG writer\n");
-    return 2;
-#endif
+  std::string why;
+  if (!engine::render::write_png(o.icon, scenes::app_icon(o.icon_size, o.icon_maskable), why)) {
+    std::fprintf(stderr, "siren: --icon: %s\n", why.c_str());
+    return 1;
   }
+  return 0;
+#else
+  (void)o;
+  std::fprintf(stderr, "siren: this build has no window: --icon needs its PNG writer\n");
+  return 2;
+#endif
+}
+
+// The monkey plays headless, from the game's first scene, on data of its own unless named.
+int play_monkey(const Options& o, const SessionOptions& so, std::int64_t events, std::uint32_t seed) {
+  MonkeyOptions mo;
+  mo.events = events;
+  mo.seed = seed;
+  mo.session = so;
+  const bool own_dir = o.data_dir.empty();
+  mo.session.data_dir = own_dir ? fresh_data_dir("monkey") : std::filesystem::path(o.data_dir);
+  const int rc = run_monkey(mo);
+  if (own_dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(*mo.session.data_dir, ec);
+  }
+  return rc;
+}
+
+#ifdef SIREN_WINDOW_MODE
+WindowOptions window_options(const Options& o, const SessionOptions& so, std::uint32_t seed, bool files_damaged) {
+  WindowOptions wo;
+  wo.damaged_files = files_damaged;
+  wo.data_dir = o.data_dir.empty() ? Session::default_data_dir() : std::filesystem::path(o.data_dir);
+  wo.seed = o.seed_given ? seed : std::random_device{}();
+  wo.scene = o.scene;
+  wo.config = so.config;
+  wo.fps = o.fps;
+  if (auto size = window_size(o.window)) std::tie(wo.width, wo.height) = *size;
+  wo.fullscreen = o.fullscreen;
+  wo.frame_cap = o.frame_cap;
+  wo.pace_menus = !o.no_menu_pace;
+  if (!o.quality.empty()) wo.quality = o.quality;
+  if (!o.script.empty()) {
+    // A scripted run in the window: the same contract as headless, with pictures.
+    wo.script = o.script;
+    wo.seed = seed;
+    wo.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
+  }
+  if (!o.screenshot.empty()) {
+    wo.screenshot = o.screenshot;
+    wo.screenshot_after = o.screenshot_after;
+  }
+  return wo;
+}
+
+// The window's exit code; none where there is no usable window and the run goes on headless.
+std::optional<int> play_in_window(const Options& o, const SessionOptions& so, std::uint32_t seed, bool files_damaged) {
+  WindowOptions wo = window_options(o, so, seed, files_damaged);
+#ifdef __EMSCRIPTEN__
+  // The console's log and error levels tell the lines apart. The page's animation frames run
+  // the game from here on; nothing on this stack is needed.
+  engine::Log::set_stdout(true);
+  BrowserLoop::start(wo);
+  return 0;
+#endif
+  engine::Log::set_stderr(true);
+  std::string why;
+  const int rc = run_window(wo, &why);
+  if (rc != no_window) return rc;
+  engine::Log::set_stderr(false);
+  if (files_damaged) {
+    std::fprintf(stderr, "siren: no usable window: %s\n", why.c_str());
+    return Session::damaged_files_exit;
+  }
+  if (!o.screenshot.empty()) {
+    std::fprintf(stderr, "siren: no window for the screenshot: %s\n", why.c_str());
+    return 1;
+  }
+  // As without a display: the same run, headless.
+  std::fprintf(stderr, "siren: no usable window: %s; %s headless\n", why.c_str(),
+               o.script.empty() ? "playing the demo" : "running the scenario");
+  return std::nullopt;
+}
+#endif
+
+int play_script(const Options& o, SessionOptions so) {
+  so.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
+  Session session(so);
+  if (!o.scene.empty() && !session.engine().has_scene(o.scene)) {
+    std::fprintf(stderr, "siren: no scene named \"%s\"\n", o.scene.c_str());
+    return 2;
+  }
+  auto names = session.engine().scene_names();
+  if (!o.scene.empty()) session.engine().load_scene(o.scene);
+  else if (!names.empty()) session.engine().load_scene(names.front());
+  ScenarioRunner runner(session, o.script);
+  return runner.run_file(o.script);
+}
+
+}  // namespace
+
+int run_app(int argc, char** argv) {
+  Options o;
+  CLI::App app{"Siren City: drive the police car through the city, ram the criminals, clear the calls."};
+  add_options(app, o);
+  if (auto rc = parse(app, argc, argv)) return *rc;
+
+  if (!o.icon.empty()) return write_icon(o);
 
   // A named file that cannot be read is the user's mistake to fix, not a game on defaults.
   if (!o.config.empty()) {
@@ -223,71 +324,14 @@ int run_app(int argc, char** argv) {
   }
 #endif
 
-  // The monkey plays headless, from the game's first scene, on data of its own unless named.
   if (monkey >= 0) {
     if (files_damaged) return Session::damaged_files_exit;
-    MonkeyOptions mo;
-    mo.events = monkey;
-    mo.seed = seed;
-    mo.session = so;
-    const bool own_dir = o.data_dir.empty();
-    mo.session.data_dir = own_dir ? fresh_data_dir("monkey") : std::filesystem::path(o.data_dir);
-    const int rc = run_monkey(mo);
-    if (own_dir) {
-      std::error_code ec;
-      std::filesystem::remove_all(*mo.session.data_dir, ec);
-    }
-    return rc;
+    return play_monkey(o, so, monkey, seed);
   }
 
 #ifdef SIREN_WINDOW_MODE
-  if (!o.headless && (has_display() || !o.screenshot.empty()) && !(files_damaged && !o.script.empty())) {
-    WindowOptions wo;
-    wo.damaged_files = files_damaged;
-    wo.data_dir = o.data_dir.empty() ? Session::default_data_dir() : std::filesystem::path(o.data_dir);
-    wo.seed = o.seed_given ? seed : std::random_device{}();
-    wo.scene = o.scene;
-    wo.config = so.config;
-    wo.fps = o.fps;
-    if (auto size = window_size(o.window)) std::tie(wo.width, wo.height) = *size;
-    wo.fullscreen = o.fullscreen;
-    wo.frame_cap = o.frame_cap;
-    wo.pace_menus = !o.no_menu_pace;
-    if (!o.quality.empty()) wo.quality = o.quality;
-    if (!o.script.empty()) {
-      // A scripted run in the window: the same contract as headless, with pictures.
-      wo.script = o.script;
-      wo.seed = seed;
-      wo.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
-    }
-    if (!o.screenshot.empty()) {
-      wo.screenshot = o.screenshot;
-      wo.screenshot_after = o.screenshot_after;
-    }
-#ifdef __EMSCRIPTEN__
-    // The console's log and error levels tell the lines apart. The page's animation frames run
-    // the game from here on; nothing on this stack is needed.
-    engine::Log::set_stdout(true);
-    BrowserLoop::start(wo);
-    return 0;
-#endif
-    engine::Log::set_stderr(true);
-    std::string why;
-    const int rc = run_window(wo, &why);
-    if (rc != no_window) return rc;
-    engine::Log::set_stderr(false);
-    if (files_damaged) {
-      std::fprintf(stderr, "siren: no usable window: %s\n", why.c_str());
-      return Session::damaged_files_exit;
-    }
-    if (!o.screenshot.empty()) {
-      std::fprintf(stderr, "siren: no window for the screenshot: %s\n", why.c_str());
-      return 1;
-    }
-    // As without a display: the same run, headless.
-    std::fprintf(stderr, "siren: no usable window: %s; %s headless\n", why.c_str(),
-                 o.script.empty() ? "playing the demo" : "running the scenario");
-  }
+  if (!o.headless && (has_display() || !o.screenshot.empty()) && !(files_damaged && !o.script.empty()))
+    if (auto rc = play_in_window(o, so, seed, files_damaged)) return *rc;
 #else
   if (!o.screenshot.empty()) {
     std::fprintf(stderr, "siren: this build has no window: --screenshot needs one\n");
@@ -299,19 +343,7 @@ int run_app(int argc, char** argv) {
 
   if (files_damaged) return Session::damaged_files_exit;
 
-  if (!o.script.empty()) {
-    so.data_dir = o.data_dir.empty() ? fresh_data_dir("script") : std::filesystem::path(o.data_dir);
-    Session session(so);
-    if (!o.scene.empty() && !session.engine().has_scene(o.scene)) {
-      std::fprintf(stderr, "siren: no scene named \"%s\"\n", o.scene.c_str());
-      return 2;
-    }
-    auto names = session.engine().scene_names();
-    if (!o.scene.empty()) session.engine().load_scene(o.scene);
-    else if (!names.empty()) session.engine().load_scene(names.front());
-    ScenarioRunner runner(session, o.script);
-    return runner.run_file(o.script);
-  }
+  if (!o.script.empty()) return play_script(o, so);
 
   engine::Log::set_stdout(true);
   so.data_dir = o.data_dir.empty() ? fresh_data_dir("demo") : std::filesystem::path(o.data_dir);

@@ -562,26 +562,17 @@ void Autopilot::drive() {
 
 void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool full_speed) {
   Object* car = car_.get();
-  const float now = float(engine().game_time());
-  const glm::vec3 p = flat(car->transform.position());
-  glm::vec3 h = flat(car->transform.forward());
-  h = glm::length(h) > 1e-4f ? glm::normalize(h) : glm::vec3(0.f, 0.f, 1.f);
-  const float speed = ms(vc.speed_kmh());
+  Steering s;
+  s.now = float(engine().game_time());
+  s.p = flat(car->transform.position());
+  s.h = flat(car->transform.forward());
+  s.h = glm::length(s.h) > 1e-4f ? glm::normalize(s.h) : glm::vec3(0.f, 0.f, 1.f);
+  s.speed = ms(vc.speed_kmh());
 
-  // Lying on its side or roof: the reload button puts it back on its wheels.
-  if (car->transform.up().y < 0.5f) {
-    if (tipped_since_ < 0.f) tipped_since_ = now;
-    if (now - tipped_since_ > 1.5f && GameManager::Instance) {
-      GameManager::Instance->ReloadVehicle();
-      engine::log("Autopilot pressed ReloadVehicle");
-      tipped_since_ = -1.f;
-    }
-  } else {
-    tipped_since_ = -1.f;
-  }
+  right_if_tipped(*car, s.now);
 
   // Backing out of a wall or a car it got stuck against.
-  if (now < reverse_until_) {
+  if (s.now < reverse_until_) {
     vc.set_script_input(-1.f, reverse_steer_);
     return;
   }
@@ -591,77 +582,104 @@ void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool f
   while (pts.size() > 1) {
     const glm::vec3 a = flat(pts.front());
     const glm::vec3 b = flat(pts[1]);
-    const bool close = glm::length(a - p) < 7.f;
-    const bool passed = glm::dot(p - a, b - a) > 0.f && glm::length(a - p) < 25.f;
+    const bool close = glm::length(a - s.p) < 7.f;
+    const bool passed = glm::dot(s.p - a, b - a) > 0.f && glm::length(a - s.p) < 25.f;
     if (!close && !passed) break;
     pts.erase(pts.begin());
   }
 
-  glm::vec3 aim = pts.empty() ? p + h : flat(pts.front());
-  float desired = ms(vc.max_speed_kmh);
-  auto* police = car->get<PCPoliceCar>();
-  bool direct = false;
-  if (chase) {
-    const glm::vec3 c = flat(chase->transform.position());
-    const float dist = glm::length(c - p);
-    if (police && police->hit_counter() > rams_seen_) {
-      rams_seen_ = police->hit_counter();
-      back_off_until_ = now + 2.2f;
-    }
-    // Ram straight at it when it is close, or ahead on the same road.
-    const auto& g = city::RoadGraph::get();
-    const bool same_road = g.nearest_edge(c) == g.nearest_edge(p) && glm::dot(c - p, h) > 0.f;
-    if (dist < 25.f || (same_road && dist < 150.f)) {
-      direct = true;
-      glm::vec3 vel{0.f};
-      if (auto* rb = chase->get<engine::RigidBody>()) vel = flat(rb->velocity());
-      const float closing = std::max(speed - glm::dot(vel, glm::normalize(c - p + glm::vec3(1e-4f))), 4.f);
-      aim = c + vel * std::clamp(dist / closing, 0.f, 1.2f);
-      // Close in fast, but not so fast that a turn of the road throws the car past it.
-      const float its_speed = glm::length(vel);
-      desired = std::min(desired, its_speed + ms(dist > 40.f ? 60.f : 30.f));
-      // It may turn at the next crossing: arrive there slow enough to turn after it.
-      if (dist > 12.f) {
-        for (const auto& node_at : g.nodes()) {
-          const glm::vec3 node = flat(node_at.position);
-          const float ahead = glm::dot(node - p, h);
-          const float aside = std::abs(glm::dot(node - p, glm::vec3(h.z, 0.f, -h.x)));
-          if (ahead > 0.f && ahead < 170.f && aside < 10.f)
-            desired = std::min(desired, std::sqrt(ms(45.f) * ms(45.f) + 2.f * brake_rate * std::max(ahead - 8.f, 0.f)));
-        }
-      }
-    }
-    if (now < back_off_until_) desired = std::min(desired, ms(20.f));
-  }
-  if (!direct && !full_speed) {
-    // Slow down ahead of corners: the sharper the turn, the slower.
-    glm::vec3 prev = p;
-    float along = 0.f;
-    for (std::size_t k = 0; k + 1 < pts.size() && k < 4; ++k) {
-      along += glm::length(flat(pts[k]) - prev);
-      const float turn = std::abs(engine::yaw_between(flat(pts[k]) - prev, flat(pts[k + 1]) - flat(pts[k])));
-      if (turn > 20.f) {
-        const float corner = ms(std::clamp(122.f - turn, 30.f, 110.f));
-        desired = std::min(desired, std::sqrt(corner * corner + 2.f * brake_rate * std::max(along - 4.f, 0.f)));
-      }
-      prev = flat(pts[k]);
-    }
-    // Arriving: no need to race past the objective.
-    if (pts.size() == 1 && !chase)
-      desired = std::min(desired, std::max(ms(40.f), std::sqrt(2.f * brake_rate * glm::length(aim - p))));
-  }
+  s.aim = pts.empty() ? s.p + s.h : flat(pts.front());
+  s.desired = ms(vc.max_speed_kmh);
+  const bool direct = chase && close_in_on(*car, *chase, s);
+  if (!direct && !full_speed) slow_for_corners(chase != nullptr, s);
+  keep_behind_traffic(*car, chase, s);
+  drive_towards(vc, s);
+}
 
+void Autopilot::right_if_tipped(Object& car, float now) {
+  // Lying on its side or roof: the reload button puts it back on its wheels.
+  if (car.transform.up().y < 0.5f) {
+    if (tipped_since_ < 0.f) tipped_since_ = now;
+    if (now - tipped_since_ > 1.5f && GameManager::Instance) {
+      GameManager::Instance->ReloadVehicle();
+      engine::log("Autopilot pressed ReloadVehicle");
+      tipped_since_ = -1.f;
+    }
+  } else {
+    tipped_since_ = -1.f;
+  }
+}
+
+bool Autopilot::close_in_on(Object& car, Object& chase, Steering& s) {
+  bool direct = false;
+  auto* police = car.get<PCPoliceCar>();
+  const glm::vec3 p = s.p, h = s.h;
+  const glm::vec3 c = flat(chase.transform.position());
+  const float dist = glm::length(c - p);
+  if (police && police->hit_counter() > rams_seen_) {
+    rams_seen_ = police->hit_counter();
+    back_off_until_ = s.now + 2.2f;
+  }
+  // Ram straight at it when it is close, or ahead on the same road.
+  const auto& g = city::RoadGraph::get();
+  const bool same_road = g.nearest_edge(c) == g.nearest_edge(p) && glm::dot(c - p, h) > 0.f;
+  if (dist < 25.f || (same_road && dist < 150.f)) {
+    direct = true;
+    glm::vec3 vel{0.f};
+    if (auto* rb = chase.get<engine::RigidBody>()) vel = flat(rb->velocity());
+    const float closing = std::max(s.speed - glm::dot(vel, glm::normalize(c - p + glm::vec3(1e-4f))), 4.f);
+    s.aim = c + vel * std::clamp(dist / closing, 0.f, 1.2f);
+    // Close in fast, but not so fast that a turn of the road throws the car past it.
+    const float its_speed = glm::length(vel);
+    s.desired = std::min(s.desired, its_speed + ms(dist > 40.f ? 60.f : 30.f));
+    // It may turn at the next crossing: arrive there slow enough to turn after it.
+    if (dist > 12.f) {
+      for (const auto& node_at : g.nodes()) {
+        const glm::vec3 node = flat(node_at.position);
+        const float ahead = glm::dot(node - p, h);
+        const float aside = std::abs(glm::dot(node - p, glm::vec3(h.z, 0.f, -h.x)));
+        if (ahead > 0.f && ahead < 170.f && aside < 10.f)
+          s.desired = std::min(s.desired, std::sqrt(ms(45.f) * ms(45.f) + 2.f * brake_rate * std::max(ahead - 8.f, 0.f)));
+      }
+    }
+  }
+  if (s.now < back_off_until_) s.desired = std::min(s.desired, ms(20.f));
+  return direct;
+}
+
+void Autopilot::slow_for_corners(bool chasing, Steering& s) const {
+  const auto& pts = plan_.points;
+  // Slow down ahead of corners: the sharper the turn, the slower.
+  glm::vec3 prev = s.p;
+  float along = 0.f;
+  for (std::size_t k = 0; k + 1 < pts.size() && k < 4; ++k) {
+    along += glm::length(flat(pts[k]) - prev);
+    const float turn = std::abs(engine::yaw_between(flat(pts[k]) - prev, flat(pts[k + 1]) - flat(pts[k])));
+    if (turn > 20.f) {
+      const float corner = ms(std::clamp(122.f - turn, 30.f, 110.f));
+      s.desired = std::min(s.desired, std::sqrt(corner * corner + 2.f * brake_rate * std::max(along - 4.f, 0.f)));
+    }
+    prev = flat(pts[k]);
+  }
+  // Arriving: no need to race past the objective.
+  if (pts.size() == 1 && !chasing)
+    s.desired = std::min(s.desired, std::max(ms(40.f), std::sqrt(2.f * brake_rate * glm::length(s.aim - s.p))));
+}
+
+void Autopilot::keep_behind_traffic(Object& car, Object* chase, Steering& s) {
+  const glm::vec3 h = s.h;
+  const float now = s.now;
   // A car ahead (traffic crossing or in the lane): keep behind it, and pull out into the other
   // lane only when it has blocked the way for a while.
   if (auto* world = engine::PhysicsWorld::current()) {
     engine::CastOptions opt;
-    opt.ignore = car;
-    const glm::vec3 from = car->transform.position() + glm::vec3(0.f, 0.9f, 0.f) + h * 3.f;
+    opt.ignore = &car;
+    const glm::vec3 from = car.transform.position() + glm::vec3(0.f, 0.9f, 0.f) + h * 3.f;
     bool blocked = false;
-    if (auto hit = world->sphere_cast(from, 1.1f, h, 5.f + speed * 1.2f, opt))
+    if (auto hit = world->sphere_cast(from, 1.1f, h, 5.f + s.speed * 1.2f, opt))
       if (hit->object && hit->object != chase && hit->object->get<engine::RigidBody>()) {
         blocked = true;
-        desired = std::min(desired, std::sqrt(2.f * brake_rate * std::max(hit->distance - 3.f, 0.f)));
+        s.desired = std::min(s.desired, std::sqrt(2.f * brake_rate * std::max(hit->distance - 3.f, 0.f)));
       }
     if (!blocked) blocked_since_ = -1.f;
     else if (blocked_since_ < 0.f) blocked_since_ = now;
@@ -670,16 +688,20 @@ void Autopilot::steer_along(engine::VehicleController& vc, Object* chase, bool f
   // Pulling out would cross the centre line, where a checkpoint call's cones stand: there the
   // car stays behind, as traffic always moves on.
   if (now < avoid_until_ && cones_.empty()) {
-    aim += glm::vec3(-h.z, 0.f, h.x) * 7.f;
-    desired = std::max(std::min(desired, ms(30.f)), ms(12.f));
+    s.aim += glm::vec3(-h.z, 0.f, h.x) * 7.f;
+    s.desired = std::max(std::min(s.desired, ms(30.f)), ms(12.f));
   }
   if (!cones_.empty()) {
     // A careful pace along the cones: room to brake for a car that turns in ahead.
-    desired = std::min(desired, ms(90.f));
-    if (keep_clear_of_cones(p, h, aim)) desired = std::min(desired, ms(40.f));
+    s.desired = std::min(s.desired, ms(90.f));
+    if (keep_clear_of_cones(s.p, h, s.aim)) s.desired = std::min(s.desired, ms(40.f));
   }
+}
 
-  const float alpha = engine::yaw_between(h, aim - p);
+void Autopilot::drive_towards(engine::VehicleController& vc, const Steering& s) {
+  const float now = s.now, speed = s.speed;
+  float desired = s.desired;
+  const float alpha = engine::yaw_between(s.h, s.aim - s.p);
   // The way on lies behind: back round in a turn of three points rather than circle into a wall.
   if (std::abs(alpha) > 110.f && speed < ms(12.f) && kturn_until_ < now) kturn_until_ = now + 3.f;
   if (now < kturn_until_) {

@@ -74,6 +74,19 @@ class Autopilot : public engine::Behaviour {
   // Moves the aim point to pass the cones ahead with room to spare; true when one is close.
   bool keep_clear_of_cones(glm::vec3 p, glm::vec3 h, glm::vec3& aim) const;
   void steer_along(engine::VehicleController& car, engine::Object* chase, bool full_speed);
+  // One frame's steering: where the car is and points, and where and how fast it aims to go.
+  struct Steering {
+    glm::vec3 p{0.f}, h{0.f};
+    float speed = 0.f, now = 0.f;
+    glm::vec3 aim{0.f};
+    float desired = 0.f;
+  };
+  void right_if_tipped(engine::Object& car, float now);
+  // Aims at the chased car when it is close or ahead on the same road: true then.
+  bool close_in_on(engine::Object& car, engine::Object& chase, Steering& s);
+  void slow_for_corners(bool chasing, Steering& s) const;
+  void keep_behind_traffic(engine::Object& car, engine::Object* chase, Steering& s);
+  void drive_towards(engine::VehicleController& vc, const Steering& s);
   void release_walk();
   void set_activity(const char* a);
 

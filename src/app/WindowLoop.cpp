@@ -53,6 +53,55 @@ int tier_of(engine::render::Quality q) {
 
 }  // namespace
 
+void WindowLoop::start_pacer() {
+  const WindowOptions& o = options_;
+  auto& window_ref = *window_;
+  pacer_ = std::make_unique<engine::render::FramePacer>();
+  auto& pacer = *pacer_;
+  pacer.set_vsync(window_ref.window().vsync());
+  pacer.set_cap(o.frame_cap ? *o.frame_cap
+                            : engine::prefs().get_int(frame_cap_key, engine::render::FramePacer::default_cap));
+  if (pacer.vsync()) engine::log("window: vsync on");
+  else if (pacer.cap() == engine::render::FramePacer::unlimited) engine::log("window: no vsync; frames unlimited");
+  else engine::log("window: no vsync; frames capped at " + std::to_string(pacer.cap()) + " a second");
+}
+
+// The command line's choice, else the saved one, else what the GPU starts on.
+void WindowLoop::choose_quality() {
+  const WindowOptions& o = options_;
+  auto& window_ref = *window_;
+  std::optional<engine::render::Quality> q;
+  if (o.quality) q = engine::render::parse_quality(*o.quality);
+  if (const int saved = engine::prefs().get_int(quality_key, -1); !q && saved != -1) {
+    q = engine::render::quality_from_saved(saved);
+    if (!q)
+      engine::log_error("window: a saved Quality of " + std::to_string(saved) +
+                        " is not 0 (low) or 1 (high): using the renderer's own");
+  }
+  if (o.measure_tier) {
+    window_ref.set_pixel_budget(WindowOptions::web_pixel_budget);
+    probe_ = std::make_unique<engine::render::TierProbe>(q.value_or(engine::render::Quality::low), q.has_value());
+    if (!q) q = engine::render::Quality::low;
+  }
+  if (q) window_ref.set_quality(*q);
+  engine::log(std::string("window: ") + engine::render::quality_name(window_ref.quality()) + " quality");
+}
+
+void WindowLoop::watch_focus() {
+  const WindowOptions& o = options_;
+  window_->on_focus_lost = [scripted = bool(o.script), session = session_.get()](engine::Engine& eng) {
+    // A player who leaves the window may not come back to it.
+    session->save_now();
+    // A scripted run's input is the script's: a click into the terminal must not pause it.
+    if (scripted || !pauses_on_focus_loss(eng)) return;
+    // Whatever pause is bound to now: Escape may have been given to another action.
+    const std::string press = focus_loss_pause_control(engine::Controls::bindings(engine::Action::pause));
+    if (press.empty()) return;
+    engine::Input::set_key(press, true);
+    engine::Input::set_key(press, false);
+  };
+}
+
 std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& o, std::string* why, int& rc) {
   // The window first: when none can be seen the caller plays headless instead, and the saved
   // data must not have been read and written for nothing.
@@ -96,45 +145,12 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& o, std::string
   }
   auto& window_ref = *loop->window_;
   engine::log("window: " + window_ref.window().gl_renderer());
-  loop->pacer_ = std::make_unique<engine::render::FramePacer>();
-  auto& pacer = *loop->pacer_;
-  pacer.set_vsync(window_ref.window().vsync());
-  pacer.set_cap(o.frame_cap ? *o.frame_cap : engine::prefs().get_int(frame_cap_key, engine::render::FramePacer::default_cap));
-  if (pacer.vsync()) engine::log("window: vsync on");
-  else if (pacer.cap() == engine::render::FramePacer::unlimited) engine::log("window: no vsync; frames unlimited");
-  else engine::log("window: no vsync; frames capped at " + std::to_string(pacer.cap()) + " a second");
+  loop->start_pacer();
   // A damaged theme would only say so again: the renderer's own look serves the message.
   if (!o.damaged_files) window_ref.renderer().set_look(scenes::kit::look(scenes::kit::theme()));
-  {
-    // The command line's choice, else the saved one, else what the GPU starts on.
-    std::optional<engine::render::Quality> q;
-    if (o.quality) q = engine::render::parse_quality(*o.quality);
-    if (const int saved = engine::prefs().get_int(quality_key, -1); !q && saved != -1) {
-      q = engine::render::quality_from_saved(saved);
-      if (!q)
-        engine::log_error("window: a saved Quality of " + std::to_string(saved) +
-                          " is not 0 (low) or 1 (high): using the renderer's own");
-    }
-    if (o.measure_tier) {
-      window_ref.set_pixel_budget(WindowOptions::web_pixel_budget);
-      loop->probe_ = std::make_unique<engine::render::TierProbe>(q.value_or(engine::render::Quality::low), q.has_value());
-      if (!q) q = engine::render::Quality::low;
-    }
-    if (q) window_ref.set_quality(*q);
-    engine::log(std::string("window: ") + engine::render::quality_name(window_ref.quality()) + " quality");
-  }
+  loop->choose_quality();
   engine::PictureQuality::set_drawn(tier_of(window_ref.quality()));
-  window_ref.on_focus_lost = [scripted = bool(o.script), session = loop->session_.get()](engine::Engine& eng) {
-    // A player who leaves the window may not come back to it.
-    session->save_now();
-    // A scripted run's input is the script's: a click into the terminal must not pause it.
-    if (scripted || !pauses_on_focus_loss(eng)) return;
-    // Whatever pause is bound to now: Escape may have been given to another action.
-    const std::string press = focus_loss_pause_control(engine::Controls::bindings(engine::Action::pause));
-    if (press.empty()) return;
-    engine::Input::set_key(press, true);
-    engine::Input::set_key(press, false);
-  };
+  loop->watch_focus();
   e.set_url_opener([](const std::string& url) {
     if (!safe_url(url)) {
       engine::log_error("window: not opening " + url + " (only http and https addresses)");

@@ -45,6 +45,10 @@ class WindowLoop {
 
  private:
   WindowLoop();
+  // The parts of open() once the window and the session are there.
+  void start_pacer();
+  void choose_quality();
+  void watch_focus();
   void follow_quality();
   void follow_probe(std::optional<engine::render::Quality> q);
 

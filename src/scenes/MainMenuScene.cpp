@@ -290,100 +290,64 @@ void build_picture_studio(engine::Engine& e, Object& modes_panel, Object& levels
   shots.shots.push_back(std::move(levels));
 }
 
-}  // namespace
+// An object field the screen fills in: each id's object goes to every field listed for it.
+struct ObjectField {
+  const char* id;
+  std::vector<engine::Ref<Object>*> fields;
+};
 
-void build_main_menu(engine::Engine& e) {
-  build_backdrop(e);
+// In the table's order: an id the screen lacks gets its stand-in as its turn comes.
+void bind_objects(ui::LayoutLoader& screen, const std::vector<ObjectField>& table) {
+  for (const ObjectField& f : table) {
+    Object& o = screen.object(f.id);
+    for (engine::Ref<Object>* field : f.fields) *field = &o;
+  }
+}
 
-  Object& controller = e.create("MenuController");
-  auto& menu = controller.add<PCMainUI>();
-  auto& modes = controller.add<ModeSelection>();
-  auto& levels = controller.add<level_selection>();
-  auto& cash = controller.add<PCRewardedAd>();
-  controller.add<MainMenu>();
+// The menu's behaviours on its controller, and those that live on the screen's panels.
+struct MenuParts {
+  PCMainUI& menu;
+  ModeSelection& modes;
+  level_selection& levels;
+  PCRewardedAd& cash;
+  item_selection* shop = nullptr;
+  VehicheUpgarde* trucks = nullptr;
+  engine::DailyRewardPanel* calendar = nullptr;
+};
 
-  // The lists the screen repeats: the garage's vehicles, the locked levels and the countries.
+// The lists the screen repeats: the garage's vehicles, the locked levels and the countries.
+void add_screen_lists(ui::LayoutLoader::Hooks& hooks, const std::vector<std::int32_t>& prices) {
   const auto& vehicles = garage_vehicles();
-  std::vector<std::int32_t> prices;
-  ui::LayoutLoader::Hooks hooks;
-  for (std::size_t i = 0; i < vehicles.size(); ++i) {
-    prices.push_back(price_of(i));
+  for (std::size_t i = 0; i < vehicles.size(); ++i)
     hooks.lists["vehicle sheets"].push_back({{"name", vehicles[i].name},
                                              {"top_speed", vehicles[i].top_speed_kmh},
                                              {"price", prices[i] == 0 ? "Free" : std::to_string(prices[i]) + " coins"},
                                              {"role", vehicles[i].role}});
-  }
   for (int n = 2; n <= 10; ++n) hooks.lists["locked levels"].push_back({{"level", n}});
   for (std::size_t i = 0; i < countries().size(); ++i)
     hooks.lists["flags"].push_back(
         {{"name", countries()[i].name}, {"texture", countries()[i].texture}, {"number", int(i) + 1}});
+}
 
-  // The behaviours that live on the screen's panels, and the garage's car models. A screen file
-  // that could not be read builds none of these nodes: stand-ins get them, so the menu's code
-  // runs on over an empty screen.
-  item_selection* shop = nullptr;
-  VehicheUpgarde* trucks = nullptr;
-  engine::DailyRewardPanel* calendar = nullptr;
-  auto add_shop = [&](Object& garage) { shop = &garage.add<item_selection>(); };
-  auto add_models = [&](Object& models) {
-    if (!shop) return;  // built below, once the shop is there
-    for (std::size_t i = 0; i < vehicles.size(); ++i) {
-      Object& car = car_model(e, models, "items[" + std::to_string(i) + "]", police_look(int(i)));
-      car.add_alias("Garage " + vehicles[i].name);
-      car.set_active(i == 0);
-      shop->items.push_back(&car);
-      shop->item_val.push_back(prices[i]);
-    }
-  };
-  auto add_trucks = [&](Object& upgrade) {
-    trucks = &upgrade.add<VehicheUpgarde>();
-    trucks->uogeadePrice = state::GameSettings::current().truck_upgrade_price.value;
-  };
-  auto add_calendar = [&](Object& daily) {
-    std::vector<engine::RewardDay> days = {
-        {100, "Coins"}, {200, "Coins"}, {0, "a golden police badge"}, {300, "Coins"},
-        {400, "Coins"}, {0, "a new siren tone"},   {1000, "Coins"},
-    };
-    calendar = &engine::DailyRewardPanel::create(e, daily, std::move(days));
-  };
-  hooks.nodes["PCGeragePannel"] = add_shop;
-  hooks.nodes["GarageModels"] = add_models;
-  hooks.nodes["TruckUpgrade"] = add_trucks;
-  hooks.nodes["PCDailyRewardPannel"] = add_calendar;
-  auto screen = kit::load_screen(e, "main_menu", std::move(hooks));
-  // Only a settings panel that was built can open it.
-  ControlsPanel* controls = screen.ok() ? &build_controls_page(e) : nullptr;
-  if (!shop) add_shop(screen.object("PCGeragePannel"));
-  if (shop->items.empty()) add_models(screen.object("GarageModels"));
-  if (!trucks) add_trucks(screen.object("TruckUpgrade"));
-  if (!calendar) add_calendar(screen.object("PCDailyRewardPannel"));
-  calendar->set_look(kit::look(screen));
-  // The settings' picture quality, framed on the tier in use.
-  auto& graphics = e.create("GraphicsSetting").add<GraphicsSetting>();
-  graphics.low_selected = engine::Ref<engine::Object>(screen.object("quality_low_selected"));
-  graphics.high_selected = engine::Ref<engine::Object>(screen.object("quality_high_selected"));
-  screen.bind({{"menu", &menu}, {"modes", &modes}, {"levels", &levels}, {"cash", &cash}, {"shop", shop}, {"trucks", trucks},
-               {"controls", controls}, {"graphics", &graphics}});
+// Main-menu panel and garage, with the truck upgrade beside it. Opening the calendar plays its
+// gift sound, then covers the screen while it loads.
+void wire_garage(ui::LayoutLoader& screen, MenuParts& p) {
+  PCMainUI& menu = p.menu;
+  item_selection* shop = p.shop;
+  VehicheUpgarde* trucks = p.trucks;
   engine::Ref<PCMainUI> menu_ref(menu);
-
-  // Main-menu panel. Opening the calendar plays its gift sound, then covers the screen while it
-  // loads.
-  menu.PCMainMenuPannel = &screen.object("PCMainMenuPannel");
+  bind_objects(screen, {{"PCMainMenuPannel", {&menu.PCMainMenuPannel}}});
   screen.button("Menu Daily Reward").bind("ShowDailyReward", [menu_ref] {
-    if (PCMainUI* p = menu_ref.get()) {
-      p->show_daily_reward();
-      p->ShowDailyReward();
+    if (PCMainUI* m = menu_ref.get()) {
+      m->show_daily_reward();
+      m->ShowDailyReward();
     }
   });
 
-  // Garage, with the truck upgrade beside it.
-  Object& garage = screen.object("PCGeragePannel");
-  menu.PCGeragePannel = &garage;
-  modes.item_selection = &garage;
-  shop->geragePanel = &garage;
+  bind_objects(screen, {{"PCGeragePannel", {&menu.PCGeragePannel, &p.modes.item_selection, &shop->geragePanel}}});
   Object& garage_coins = screen.object("GarageCoins");
   shop->total_cash.push_back(&garage_coins);
-  for (std::size_t i = 0; i < vehicles.size(); ++i)
+  for (std::size_t i = 0; i < garage_vehicles().size(); ++i)
     shop->PCVehicleSpecification.push_back(&screen.object("PCVehicleSpecification[" + std::to_string(i) + "]"));
   trucks->t_capacity = &screen.text("t_capacity");
   trucks->imageFill = &screen.image("imageFill");
@@ -392,9 +356,11 @@ void build_main_menu(engine::Engine& e) {
   trucks->upgradeButton = &up_btn;
   trucks->total_cash = &screen.text("TruckUpgradeCoins");
   trucks->panel = &screen.object("TruckUpgradePanel");
+}
 
-  // Arrows, price bar, buy and select. The arrows also refresh the truck upgrade for the
-  // vehicle now shown; the select control chooses the vehicle shown and goes on.
+// Arrows, price bar, buy and select. The arrows also refresh the truck upgrade for the vehicle
+// now shown; the select control chooses the vehicle shown and goes on.
+void wire_shop_controls(ui::LayoutLoader& screen, item_selection* shop, VehicheUpgarde* trucks) {
   engine::Ref<item_selection> shop_ref(*shop);
   engine::Ref<VehicheUpgarde> trucks_ref(*trucks);
   auto& next = screen.button("next_btn");
@@ -409,9 +375,8 @@ void build_main_menu(engine::Engine& e) {
     if (VehicheUpgarde* t = trucks_ref.get()) t->showCapacity();
   });
   shop->back_btn = &prev.object();
-  shop->cashBar = &screen.object("cashBar");
-  shop->cashBarText = &screen.object("cashBarText");
-  shop->buyBtn = &screen.object("buyBtn");
+  bind_objects(screen,
+               {{"cashBar", {&shop->cashBar}}, {"cashBarText", {&shop->cashBarText}}, {"buyBtn", {&shop->buyBtn}}});
   auto& choose = screen.button("select");
   choose.bind("vehicle_select", [shop_ref] {
     if (item_selection* s = shop_ref.get()) {
@@ -420,48 +385,47 @@ void build_main_menu(engine::Engine& e) {
     }
   });
   shop->select = &choose.object();
-  Object& broke = screen.object("not_enough_cash");
-  shop->not_enough_cash = &broke;
-  trucks->not_enough_cash = &broke;
-  engine::Ref<Object> broke_ref(broke);
+  bind_objects(screen, {{"not_enough_cash", {&shop->not_enough_cash, &trucks->not_enough_cash}}});
+  engine::Ref<Object> broke_ref(screen.object("not_enough_cash"));
   screen.button("NotEnoughCashOK").bind("close_not_enough_cash", [broke_ref] {
     if (Object* o = broke_ref.get()) o->set_active(false);
   });
+}
 
-  // The chosen car on the showroom's stage behind the menu, while the garage is closed.
+// The chosen car on the showroom's stage behind the menu, while the garage is closed.
+void build_showcase(engine::Engine& e, Object& garage) {
   auto& showcase = e.create("MenuShowcase").add<MenuShowcase>();
   showcase.garage = &garage;
+  const auto& vehicles = garage_vehicles();
   for (std::size_t i = 0; i < vehicles.size(); ++i) {
     Object& car = car_model(e, showcase.object(), "MenuShowcase[" + std::to_string(i) + "]", police_look(int(i)));
     car.set_active(false);
     showcase.cars.push_back(&car);
   }
+}
 
-  // Mode selection.
-  Object& mode_panel = screen.object("PCModeSelectionPannel");
-  menu.PCModeSelectionPannel = &mode_panel;
-  modes.modeSelection_pannel = &mode_panel;
-  levels.mode_selection_pannel = &mode_panel;
-  shop->ModeSelectionPannel = &mode_panel;
-
-  // Level selection: level 1 always open, levels 2 to 10 behind their locks.
-  Object& level_panel = screen.object("PCLevelSelectionPannel");
-  menu.PCLevelSelectionPannel = &level_panel;
-  modes.level_selection = &level_panel;
-  modes.PCLevelSelection = &levels;
-  levels.level_selection_pannel = &level_panel;
+// Mode selection, and level selection: level 1 always open, levels 2 to 10 behind their locks.
+void wire_modes_and_levels(ui::LayoutLoader& screen, MenuParts& p) {
+  PCMainUI& menu = p.menu;
+  bind_objects(screen, {
+                           {"PCModeSelectionPannel",
+                            {&menu.PCModeSelectionPannel, &p.modes.modeSelection_pannel,
+                             &p.levels.mode_selection_pannel, &p.shop->ModeSelectionPannel}},
+                           {"PCLevelSelectionPannel",
+                            {&menu.PCLevelSelectionPannel, &p.modes.level_selection, &p.levels.level_selection_pannel}},
+                       });
+  p.modes.PCLevelSelection = &p.levels;
   for (int k = 0; k < 9; ++k) {
-    levels.level_btn.push_back(&screen.object("level_btn[" + std::to_string(k) + "]"));
-    levels.lock_btns.push_back(&screen.object("lock_btns[" + std::to_string(k) + "]"));
+    p.levels.level_btn.push_back(&screen.object("level_btn[" + std::to_string(k) + "]"));
+    p.levels.lock_btns.push_back(&screen.object("lock_btns[" + std::to_string(k) + "]"));
   }
+}
 
-  build_picture_studio(e, mode_panel, level_panel);
-
-  // Store (the coins come from videos and rewards; nothing is sold for money).
-  menu.store_pannel = &screen.object("store_pannel");
-
-  // Country flags.
-  menu.PCFlagPannel = &screen.object("PCFlagPannel");
+// Store (the coins come from videos and rewards; nothing is sold for money), country flags and
+// the daily reward.
+void wire_store_flags_and_calendar(ui::LayoutLoader& screen, MenuParts& p) {
+  PCMainUI& menu = p.menu;
+  bind_objects(screen, {{"store_pannel", {&menu.store_pannel}}, {"PCFlagPannel", {&menu.PCFlagPannel}}});
   auto& chosen = screen.image("PCFlagMaterial");
   chosen.texture = countries().front().texture;
   menu.PCFlagMaterial = &chosen;
@@ -470,50 +434,128 @@ void build_main_menu(engine::Engine& e) {
     menu.PCFlagTexture.push_back(countries()[i].texture);
   }
   menu.PCFlagNextButton = &screen.button("PCFlagNextButton");
-  Object& flag_back = screen.object("PCFlagPannelBackButton");
-  menu.PCFlagPannelBackButton = &flag_back;
+  bind_objects(screen, {{"PCFlagPannelBackButton", {&menu.PCFlagPannelBackButton}}});
   // No way back on the first start, where a country must be chosen; later runs may go back.
-  flag_back.set_active(engine::prefs().get_int(keys::FlagPannelShowAtStart) != 0);
+  menu.PCFlagPannelBackButton->set_active(engine::prefs().get_int(keys::FlagPannelShowAtStart) != 0);
 
-  // Daily reward.
-  menu.PCDailyRewardPannel = &screen.object("PCDailyRewardPannel");
-  menu.PCDailyRewardCalendar = calendar;
-  calendar->on_claim = [menu_ref](int day) {
+  engine::Ref<PCMainUI> menu_ref(menu);
+  bind_objects(screen, {{"PCDailyRewardPannel", {&menu.PCDailyRewardPannel}}});
+  menu.PCDailyRewardCalendar = p.calendar;
+  p.calendar->on_claim = [menu_ref](int day) {
     if (PCMainUI* m = menu_ref.get()) m->OnClaimPrize(day);
   };
-  calendar->on_close = [menu_ref] {
+  p.calendar->on_close = [menu_ref] {
     if (PCMainUI* m = menu_ref.get()) m->CloseDailyReward();
   };
+}
 
-  // Overlays on the pages: settings, credits, exit, the rewarded-video pop-up.
-  menu.setting_panel = &screen.object("setting_panel");
-  menu.sound_on = &screen.object("sound_on");
-  menu.soundOff = &screen.object("soundOff");
-  Object& vol = screen.object("slider");
+// Overlays on the pages: settings, credits, exit, the rewarded-video pop-up; and every label of
+// the coin balance, in the order the rewarded video refreshes them.
+void wire_overlays(ui::LayoutLoader& screen, MenuParts& p) {
+  PCMainUI& menu = p.menu;
+  engine::Ref<PCMainUI> menu_ref(menu);
+  bind_objects(screen, {
+                           {"setting_panel", {&menu.setting_panel}},
+                           {"sound_on", {&menu.sound_on}},
+                           {"soundOff", {&menu.soundOff}},
+                           {"slider", {&menu.slider}},
+                       });
   screen.slider("slider").on_change = [menu_ref](float) {
     if (PCMainUI* m = menu_ref.get()) m->change_setting();
   };
-  menu.slider = &vol;
-  menu.selected1 = &screen.object("selected1");
-  menu.selected2 = &screen.object("selected2");
-  menu.CreditPanel = &screen.object("CreditPanel");
-  menu.exit_panel = &screen.object("exit_panel");
-  cash.PCRewardedVideoPup = &screen.object("PCRewardedVideoPup");
+  bind_objects(screen, {
+                           {"selected1", {&menu.selected1}},
+                           {"selected2", {&menu.selected2}},
+                           {"CreditPanel", {&menu.CreditPanel}},
+                           {"exit_panel", {&menu.exit_panel}},
+                           {"PCRewardedVideoPup", {&p.cash.PCRewardedVideoPup}},
+                       });
 
-  // Every label of the coin balance, in the order the rewarded video refreshes them.
   const char* balances[] = {"MenuCoins", "GarageCoins", "TruckUpgradeCoins", "StoreCoins"};
   for (std::size_t i = 0; i < std::size(balances); ++i) {
     ui::Text& label = screen.text(balances[i]);
     label.object().add_alias("PCTotalCash[" + std::to_string(i) + "]");
     label.object().add<TotalCashLabel>();
-    cash.PCTotalCash.push_back(&label);
+    p.cash.PCTotalCash.push_back(&label);
   }
+}
+
+}  // namespace
+
+void build_main_menu(engine::Engine& e) {
+  build_backdrop(e);
+
+  Object& controller = e.create("MenuController");
+  MenuParts p{controller.add<PCMainUI>(), controller.add<ModeSelection>(), controller.add<level_selection>(),
+              controller.add<PCRewardedAd>()};
+  controller.add<MainMenu>();
+
+  const auto& vehicles = garage_vehicles();
+  std::vector<std::int32_t> prices;
+  for (std::size_t i = 0; i < vehicles.size(); ++i) prices.push_back(price_of(i));
+  ui::LayoutLoader::Hooks hooks;
+  add_screen_lists(hooks, prices);
+
+  // The behaviours that live on the screen's panels, and the garage's car models. A screen file
+  // that could not be read builds none of these nodes: stand-ins get them, so the menu's code
+  // runs on over an empty screen.
+  auto add_shop = [&](Object& garage) { p.shop = &garage.add<item_selection>(); };
+  auto add_models = [&](Object& models) {
+    if (!p.shop) return;  // built below, once the shop is there
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
+      Object& car = car_model(e, models, "items[" + std::to_string(i) + "]", police_look(int(i)));
+      car.add_alias("Garage " + vehicles[i].name);
+      car.set_active(i == 0);
+      p.shop->items.push_back(&car);
+      p.shop->item_val.push_back(prices[i]);
+    }
+  };
+  auto add_trucks = [&](Object& upgrade) {
+    p.trucks = &upgrade.add<VehicheUpgarde>();
+    p.trucks->uogeadePrice = state::GameSettings::current().truck_upgrade_price.value;
+  };
+  auto add_calendar = [&](Object& daily) {
+    std::vector<engine::RewardDay> days = {
+        {100, "Coins"}, {200, "Coins"}, {0, "a golden police badge"}, {300, "Coins"},
+        {400, "Coins"}, {0, "a new siren tone"},   {1000, "Coins"},
+    };
+    p.calendar = &engine::DailyRewardPanel::create(e, daily, std::move(days));
+  };
+  hooks.nodes["PCGeragePannel"] = add_shop;
+  hooks.nodes["GarageModels"] = add_models;
+  hooks.nodes["TruckUpgrade"] = add_trucks;
+  hooks.nodes["PCDailyRewardPannel"] = add_calendar;
+  auto screen = kit::load_screen(e, "main_menu", std::move(hooks));
+  // Only a settings panel that was built can open it.
+  ControlsPanel* controls = screen.ok() ? &build_controls_page(e) : nullptr;
+  if (!p.shop) add_shop(screen.object("PCGeragePannel"));
+  if (p.shop->items.empty()) add_models(screen.object("GarageModels"));
+  if (!p.trucks) add_trucks(screen.object("TruckUpgrade"));
+  if (!p.calendar) add_calendar(screen.object("PCDailyRewardPannel"));
+  p.calendar->set_look(kit::look(screen));
+  // The settings' picture quality, framed on the tier in use.
+  auto& graphics = e.create("GraphicsSetting").add<GraphicsSetting>();
+  graphics.low_selected = engine::Ref<engine::Object>(screen.object("quality_low_selected"));
+  graphics.high_selected = engine::Ref<engine::Object>(screen.object("quality_high_selected"));
+  screen.bind({{"menu", &p.menu},
+               {"modes", &p.modes},
+               {"levels", &p.levels},
+               {"cash", &p.cash},
+               {"shop", p.shop},
+               {"trucks", p.trucks},
+               {"controls", controls},
+               {"graphics", &graphics}});
+
+  wire_garage(screen, p);
+  wire_shop_controls(screen, p.shop, p.trucks);
+  build_showcase(e, screen.object("PCGeragePannel"));
+  wire_modes_and_levels(screen, p);
+  build_picture_studio(e, screen.object("PCModeSelectionPannel"), screen.object("PCLevelSelectionPannel"));
+  wire_store_flags_and_calendar(screen, p);
+  wire_overlays(screen, p);
 
   // The loading overlay covers everything, pop-ups included.
-  Object& loading = screen.object("PCLoadingPannel");
-  menu.PCLoadingPannel = &loading;
-  modes.loaidng = &loading;
-  levels.loading = &loading;
+  bind_objects(screen, {{"PCLoadingPannel", {&p.menu.PCLoadingPannel, &p.modes.loaidng, &p.levels.loading}}});
 }
 
 }  // namespace scenes

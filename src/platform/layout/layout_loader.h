@@ -67,6 +67,9 @@ class Button;
 class Image;
 class Slider;
 class Text;
+namespace layout_detail {
+class Keys;
+}  // namespace layout_detail
 
 class LayoutLoader {
  public:
@@ -132,6 +135,9 @@ class LayoutLoader {
   nlohmann::json resolve(const nlohmann::json& node, const std::string& kind, const std::string& where) const;
   void build_node(Building& b, const nlohmann::json& node, const std::string& path, Object* parent,
                   const std::string& target);
+  void build_repeat(Building& b, const nlohmann::json& node, const std::string& id, const std::string& where,
+                    const layout_detail::Keys& k, Object* parent, const std::string& target);
+  void add_aliases_and_behaviours(Building& b, const nlohmann::json& node, const std::string& where, Object& o);
   Object& stand_in(std::string_view id);
   template <class T>
   T& component(std::string_view id, const char* what);
