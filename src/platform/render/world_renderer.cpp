@@ -1032,8 +1032,11 @@ void WorldRenderer::prepare_sprites() {
   const struct {
     int size;
     std::size_t at;
-  } fields[] = {{4, offsetof(Sprite, centre)}, {3, offsetof(Sprite, axis_x)}, {3, offsetof(Sprite, axis_y)},
-                {4, offsetof(Sprite, color)}, {1, offsetof(Sprite, reach)}};
+  } fields[] = {{4, offsetof(Sprite, centre)},
+                {3, offsetof(Sprite, axis_x)},
+                {3, offsetof(Sprite, axis_y)},
+                {4, offsetof(Sprite, color)},
+                {1, offsetof(Sprite, reach)}};
   for (const auto& shape : shapes) {
     glGenVertexArrays(1, shape.vao);
     glGenBuffers(1, shape.corners);

@@ -148,7 +148,7 @@ class WorldRenderer {
   unsigned glow_vao_ = 0, glow_corners_ = 0;  // glows: an octagon round their light's reach
   std::size_t sprite_capacity_ = 0;
   std::vector<Sprite> marks_, glow_marks_, puffs_, glows_;  // ground marks; particles
-  std::vector<Sprite> fitted_;                               // the glows drawn, their reach set
+  std::vector<Sprite> fitted_;                              // the glows drawn, their reach set
   struct Emitted {  // a live particle, where it is drawn
     glm::vec3 position;
     float size, spin;
