@@ -264,18 +264,22 @@ layout(location = 1) in vec4 a_center;  // w: 0 a soft round puff, 1 a strip wit
 layout(location = 2) in vec3 a_axis_x;
 layout(location = 3) in vec3 a_axis_y;
 layout(location = 4) in vec4 a_color;
+layout(location = 5) in float a_reach;  // of the shape's outline, where its light has faded out
 uniform mat4 u_view_proj;
 uniform mat4 u_view;
+uniform vec2 u_fog;  // start, 1 / (end - start)
 out vec2 v_uv;
 out vec4 v_color;
 out float v_kind;
-out float v_depth;
+out float v_fog;  // unclamped: linear along the view, so clamped per fragment it is exact
 void main() {
-  vec3 world = a_center.xyz + a_axis_x * a_corner.x + a_axis_y * a_corner.y;
-  v_uv = a_corner * 2.0;
-  v_color = a_color;
+  vec2 corner = a_corner * a_reach;
+  vec3 world = a_center.xyz + a_axis_x * corner.x + a_axis_y * corner.y;
+  v_uv = corner * 2.0;
+  // The colour is the same at every corner: toned once here, not per fragment.
+  v_color = vec4(tone(a_color.rgb), a_color.a);
   v_kind = a_center.w;
-  v_depth = -(u_view * vec4(world, 1.0)).z;
+  v_fog = (-(u_view * vec4(world, 1.0)).z - u_fog.x) * u_fog.y;
   gl_Position = u_view_proj * vec4(world, 1.0);
 }
 )";
@@ -283,8 +287,7 @@ constexpr const char* quad_fragment_src = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in float v_kind;
-in float v_depth;
-uniform vec2 u_fog;
+in float v_fog;
 uniform vec3 u_fog_color;
 uniform float u_additive;
 layout(location = 0) out vec4 frag;
@@ -292,8 +295,8 @@ void main() {
   float edge = v_kind > 0.5 ? abs(v_uv.x) : length(v_uv);
   float a = v_color.a * (1.0 - smoothstep(0.3, 1.0, edge));
   if (a <= 0.003) discard;
-  float f = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
-  vec3 c = tone(v_color.rgb);
+  float f = clamp(v_fog, 0.0, 1.0);
+  vec3 c = v_color.rgb;
   if (u_additive > 0.5) {
     // A glow's faint rim adds under half a step of the screen's colour: it would not show.
     if (max(c.r, max(c.g, c.b)) * a * (1.0 - f) < 0.5 / 255.0) discard;
@@ -303,6 +306,24 @@ void main() {
   }
 }
 )";
+
+// Where a glow of this colour (before the tone curve) fades under the fragment stage's cut, as a
+// share of its quad's half width: its outline need reach no farther. 0: it would not show at all.
+float glow_reach(glm::vec4 color) {
+  const glm::vec3 over = glm::max(glm::vec3(color) - 0.75f, 0.f);
+  const glm::vec3 toned = glm::min(glm::vec3(color), glm::vec3(0.75f)) + 0.25f * (1.f - glm::exp(-over * 4.f));
+  const float peak = std::max({toned.r, toned.g, toned.b}) * color.a;
+  if (peak <= 0.f || color.a <= 0.f) return 0.f;
+  // The shader's two cuts, on the falloff 1 - smoothstep(0.3, 1, e), which falls from 1 to 0.
+  const float want = std::max(0.003f / color.a, 0.5f / 255.f / peak);
+  if (want >= 1.f) return 0.f;
+  float lo = 0.3f, hi = 1.f;
+  for (int i = 0; i < 16; ++i) {
+    const float mid = 0.5f * (lo + hi), x = (mid - 0.3f) / 0.7f;
+    (1.f - x * x * (3.f - 2.f * x) > want ? lo : hi) = mid;
+  }
+  return std::min(hi + 0.01f, 1.f);  // a little over, for the rasterizer's rounding
+}
 
 // bits 0-23 mesh (the shapes first, then the meshes made in code), 24-29 part, 30 coarse level,
 // 31 lit by point lights, 32.. texture
@@ -639,6 +660,8 @@ WorldRenderer::~WorldRenderer() {
   if (clouds_) glDeleteTextures(1, &clouds_);
   if (sprite_vao_) glDeleteVertexArrays(1, &sprite_vao_);
   if (sprite_corners_) glDeleteBuffers(1, &sprite_corners_);
+  if (glow_vao_) glDeleteVertexArrays(1, &glow_vao_);
+  if (glow_corners_) glDeleteBuffers(1, &glow_corners_);
   if (sprite_instances_) glDeleteBuffers(1, &sprite_instances_);
   if (shadow_fb_) glDeleteFramebuffers(1, &shadow_fb_);
   if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
@@ -982,34 +1005,74 @@ void WorldRenderer::draw_sky(const View& v) {
 
 void WorldRenderer::prepare_sprites() {
   if (sprite_program_) return;
-  sprite_program_ = std::make_unique<Shader>(quad_vertex_src, std::string(tone_src) + quad_fragment_src);
+  sprite_program_ = std::make_unique<Shader>(std::string(tone_src) + quad_vertex_src, quad_fragment_src);
   const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-  glGenVertexArrays(1, &sprite_vao_);
-  glGenBuffers(1, &sprite_corners_);
+  // A glow is round: an octagon round its circle leaves out most of the quad's corners, which
+  // the fragment stage would only shade to throw away.
+  glm::vec2 ring[8];
+  const float out = 0.5f / std::cos(glm::radians(22.5f));
+  for (int k = 0; k < 8; ++k) {
+    const float a = glm::radians(22.5f + 45.f * float(k));
+    ring[k] = out * glm::vec2(std::cos(a), std::sin(a));
+  }
+  glm::vec2 octagon[18];
+  for (int t = 0; t < 6; ++t) {
+    octagon[3 * t] = ring[0];
+    octagon[3 * t + 1] = ring[t + 1];
+    octagon[3 * t + 2] = ring[t + 2];
+  }
   glGenBuffers(1, &sprite_instances_);
-  glBindVertexArray(sprite_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, sprite_corners_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
-  glBindBuffer(GL_ARRAY_BUFFER, sprite_instances_);
+  const struct {
+    unsigned* vao;
+    unsigned* corners;
+    const glm::vec2* data;
+    std::size_t bytes;
+  } shapes[] = {{&sprite_vao_, &sprite_corners_, corners, sizeof corners},
+                {&glow_vao_, &glow_corners_, octagon, sizeof octagon}};
   const struct {
     int size;
     std::size_t at;
-  } fields[] = {{4, offsetof(Sprite, centre)}, {3, offsetof(Sprite, axis_x)}, {3, offsetof(Sprite, axis_y)},
-                {4, offsetof(Sprite, color)}};
-  for (int i = 0; i < 4; ++i) {
-    glEnableVertexAttribArray(GLuint(1 + i));
-    glVertexAttribPointer(GLuint(1 + i), fields[i].size, GL_FLOAT, GL_FALSE, sizeof(Sprite), (void*)fields[i].at);
-    glVertexAttribDivisor(GLuint(1 + i), 1);
+  } fields[] = {{4, offsetof(Sprite, centre)},
+                {3, offsetof(Sprite, axis_x)},
+                {3, offsetof(Sprite, axis_y)},
+                {4, offsetof(Sprite, color)},
+                {1, offsetof(Sprite, reach)}};
+  for (const auto& shape : shapes) {
+    glGenVertexArrays(1, shape.vao);
+    glGenBuffers(1, shape.corners);
+    glBindVertexArray(*shape.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, *shape.corners);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shape.bytes), shape.data, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, sprite_instances_);
+    for (int i = 0; i < 5; ++i) {
+      glEnableVertexAttribArray(GLuint(1 + i));
+      glVertexAttribPointer(GLuint(1 + i), fields[i].size, GL_FLOAT, GL_FALSE, sizeof(Sprite), (void*)fields[i].at);
+      glVertexAttribDivisor(GLuint(1 + i), 1);
+    }
   }
   glBindVertexArray(0);
 }
 
-void WorldRenderer::draw_sprites(const std::vector<Sprite>& sprites, const View& v, bool additive) {
-  if (sprites.empty()) return;
+void WorldRenderer::draw_sprites(const std::vector<Sprite>& all, const View& v, bool additive) {
+  if (all.empty()) return;
   prepare_sprites();
   if (!sprite_program_->ok()) return;
+  // Glows (round puffs, added) drawn only as far out as their light shows, and not at all where
+  // it is too faint to show anywhere.
+  const std::vector<Sprite>* list = &all;
+  if (additive) {
+    fitted_.clear();
+    for (const Sprite& sp : all) {
+      Sprite f = sp;
+      f.reach = glow_reach(sp.color);
+      if (f.reach > 0.f) fitted_.push_back(f);
+    }
+    if (fitted_.empty()) return;
+    list = &fitted_;
+  }
+  const std::vector<Sprite>& sprites = *list;
   Shader& s = *sprite_program_;
   s.use();
   ++stats_.state_changes;
@@ -1028,11 +1091,11 @@ void WorldRenderer::draw_sprites(const std::vector<Sprite>& sprites, const View&
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprite_capacity_ * sizeof(Sprite)), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sprites.size() * sizeof(Sprite)), sprites.data());
-  glBindVertexArray(sprite_vao_);
+  glBindVertexArray(additive ? glow_vao_ : sprite_vao_);
   ++stats_.state_changes;
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(sprites.size()));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, additive ? 18 : 6, GLsizei(sprites.size()));
   ++stats_.draw_calls;
-  stats_.triangles += 2L * long(sprites.size());
+  stats_.triangles += (additive ? 6L : 2L) * long(sprites.size());
   stats_.particles += int(sprites.size());
   glBindVertexArray(0);
 }

@@ -107,6 +107,7 @@ class WorldRenderer {
     glm::vec3 axis_x;
     glm::vec3 axis_y;
     glm::vec4 color;
+    float reach = 1.f;  // of its outline, 1 the whole quad (glows: where their light fades out)
   };
   struct Run {
     std::uint64_t key;
@@ -144,8 +145,10 @@ class WorldRenderer {
   std::unique_ptr<Shader> depth_, sky_program_, sprite_program_;
   unsigned sky_vao_ = 0, clouds_ = 0;
   unsigned sprite_vao_ = 0, sprite_corners_ = 0, sprite_instances_ = 0;
+  unsigned glow_vao_ = 0, glow_corners_ = 0;  // glows: an octagon round their light's reach
   std::size_t sprite_capacity_ = 0;
   std::vector<Sprite> marks_, glow_marks_, puffs_, glows_;  // ground marks; particles
+  std::vector<Sprite> fitted_;                              // the glows drawn, their reach set
   struct Emitted {  // a live particle, where it is drawn
     glm::vec3 position;
     float size, spin;
