@@ -55,8 +55,8 @@ void BM_FrameLoop(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["physics_steps"] = steps;
   // Shown with an "s" suffix by the library: the figure itself is nanoseconds.
-  state.counters["ns_per_behaviour_frame"] = benchmark::Counter(
-      double(state.iterations()) * n * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_behaviour_frame"] = benchmark::Counter(double(state.iterations()) * n * 1e-9,
+                                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 double lowest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 double highest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }

@@ -60,12 +60,12 @@ bool reset_peak() {
 
 struct Scene {
   const char* name;
-  std::string scene;            // the engine scene it stands in
+  std::string scene;                                         // the engine scene it stands in
   std::function<bool(engine::Engine&, std::string&)> enter;  // loads it (or opens the panel)
-  double lead_in = 0.0;         // seconds played undrawn between the two drawn spells
-  bool world = false;           // draws the 3D world: every frame must draw mesh parts
-  bool driving = false;         // the player's car must move
-  bool open_world = false;      // driven by the route driver; traffic must be in view
+  double lead_in = 0.0;                                      // seconds played undrawn between the two drawn spells
+  bool world = false;                                        // draws the 3D world: every frame must draw mesh parts
+  bool driving = false;                                      // the player's car must move
+  bool open_world = false;                                   // driven by the route driver; traffic must be in view
 };
 
 bool click(engine::Engine& e, const std::string& name, std::string& err) {
@@ -107,9 +107,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "memory_bench: xvfb-run is not installed\n");
       return 1;
     }
-    const std::string cmd = bench::default_pinning() +
-                            "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_MEMORY_BENCH_CHILD=1 xvfb-run -a -s '-screen 0 " +
-                            std::to_string(width) + "x" + std::to_string(height) + "x24' " + bench::self_command(argc, argv);
+    const std::string cmd =
+        bench::default_pinning() +
+        "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_MEMORY_BENCH_CHILD=1 xvfb-run -a -s '-screen 0 " +
+        std::to_string(width) + "x" + std::to_string(height) + "x24' " + bench::self_command(argc, argv);
     return std::system(cmd.c_str()) == 0 ? 0 : 1;
   }
 
@@ -135,16 +136,28 @@ int main(int argc, char** argv) {
 
   bench::OpenWorldTour tour;
   const std::vector<Scene> scenes = {
-      {"splash", "Splash", [](engine::Engine& en, std::string&) { en.load_scene("Splash"); return true; }, 1.0},
-      {"main menu", "PCMainMenu", [](engine::Engine& en, std::string&) { en.load_scene("PCMainMenu"); return true; }, 21.0, true},
+      {"splash", "Splash",
+       [](engine::Engine& en, std::string&) {
+         en.load_scene("Splash");
+         return true;
+       },
+       1.0},
+      {"main menu", "PCMainMenu",
+       [](engine::Engine& en, std::string&) {
+         en.load_scene("PCMainMenu");
+         return true;
+       },
+       21.0, true},
       {"garage", "PCMainMenu",
        [](engine::Engine& en, std::string& err) {
          if (!click(en, "goToGerageShop", err)) return false;
          return true;
        },
        2.0, true},
-      {"career level 1", "PCGamePlay", [](engine::Engine& en, std::string& err) { return play(en, 1, 1, err); }, 20.0, true, true},
-      {"free roam", "PCGamePlay", [](engine::Engine& en, std::string& err) { return play(en, 2, 1, err); }, 20.0, true, true},
+      {"career level 1", "PCGamePlay", [](engine::Engine& en, std::string& err) { return play(en, 1, 1, err); }, 20.0,
+       true, true},
+      {"free roam", "PCGamePlay", [](engine::Engine& en, std::string& err) { return play(en, 2, 1, err); }, 20.0, true,
+       true},
       {"open world", "PCGamePlay",
        [&](engine::Engine& en, std::string& err) {
          play(en, 3, 1, err);
@@ -155,7 +168,8 @@ int main(int argc, char** argv) {
          return tour.start(en, err);
        },
        30.0, true, true, true},
-      {"career level 8 (dusk)", "PCGamePlay", [](engine::Engine& en, std::string& err) { return play(en, 1, 8, err); }, 20.0, true, true},
+      {"career level 8 (dusk)", "PCGamePlay", [](engine::Engine& en, std::string& err) { return play(en, 1, 8, err); },
+       20.0, true, true},
   };
 
   std::vector<const Scene*> chosen;
@@ -168,9 +182,10 @@ int main(int argc, char** argv) {
 
   std::printf("renderer        %s, %dx%d, %s quality\n", win->window().gl_renderer().c_str(), width, height,
               engine::render::quality_name(win->renderer().quality()));
-  std::printf("resident        %.1f MB at the start, %.1f MB with the session and the window open\n", double(before_session) / 1024.0,
-              double(window_open) / 1024.0);
-  std::printf("\n| scene | peak MB (VmHWM) | resident at its end MB | of it anonymous MB | heap in use / held MB | frames drawn | work |\n|---|---|---|---|---|---|---|\n");
+  std::printf("resident        %.1f MB at the start, %.1f MB with the session and the window open\n",
+              double(before_session) / 1024.0, double(window_open) / 1024.0);
+  std::printf("\n| scene | peak MB (VmHWM) | resident at its end MB | of it anonymous MB | heap in use / held MB | "
+              "frames drawn | work |\n|---|---|---|---|---|---|---|\n");
   int failures = 0;
   long worst = 0;
   const char* worst_name = "";
@@ -211,7 +226,8 @@ int main(int argc, char** argv) {
     const long peak = status_kb("VmHWM"), rss = status_kb("VmRSS"), anon = status_kb("RssAnon");
     // malloc's own count: what the program holds, and what malloc keeps from the system for it.
     const struct mallinfo2 mi = mallinfo2();
-    const double heap_used = double(mi.uordblks + mi.hblkhd) / 1048576.0, heap_held = double(mi.arena + mi.hblkhd) / 1048576.0;
+    const double heap_used = double(mi.uordblks + mi.hblkhd) / 1048576.0,
+                 heap_held = double(mi.arena + mi.hblkhd) / 1048576.0;
     std::string work = ok ? std::to_string(drawn - drew_nothing) + " frames drew" : "did not load: " + err;
     if (ok && drew_nothing > 0) {
       ok = false;
@@ -238,8 +254,8 @@ int main(int argc, char** argv) {
       if (traffic_frames == 0) ok = false;
     }
     if (!reset) work += " (peak not reset: counts since the start)";
-    std::printf("| %s | %.1f | %.1f | %.1f | %.1f / %.1f | %d | %s |\n", s->name, double(peak) / 1024.0, double(rss) / 1024.0, double(anon) / 1024.0,
-                heap_used, heap_held, drawn, work.c_str());
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f / %.1f | %d | %s |\n", s->name, double(peak) / 1024.0,
+                double(rss) / 1024.0, double(anon) / 1024.0, heap_used, heap_held, drawn, work.c_str());
     std::fflush(stdout);
     if (!ok) {
       std::fprintf(stderr, "memory_bench: %s: %s\n", s->name, work.c_str());
@@ -255,8 +271,8 @@ int main(int argc, char** argv) {
       worst_name = s->name;
     }
   }
-  std::printf("\npeak            %.1f MB in %s (goal at most 200 MB in every scene: %s)\n", double(worst) / 1024.0, worst_name,
-              worst <= 200L * 1024L ? "met" : "MISSED");
+  std::printf("\npeak            %.1f MB in %s (goal at most 200 MB in every scene: %s)\n", double(worst) / 1024.0,
+              worst_name, worst <= 200L * 1024L ? "met" : "MISSED");
   win.reset();
   session.reset();
   std::error_code ec;

@@ -43,7 +43,7 @@ constexpr float cruise_kmh = 60.f;
 struct Plan {
   std::string world;  // "cars" or "boxes"
   engine::BenchLayout layout;
-  int warm_steps = 0;   // untimed, before the work starts
+  int warm_steps = 0;  // untimed, before the work starts
   int timed_steps = 0;
 };
 
@@ -57,7 +57,7 @@ Plan cars_plan(int scale, bool quick) {
     p.layout.cars.push_back({x, 0.3f, 0.f});
     for (int k = 0; k < 3; ++k) p.layout.boxes.push_back({{x, 0.4f, 40.f + 15.f * float(k)}, glm::vec3(0.8f), 30.f});
   }
-  p.warm_steps = 150;  // up to speed, the boxes come to rest
+  p.warm_steps = 150;   // up to speed, the boxes come to rest
   p.timed_steps = 250;  // past every box
   return p;
 }
@@ -233,8 +233,8 @@ std::string short_of_work(const Plan& p, const Work& w, const char* which) {
   } else {
     const double n = double(p.layout.boxes.size());
     if (w.awake < 0.5 * n || w.touching < 0.5 * n) {
-      std::snprintf(buf, sizeof buf, "%s boxes: %.0f of %.0f awake and %.0f pairs touching per step", which, w.awake,
-                    n, w.touching);
+      std::snprintf(buf, sizeof buf, "%s boxes: %.0f of %.0f awake and %.0f pairs touching per step", which, w.awake, n,
+                    w.touching);
       return buf;
     }
   }
@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
     else if (a == "--world" && i + 1 < argc) which = argv[++i];
     else if (a == "--quick") quick = true;
     else {
-      std::fprintf(stderr, "usage: physics_bench [--scale 1,4,16,64] [--trials N] [--world cars|boxes|both] [--quick]\n");
+      std::fprintf(stderr,
+                   "usage: physics_bench [--scale 1,4,16,64] [--trials N] [--world cars|boxes|both] [--quick]\n");
       return 2;
     }
   }
@@ -293,7 +294,8 @@ int main(int argc, char** argv) {
       const double moving = double(p.layout.cars.size() + p.layout.boxes.size());
       char work[160];
       if (p.world == "cars")
-        std::snprintf(work, sizeof work, "%.0f/%.0f m at %.0f/%.0f km/h, boxes hit %.0f/%.0f %%, awake %.0f/%.0f, touching %.0f/%.0f",
+        std::snprintf(work, sizeof work,
+                      "%.0f/%.0f m at %.0f/%.0f km/h, boxes hit %.0f/%.0f %%, awake %.0f/%.0f, touching %.0f/%.0f",
                       last.engine.driven_m, last.bare.driven_m, last.engine.mean_kmh, last.bare.mean_kmh,
                       last.engine.boxes_hit * 100, last.bare.boxes_hit * 100, last.engine.awake, last.bare.awake,
                       last.engine.touching, last.bare.touching);

@@ -443,12 +443,13 @@ int main(int argc, char** argv) {
     std::string notes;
     if (r.pushed_on) notes += ", went on without a gap " + std::to_string(r.pushed_on) + "x";
     if (r.backed_out) notes += ", backed out " + std::to_string(r.backed_out) + "x";
-    std::printf("%5d %6zu %7.1f | %8.1f %6.1f..%-6.1f | %7.1f %9.1f | %5.2f %5.2f..%-5.2f | %6.0f %6.0f..%-6.0f | %6.1f | "
-                "%.0f m, %.1f km/h, %d, %.0f, %.0f%s\n",
-                r.scale, w.bodies, w.traffic_in_world / frames, median(r.frame_us), lo(r.frame_us), hi(r.frame_us),
-                median(r.bare_us), median(r.replay_us), median(r.ratio), lo(r.ratio), hi(r.ratio), median(r.sim_per_wall),
-                lo(r.sim_per_wall), hi(r.sim_per_wall), r.driver_us, r.driven_m, w.kmh_sum / frames,
-                int(std::count(w.met.begin(), w.met.end(), true)), w.awake / frames, w.touching / frames, notes.c_str());
+    std::printf(
+        "%5d %6zu %7.1f | %8.1f %6.1f..%-6.1f | %7.1f %9.1f | %5.2f %5.2f..%-5.2f | %6.0f %6.0f..%-6.0f | %6.1f | "
+        "%.0f m, %.1f km/h, %d, %.0f, %.0f%s\n",
+        r.scale, w.bodies, w.traffic_in_world / frames, median(r.frame_us), lo(r.frame_us), hi(r.frame_us),
+        median(r.bare_us), median(r.replay_us), median(r.ratio), lo(r.ratio), hi(r.ratio), median(r.sim_per_wall),
+        lo(r.sim_per_wall), hi(r.sim_per_wall), r.driver_us, r.driven_m, w.kmh_sum / frames,
+        int(std::count(w.met.begin(), w.met.end(), true)), w.awake / frames, w.touching / frames, notes.c_str());
   }
   std::printf("bare us: a frame's worth of Bullet's own steps, timed in place in the frame; replay us: the same steps "
               "replayed warm in a copy (not the yardstick); driver: the bench's own, left out\n");

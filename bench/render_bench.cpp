@@ -84,8 +84,8 @@ double seconds_since(clock_type::time_point t) { return std::chrono::duration<do
 // This binary again under Xvfb with two rendering threads, on two cores of its own unless the
 // caller chose the cores: then the child keeps those.
 std::string child_prefix() {
-  return bench::default_pinning() +
-         "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_RENDER_BENCH_CHILD=1 xvfb-run -a -s '-screen 0 1920x1080x24' ";
+  return bench::default_pinning() + "env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy SIREN_RENDER_BENCH_CHILD=1 xvfb-run -a "
+                                    "-s '-screen 0 1920x1080x24' ";
 }
 
 int relaunch(int argc, char** argv) {
@@ -173,7 +173,8 @@ int run_cases(const std::string& list, int runs, int frames) {
     }
 
   std::printf("\n| case | window | 3D pass | fps (range) | draw calls | triangles | state changes | traffic in view | "
-              "world ms | upscale ms | screen UI ms | samples per 3D pixel |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+              "world ms | upscale ms | screen UI ms | samples per 3D pixel "
+              "|\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   struct Dearest {
     const Case* c = nullptr;
     double fps = 1e9;
@@ -192,16 +193,16 @@ int run_cases(const std::string& list, int runs, int frames) {
     auto at = [&](const char* k) { return m->count(k) ? m->at(k) : 0.0; };
     char traffic[32] = "-";
     if (m->count("traffic")) std::snprintf(traffic, sizeof traffic, "%.1f", at("traffic"));
-    std::printf("| %s | %dx%d | %.2f | %.1f (%.1f..%.1f) | %.0f | %.0f | %.0f | %s | %.2f | %.2f | %.2f | %.2f |\n", c.name,
-                c.width, c.height, at("scale"), med, *std::min_element(fps.begin(), fps.end()),
-                *std::max_element(fps.begin(), fps.end()), at("draws"), at("triangles"), at("changes"), traffic, at("world_ms"),
-                at("upscale_ms"), at("ui_ms"), at("samples"));
+    std::printf("| %s | %dx%d | %.2f | %.1f (%.1f..%.1f) | %.0f | %.0f | %.0f | %s | %.2f | %.2f | %.2f | %.2f |\n",
+                c.name, c.width, c.height, at("scale"), med, *std::min_element(fps.begin(), fps.end()),
+                *std::max_element(fps.begin(), fps.end()), at("draws"), at("triangles"), at("changes"), traffic,
+                at("world_ms"), at("upscale_ms"), at("ui_ms"), at("samples"));
     if (c.goal && med < dearest[c.height].fps) dearest[c.height] = {&c, med};
   }
   std::printf("\n");
   for (const auto& [h, d] : dearest)
-    std::printf("goal %dx%d       dearest case %s at %.1f fps: %s (at least %.0f, low tier)\n", d.c->width, h, d.c->name, d.fps,
-                d.fps >= goal_fps(h) ? "met" : "MISSED", goal_fps(h));
+    std::printf("goal %dx%d       dearest case %s at %.1f fps: %s (at least %.0f, low tier)\n", d.c->width, h,
+                d.c->name, d.fps, d.fps >= goal_fps(h) ? "met" : "MISSED", goal_fps(h));
   return failed ? 1 : 0;
 }
 
@@ -383,14 +384,10 @@ int main(int argc, char** argv) {
   const auto& st = win->renderer().stats();
   const double empty_fps = frames / empty, scene_fps = frames / full;
   std::printf("renderer        %s\n", win->window().gl_renderer().c_str());
-  if (open_world)
-    std::printf("open world      with its traffic, %s\n", dusk ? "at dusk" : "in the day");
-  else if (scene == "PCGamePlay")
-    std::printf("career level    %d, %s\n", level, dusk ? "at dusk" : "in the day");
-  if (open_world)
-    std::printf("driver          the route driver, round the traffic districts\n");
-  else if (driving)
-    std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
+  if (open_world) std::printf("open world      with its traffic, %s\n", dusk ? "at dusk" : "in the day");
+  else if (scene == "PCGamePlay") std::printf("career level    %d, %s\n", level, dusk ? "at dusk" : "in the day");
+  if (open_world) std::printf("driver          the route driver, round the traffic districts\n");
+  else if (driving) std::printf("autopilot       %s\n", siren::Autopilot::of(e).activity().c_str());
   const auto& rn = win->renderer();
   std::printf("scene           %s at %dx%d, %s quality (3D pass at %.2f of it%s), %d frames each\n", scene.c_str(),
               width, height, engine::render::quality_name(rn.quality()), rn.world_scale_for({width, height}),
@@ -405,13 +402,16 @@ int main(int argc, char** argv) {
               1000.0 * logic / frames, 1000.0 * draw / frames);
   std::printf("processor time  %.2f ms a scene frame, %.2f ms an empty one (all threads)\n", 1000.0 * full_cpu / frames,
               1000.0 * empty_cpu / frames);
-  std::printf("per frame       %.0f draw calls, %.0f triangles, %.0f state changes, %.0f sprites, UI picture on %.0f%% of the screen\n",
+  std::printf("per frame       %.0f draw calls, %.0f triangles, %.0f state changes, %.0f sprites, UI picture on %.0f%% "
+              "of the screen\n",
               counts.draws / frames, counts.triangles / frames, counts.changes / frames, counts.sprites / frames,
               100.0 * counts.covered / frames);
-  std::printf("stages (ms)     gather %.2f, texture cameras %.2f, shadows %.2f, world %.2f, world canvases %.2f, particles %.2f, "
+  std::printf("stages (ms)     gather %.2f, texture cameras %.2f, shadows %.2f, world %.2f, world canvases %.2f, "
+              "particles %.2f, "
               "upscale %.2f, screen UI %.2f; %.2f samples passed per 3D pixel\n",
-              prof.gather / profiled, prof.cams / profiled, prof.shadows / profiled, prof.world / profiled, prof.wc / profiled,
-              prof.particles / profiled, prof.upscale / profiled, prof.ui / profiled, prof.samples / profiled);
+              prof.gather / profiled, prof.cams / profiled, prof.shadows / profiled, prof.world / profiled,
+              prof.wc / profiled, prof.particles / profiled, prof.upscale / profiled, prof.ui / profiled,
+              prof.samples / profiled);
   std::printf("ratio           %.2f of the empty frame rate\n", scene_fps / empty_fps);
   std::printf("work            every measured frame drew %d mesh parts or more (%ld triangles), the car moved %.0f m\n",
               drawn_min, triangles_min, driven);
@@ -431,7 +431,9 @@ int main(int argc, char** argv) {
   const float seconds = float(frames) / 60.f;
   if (drawn_min < 1 || triangles_min < 1 || !car || driven < 1.f * seconds) {
     std::fprintf(stderr, "render_bench: %s\n",
-                 !car ? "no car to follow" : driven < 1.f * seconds ? "the car stood still" : "a frame drew nothing");
+                 !car                     ? "no car to follow"
+                 : driven < 1.f * seconds ? "the car stood still"
+                                          : "a frame drew nothing");
     return 1;
   }
   // The open world is measured for its traffic: a run that never had any in view measured the

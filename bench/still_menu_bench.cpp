@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
   }
   const double wall = wall1 - wall0;
   if (measured == 0 || wall <= 0.0) {
-    std::fprintf(stderr, "still_menu_bench: no frame was drawn in the measured %.1f s (%ld before it)\n", seconds, frames);
+    std::fprintf(stderr, "still_menu_bench: no frame was drawn in the measured %.1f s (%ld before it)\n", seconds,
+                 frames);
     return 1;
   }
   const double cores = (cpu1 - cpu0) / wall;

@@ -30,7 +30,8 @@ struct File {
   fs::path path;
   File() {
     const fs::path shm = "/dev/shm";
-    path = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) / ("siren-fuzz-config-" + std::to_string(::getpid()) + ".json");
+    path = (fs::is_directory(shm) ? shm : fs::temp_directory_path()) /
+           ("siren-fuzz-config-" + std::to_string(::getpid()) + ".json");
   }
   ~File() {
     std::error_code ec;

@@ -119,8 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (complained)
       fuzz::check(same == 1, "the load found something wrong, but " + std::to_string(same) + " of " +
                                  std::to_string(copies) + " copies kept aside hold the file as it was");
-    else
-      fuzz::check(copies == 0, "a file that loaded cleanly was kept aside");
+    else fuzz::check(copies == 0, "a file that loaded cleanly was kept aside");
   }
 
   const std::size_t mark = engine::Log::mark();

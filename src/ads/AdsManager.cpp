@@ -193,7 +193,8 @@ void AdsManager::LoadInterstitialAd() {
                             [self = engine::Ref<AdsManager>(this)](std::shared_ptr<ads::InterstitialAd> ad,
                                                                    std::optional<ads::AdError> error) {
                               if (!ad || error) {
-                                engine::log_error("interstitial ad failed to load an ad with error : " + error_text(error));
+                                engine::log_error("interstitial ad failed to load an ad with error : " +
+                                                  error_text(error));
                                 return;
                               }
                               engine::log("Interstitial ad loaded with response : " + ad->response_info().text());

@@ -37,9 +37,9 @@ class AdsManager : public engine::Behaviour {
   // Configuration beside the identifiers: the keyword of banner and rewarded requests and the
   // three web pages.
   std::string adRequestKeyword;
-  std::string storePagePrefix;    // ends in "/store/apps/details?id="
-  std::string applicationId;      // appended to storePagePrefix by RateUs
-  std::string developerPageUrl;   // ".../store/apps/dev?id=" and the maker's identifier
+  std::string storePagePrefix;   // ends in "/store/apps/details?id="
+  std::string applicationId;     // appended to storePagePrefix by RateUs
+  std::string developerPageUrl;  // ".../store/apps/dev?id=" and the maker's identifier
   std::string privacyPolicyUrl;
 
   AdsManager();

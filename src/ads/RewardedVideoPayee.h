@@ -10,6 +10,6 @@ class RewardedVideoPayee : public engine::Behaviour {
   // The payee of the level-end scene while it is loaded; it sets this itself.
   static inline engine::PerEngineRef<RewardedVideoPayee> LevelEnd;
 
-  virtual void PayRewardedCoins() = 0;     // the reward selector was 1
+  virtual void PayRewardedCoins() = 0;      // the reward selector was 1
   virtual void PayRewardedSkipLevel() = 0;  // the reward selector was 2
 };

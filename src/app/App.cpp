@@ -76,8 +76,7 @@ template <class T>
 CLI::Validator decimal_check(const char* what, T most) {
   const std::string wanted = fmt::format("{} is a whole number from 0 to {}", what, most);
   return CLI::Validator(
-      [wanted, most](std::string& v) { return decimal(v, most) ? std::string() : wanted + ", got \"" + v + "\""; },
-      "");
+      [wanted, most](std::string& v) { return decimal(v, most) ? std::string() : wanted + ", got \"" + v + "\""; }, "");
 }
 
 // "WxH" as a window size, each side 64 to 16384 pixels.
@@ -133,7 +132,8 @@ void add_options(CLI::App& app, Options& o) {
       ->check(CLI::IsMember({0, 30, 60, 120}));
   app.add_flag("--no-menu-pace", o.no_menu_pace,
                "Window mode: menus draw at the frame cap, not at 30 (15 when idle) a second; for measuring");
-  app.add_option("--quality", o.quality, "Window mode: low or high (default: the saved Quality, else low on a software renderer)")
+  app.add_option("--quality", o.quality,
+                 "Window mode: low or high (default: the saved Quality, else low on a software renderer)")
       ->check(CLI::IsMember({"low", "high"}));
   app.add_option("--monkey", o.monkey,
                  "Headless: EVENTS of random player input across every scene, 0 to 9223372036854775807 (--seed "
@@ -143,7 +143,8 @@ void add_options(CLI::App& app, Options& o) {
       ->excludes(script_opt)
       ->excludes(scene_opt)
       ->excludes(shot_opt);
-  auto* icon_opt = app.add_option("--icon", o.icon, "Write the game's icon as a PNG FILE and quit (the web build's page uses it)")
+  auto* icon_opt = app.add_option("--icon", o.icon,
+                                  "Write the game's icon as a PNG FILE and quit (the web build's page uses it)")
                        ->type_name("FILE");
   app.add_option("--icon-size", o.icon_size, "--icon's width and height in pixels, 16 to 4096 (default 512)")
       ->check(CLI::Range(16, 4096))

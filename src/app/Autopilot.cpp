@@ -68,7 +68,8 @@ int edge_along(glm::vec3 p, glm::vec3 heading) {
     const glm::vec3 b = g.nodes()[std::size_t(g.edges()[k].b)].position;
     float score = city::segment_distance(p, a, b);
     const glm::vec3 d = flat(b - a);
-    if (hl > 1e-4f && glm::length(d) > 1e-4f) score += 6.f * (1.f - std::abs(glm::dot(d, heading)) / (glm::length(d) * hl));
+    if (hl > 1e-4f && glm::length(d) > 1e-4f)
+      score += 6.f * (1.f - std::abs(glm::dot(d, heading)) / (glm::length(d) * hl));
     if (score < best_score) {
       best_score = score;
       best = int(k);
@@ -98,7 +99,8 @@ std::string place_car(engine::Engine& e, glm::vec3 at, float yaw) {
   const auto ground = world->raycast({at.x, 60.f, at.z}, {0.f, -1.f, 0.f}, 80.f, only_scenery);
   if (!ground) return "nothing under " + std::to_string(at.x) + " " + std::to_string(at.z);
   // A roof or a prop is no place to put a car down.
-  if (ground->point.y > 1.5f) return "a building or a prop stands at " + std::to_string(at.x) + " " + std::to_string(at.z);
+  if (ground->point.y > 1.5f)
+    return "a building or a prop stands at " + std::to_string(at.x) + " " + std::to_string(at.z);
   Object& car = v->object();
   car.transform.place({at.x, ground->point.y + 0.6f, at.z}, glm::angleAxis(glm::radians(yaw), glm::vec3(0.f, 1.f, 0.f)));
   if (auto* body = car.get<engine::RigidBody>()) {
@@ -150,74 +152,83 @@ std::string autopilot_form(const std::vector<std::string>& a) {
 }  // namespace
 
 void register_autopilot_commands(Session& session) {
-  ScenarioRunner::add_command(session,
-      "drive", {2, 2, [](Session& s, const std::vector<std::string>& a) -> std::string {
-                  engine::VehicleController* v = engine::ActiveVehicle::controller();
-                  if (!v) return "no active player vehicle";
-                  Autopilot::of(s.engine()).stop();
-                  v->set_script_input(*parse(a[0]), *parse(a[1]));
-                  return "";
-                }, drive_form});
-  ScenarioRunner::add_command(session,
-      "place-car", {2, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
-                      if (a[0] == "chase" || a[0] == "behind") {
-                        const bool chase = a[0] == "chase";
-                        const float d = *parse(a.back());
-                        Object* c = nullptr;
-                        if (chase) {
-                          GameManager* gm = GameManager::Instance.get();
-                          const int level = gm ? gm->PCCurrentLevel : 0;
-                          Object* l = gm && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size()
-                                          ? gm->PCGameLevel[std::size_t(level - 1)].get()
-                                          : nullptr;
-                          c = l ? fleeing_car(*l) : nullptr;
-                          if (!c) return "no fleeing car in this level";
-                        } else {
-                          c = s.engine().find(a[1]);
-                          if (!c) return "no object named " + a[1];
-                        }
-                        const glm::vec3 ahead = flat(c->transform.rotation() * glm::vec3(0.f, 0.f, 1.f));
-                        if (glm::length(ahead) < 1e-3f) return a[1] + " is on its side";
-                        const glm::vec3 f = glm::normalize(ahead);
-                        return place_car(s.engine(), c->transform.position() - f * d, glm::degrees(std::atan2(f.x, f.z)));
-                      }
-                      const float yaw = a.size() > 2 ? *parse(a[2]) : 0.f;
-                      return place_car(s.engine(), {*parse(a[0]), 0.f, *parse(a[1])}, yaw);
-                    }, place_car_form});
-  ScenarioRunner::add_command(session,
-      "roll-car", {2, 2, [](Session& s, const std::vector<std::string>& a) -> std::string {
-                     // Turned about its own length where it stands: on its side or its roof, at rest.
-                     Object* c = s.engine().find(a[0]);
-                     if (!c) return "no object named " + a[0];
-                     const glm::quat turn = c->transform.rotation();
-                     const glm::vec3 along = turn * glm::vec3(0.f, 0.f, 1.f);
-                     c->transform.place(c->transform.position() + glm::vec3(0.f, 0.8f, 0.f),
-                                        glm::angleAxis(glm::radians(*parse(a[1])), along) * turn);
-                     if (auto* body = c->get<engine::RigidBody>()) {
-                       body->set_velocity(glm::vec3(0.f));
-                       body->set_angular_velocity(glm::vec3(0.f));
-                     }
-                     return "";
-                   }, roll_car_form});
-  ScenarioRunner::add_command(session,
-      "autopilot", {1, 3, [](Session& s, const std::vector<std::string>& a) -> std::string {
-                      Autopilot& ap = Autopilot::of(s.engine());
-                      if (a[0] == "off") {
-                        ap.stop();
-                        return "";
-                      }
-                      ap.answer = Autopilot::Answer::accept;
-                      ap.once = false;
-                      for (std::size_t k = 1; k < a.size(); ++k) {
-                        if (a[k] == "accept") ap.answer = Autopilot::Answer::accept;
-                        else if (a[k] == "decline") ap.answer = Autopilot::Answer::decline;
-                        else if (a[k] == "ignore") ap.answer = Autopilot::Answer::ignore;
-                        else if (a[k] == "once") ap.once = true;
-                      }
-                      ap.on = true;
-                      engine::log("Autopilot on");
-                      return "";
-                    }, autopilot_form});
+  ScenarioRunner::add_command(session, "drive",
+                              {2, 2,
+                               [](Session& s, const std::vector<std::string>& a) -> std::string {
+                                 engine::VehicleController* v = engine::ActiveVehicle::controller();
+                                 if (!v) return "no active player vehicle";
+                                 Autopilot::of(s.engine()).stop();
+                                 v->set_script_input(*parse(a[0]), *parse(a[1]));
+                                 return "";
+                               },
+                               drive_form});
+  ScenarioRunner::add_command(session, "place-car",
+                              {2, 3,
+                               [](Session& s, const std::vector<std::string>& a) -> std::string {
+                                 if (a[0] == "chase" || a[0] == "behind") {
+                                   const bool chase = a[0] == "chase";
+                                   const float d = *parse(a.back());
+                                   Object* c = nullptr;
+                                   if (chase) {
+                                     GameManager* gm = GameManager::Instance.get();
+                                     const int level = gm ? gm->PCCurrentLevel : 0;
+                                     Object* l = gm && level >= 1 && std::size_t(level) <= gm->PCGameLevel.size()
+                                                     ? gm->PCGameLevel[std::size_t(level - 1)].get()
+                                                     : nullptr;
+                                     c = l ? fleeing_car(*l) : nullptr;
+                                     if (!c) return "no fleeing car in this level";
+                                   } else {
+                                     c = s.engine().find(a[1]);
+                                     if (!c) return "no object named " + a[1];
+                                   }
+                                   const glm::vec3 ahead = flat(c->transform.rotation() * glm::vec3(0.f, 0.f, 1.f));
+                                   if (glm::length(ahead) < 1e-3f) return a[1] + " is on its side";
+                                   const glm::vec3 f = glm::normalize(ahead);
+                                   return place_car(s.engine(), c->transform.position() - f * d,
+                                                    glm::degrees(std::atan2(f.x, f.z)));
+                                 }
+                                 const float yaw = a.size() > 2 ? *parse(a[2]) : 0.f;
+                                 return place_car(s.engine(), {*parse(a[0]), 0.f, *parse(a[1])}, yaw);
+                               },
+                               place_car_form});
+  ScenarioRunner::add_command(session, "roll-car",
+                              {2, 2,
+                               [](Session& s, const std::vector<std::string>& a) -> std::string {
+                                 // Turned about its own length where it stands: on its side or its roof, at rest.
+                                 Object* c = s.engine().find(a[0]);
+                                 if (!c) return "no object named " + a[0];
+                                 const glm::quat turn = c->transform.rotation();
+                                 const glm::vec3 along = turn * glm::vec3(0.f, 0.f, 1.f);
+                                 c->transform.place(c->transform.position() + glm::vec3(0.f, 0.8f, 0.f),
+                                                    glm::angleAxis(glm::radians(*parse(a[1])), along) * turn);
+                                 if (auto* body = c->get<engine::RigidBody>()) {
+                                   body->set_velocity(glm::vec3(0.f));
+                                   body->set_angular_velocity(glm::vec3(0.f));
+                                 }
+                                 return "";
+                               },
+                               roll_car_form});
+  ScenarioRunner::add_command(session, "autopilot",
+                              {1, 3,
+                               [](Session& s, const std::vector<std::string>& a) -> std::string {
+                                 Autopilot& ap = Autopilot::of(s.engine());
+                                 if (a[0] == "off") {
+                                   ap.stop();
+                                   return "";
+                                 }
+                                 ap.answer = Autopilot::Answer::accept;
+                                 ap.once = false;
+                                 for (std::size_t k = 1; k < a.size(); ++k) {
+                                   if (a[k] == "accept") ap.answer = Autopilot::Answer::accept;
+                                   else if (a[k] == "decline") ap.answer = Autopilot::Answer::decline;
+                                   else if (a[k] == "ignore") ap.answer = Autopilot::Answer::ignore;
+                                   else if (a[k] == "once") ap.once = true;
+                                 }
+                                 ap.on = true;
+                                 engine::log("Autopilot on");
+                                 return "";
+                               },
+                               autopilot_form});
 }
 
 Autopilot& Autopilot::of(engine::Engine& e) {
@@ -244,7 +255,8 @@ void Autopilot::set_activity(const char* a) {
 }
 
 void Autopilot::release_walk() {
-  for (const char* axis : {"Vertical", "Horizontal", "Fire1", "Fire2", "Mouse X", "Mouse Y"}) engine::Input::clear_axis(axis, source);
+  for (const char* axis : {"Vertical", "Horizontal", "Fire1", "Fire2", "Mouse X", "Mouse Y"})
+    engine::Input::clear_axis(axis, source);
 }
 
 void Autopilot::new_scene() {
@@ -289,7 +301,8 @@ bool Autopilot::press(const char* label) {
 void Autopilot::press_buttons() {
   if (press("press_ok")) return;
   // A car that asks for repair gets it, as a player would before it is wrecked.
-  if (const engine::VehicleController* v = engine::ActiveVehicle::controller(); v && v->damage_share() >= 0.75f && press("RepairCar"))
+  if (const engine::VehicleController* v = engine::ActiveVehicle::controller();
+      v && v->damage_share() >= 0.75f && press("RepairCar"))
     return;
   const bool answering = !once || calls_answered_ == 0;
   if (answering && answer == Answer::accept && press("AcceptOpenWorldMission")) {
@@ -493,7 +506,8 @@ void Autopilot::find_cones() {
   cones_.clear();
   GameManager* gm = GameManager::Instance.get();
   const int n = gm->OpenWorldMissonNumer;
-  if (gm->PCCurrentMode == mode::open_world && GameManager::isLevelTimeStart && n >= 1 && std::size_t(n) <= gm->OpenWorldMisson.size())
+  if (gm->PCCurrentMode == mode::open_world && GameManager::isLevelTimeStart && n >= 1 &&
+      std::size_t(n) <= gm->OpenWorldMisson.size())
     if (Object* m = gm->OpenWorldMisson[std::size_t(n - 1)].get(); m && m->active())
       for (Object* c : m->children())
         if (c->tag == "Hit" && c->active() && !c->destroying()) cones_.push_back(flat(c->transform.position()));
@@ -555,7 +569,8 @@ void Autopilot::drive() {
   // A standing objective keeps its plan through a crossing: there the nearest road is ambiguous.
   const auto& g = city::RoadGraph::get();
   const bool in_crossing = glm::length(flat(g.nodes()[std::size_t(g.nearest(p))].position - p)) < 14.f;
-  const bool due = now - plan_.replanned_at > (chase ? 1.f : 4.f) && (chase || !in_crossing || plan_.replanned_at < -50.f);
+  const bool due = now - plan_.replanned_at > (chase ? 1.f : 4.f) &&
+                   (chase || !in_crossing || plan_.replanned_at < -50.f);
   if (plan_.points.empty() || moved || due) plan_route(p, car->transform.forward(), where, then);
   steer_along(*vc, chase, full);
 }

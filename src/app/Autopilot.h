@@ -109,7 +109,7 @@ class Autopilot : public engine::Behaviour {
   int retries_ = 0;
   float tipped_since_ = -1.f;
   float kturn_until_ = -1.f;
-  float avoid_until_ = -1.f;  // passing a car in the lane ahead
+  float avoid_until_ = -1.f;    // passing a car in the lane ahead
   float blocked_since_ = -1.f;  // backing round toward a way on that lies behind
   // Ramming: after a counted ram, back off until `back_off_until_`.
   int rams_seen_ = 0;

@@ -58,8 +58,7 @@ void BrowserLoop::tick() {
   due_ = engine::render::GameWindow::clock_seconds() + loop_->rest();
   auto& w = loop_->window();
   const glm::ivec2 size = w.drawable_size();
-  engine::web::Browser::frame_drawn(size.x, size.y, engine::render::quality_name(w.quality()),
-                                    w.world_scale_for(size));
+  engine::web::Browser::frame_drawn(size.x, size.y, engine::render::quality_name(w.quality()), w.world_scale_for(size));
 }
 
 void BrowserLoop::finish() {

@@ -7,7 +7,7 @@ namespace siren {
 class ExitSignals {
  public:
   static void install();
-  static int caught();  // the signal waiting, 0 for none
+  static int caught();               // the signal waiting, 0 for none
   static const char* name(int sig);  // "SIGTERM"
   // Ends the process by the caught signal, with its default action, as if never caught.
   [[noreturn]] static void end();

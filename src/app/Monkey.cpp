@@ -29,8 +29,8 @@ constexpr int finger_count = 5;
 constexpr double press_delay = 0.6;  // real seconds a player takes to find the next button
 
 // The keys a player's keyboard or controller gives the game.
-const char* const keys[] = {"W", "A", "S", "D", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-                            "Space", "H", "R", "Escape", "Return", "LeftAlt", "LeftControl", "LeftShift"};
+const char* const keys[] = {"W",     "A", "S", "D",      "UpArrow", "DownArrow", "LeftArrow",   "RightArrow",
+                            "Space", "H", "R", "Escape", "Return",  "LeftAlt",   "LeftControl", "LeftShift"};
 const char* const walking_axes[] = {"Vertical", "Horizontal", "Fire1", "Fire2"};
 
 // The way back to the main menu, in the order a player would try: stay in the game, close what
@@ -70,8 +70,9 @@ std::string MonkeyReport::summary() const {
 }
 
 std::string MonkeyReport::outcomes() const {
-  return fmt::format("monkey: seed {}, {} game starts, levels won {} lost {}, missions completed {} failed {}, {} error lines",
-                     seed, games, levels_won, levels_lost, missions_completed, missions_failed, error_lines);
+  return fmt::format(
+      "monkey: seed {}, {} game starts, levels won {} lost {}, missions completed {} failed {}, {} error lines", seed,
+      games, levels_won, levels_lost, missions_completed, missions_failed, error_lines);
 }
 
 Monkey::Monkey(MonkeyOptions options) : options_(std::move(options)), rng_(options_.seed), fingers_(finger_count) {
@@ -131,7 +132,8 @@ void Monkey::frames(int n) {
     game_->frame();
     if (engine().active_scene() != scene_) {
       scene_ = engine().active_scene();
-      auto it = std::find_if(report_.scenes.begin(), report_.scenes.end(), [&](const auto& s) { return s.first == scene_; });
+      auto it = std::find_if(report_.scenes.begin(), report_.scenes.end(),
+                             [&](const auto& s) { return s.first == scene_; });
       if (it == report_.scenes.end()) report_.scenes.emplace_back(scene_, 1);
       else ++it->second;
       if (scene_ == "PCLevelEnd") {
@@ -195,7 +197,8 @@ void Monkey::finger_down(int id, glm::vec2 p) {
   f.at = p;
   if (FullScreenTouch::covering()) {
     // The first finger on an ad presses it when it lifts; the others press nothing.
-    const bool taken = mouse_on_ad_ || std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& g) { return g.hand == Hand::ad; });
+    const bool taken = mouse_on_ad_ ||
+                       std::any_of(fingers_.begin(), fingers_.end(), [](const Finger& g) { return g.hand == Hand::ad; });
     f.hand = taken ? Hand::nothing : Hand::ad;
     return;
   }
@@ -273,7 +276,8 @@ void Monkey::click_button() {
       mouse_up(p);
       break;
     default: {
-      const auto free = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.hand == Hand::up; });
+      const auto free = std::find_if(fingers_.begin(), fingers_.end(),
+                                     [](const Finger& f) { return f.hand == Hand::up; });
       if (free == fingers_.end()) return tap(p);
       const int id = int(free - fingers_.begin());
       finger_down(id, p);
@@ -310,7 +314,8 @@ void Monkey::finger_event() {
     finger_down(id, p);
   } else if (rng_.int_in(0, 1) == 0) {
     const glm::vec2 slide{rng_.float_in(-120.f, 120.f), rng_.float_in(-120.f, 120.f)};
-    finger_move(id, glm::clamp(f.at + slide, glm::vec2(0.f), glm::vec2(engine::ui::canvas_width, engine::ui::canvas_height)));
+    finger_move(id, glm::clamp(f.at + slide, glm::vec2(0.f),
+                               glm::vec2(engine::ui::canvas_width, engine::ui::canvas_height)));
   } else {
     finger_up(id);
   }
@@ -396,13 +401,15 @@ void Monkey::act() {
     int weight;
   };
   static const std::vector<Choice> on_ad{{ad_close, 35}, {wait, 20}, {tap_anywhere, 15}, {click, 10},
-                                         {finger, 10}, {drag, 5}, {key_press, 5}};
+                                         {finger, 10},   {drag, 5},  {key_press, 5}};
   // The autopilot drives: the player mostly watches, and now and then presses something.
   static const std::vector<Choice> watching{{wait, 90}, {click, 4}, {tap_anywhere, 3}, {key_press, 2}, {finger, 1}};
-  static const std::vector<Choice> playing{{click, 24}, {tap_anywhere, 8}, {drag, 5},     {finger, 12}, {key_press, 10},
-                                           {drive_walk, 10}, {look, 3},    {autopilot, 20}, {wait, 14}};
-  static const std::vector<Choice> menus{{click, 30}, {tap_anywhere, 10}, {drag, 7},     {finger, 10}, {key_press, 10},
-                                         {drive_walk, 5}, {look, 3},      {autopilot, 2}, {wait, 23}};
+  static const std::vector<Choice> playing{{click, 24},  {tap_anywhere, 8}, {drag, 5},
+                                           {finger, 12}, {key_press, 10},   {drive_walk, 10},
+                                           {look, 3},    {autopilot, 20},   {wait, 14}};
+  static const std::vector<Choice> menus{{click, 30},  {tap_anywhere, 10}, {drag, 7},
+                                         {finger, 10}, {key_press, 10},    {drive_walk, 5},
+                                         {look, 3},    {autopilot, 2},     {wait, 23}};
   const bool in_play = engine().active_scene() == "PCGamePlay";
   // A won level: the player takes over again, and presses what there is in the seconds before the
   // level end (the pause among it).
@@ -440,7 +447,9 @@ void Monkey::act() {
 void Monkey::play_session(std::int64_t until) {
   const std::int64_t end = std::min(until, report_.events + rng_.int_in(100, 600));
   // A session does not end while the autopilot is left to drive: its level or call plays out.
-  auto driving = [&] { return autopilot_events_ > 0 && engine().active_scene() == "PCGamePlay" && Autopilot::of(engine()).on; };
+  auto driving = [&] {
+    return autopilot_events_ > 0 && engine().active_scene() == "PCGamePlay" && Autopilot::of(engine()).on;
+  };
   while ((report_.events < end || driving()) && report_.events < until && !engine().quit_requested()) {
     act();
     observe();
@@ -491,7 +500,8 @@ bool Monkey::head_home() {
 
 std::string Monkey::screen_summary() {
   std::string s;
-  for (engine::ui::Button* b : pressable(engine())) s += (s.empty() ? "" : ", ") + (b->label().empty() ? b->object().name : b->label());
+  for (engine::ui::Button* b : pressable(engine()))
+    s += (s.empty() ? "" : ", ") + (b->label().empty() ? b->object().name : b->label());
   if (FullScreenTouch::covering()) s = "a full-screen ad" + (s.empty() ? "" : " over " + s);
   return s.empty() ? "nothing to press" : "buttons " + s;
 }

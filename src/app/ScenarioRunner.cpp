@@ -161,12 +161,13 @@ struct Shape {
 };
 const std::map<std::string, Shape>& shapes() {
   static const std::map<std::string, Shape> s{
-      {"load", {2, 2}},  {"quit", {1, 1}},    {"wait", {2, 2}},       {"frames", {2, 2}},
-      {"click", {2, 2}}, {"call", {3, 4}},    {"tap", {3, 3}},        {"hold", {3, 3}},
-      {"release", {2, 2}}, {"key", {3, 3}},   {"set", {4, 4}},        {"expect", {2, 4}},
-      {"screenshot", {2, 2}}, {"touch", {3, 4}}, {"lift", {2, 2}},
-      {"ui-dump", {2, 2}}, {"ui-check", {1, 2}}, {"ui-check-shapes", {1, 1}},
-      {"screen", {3, 3}}, {"mouse", {3, 3}}, {"wheel", {2, 2}},
+      {"load", {2, 2}},       {"quit", {1, 1}},     {"wait", {2, 2}},
+      {"frames", {2, 2}},     {"click", {2, 2}},    {"call", {3, 4}},
+      {"tap", {3, 3}},        {"hold", {3, 3}},     {"release", {2, 2}},
+      {"key", {3, 3}},        {"set", {4, 4}},      {"expect", {2, 4}},
+      {"screenshot", {2, 2}}, {"touch", {3, 4}},    {"lift", {2, 2}},
+      {"ui-dump", {2, 2}},    {"ui-check", {1, 2}}, {"ui-check-shapes", {1, 1}},
+      {"screen", {3, 3}},     {"mouse", {3, 3}},    {"wheel", {2, 2}},
   };
   return s;
 }
@@ -186,13 +187,15 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
   if (c == "wait") {
     const auto v = number(w[1]);
     if (!v) return "wait needs seconds";
-    if (*v < 0 || *v > max_wait_seconds) return fmt::format("wait takes 0 to {:g} seconds, got {}", max_wait_seconds, w[1]);
+    if (*v < 0 || *v > max_wait_seconds)
+      return fmt::format("wait takes 0 to {:g} seconds, got {}", max_wait_seconds, w[1]);
   }
   if (c == "frames") {
     const auto count = integer(w[1]);
     const long long most = std::llround(max_wait_seconds) * fps;
     if (!count) return "frames needs a whole number";
-    if (*count < 0 || *count > most) return fmt::format("frames takes 0 to {} frames (a day at {} per second), got {}", most, fps, w[1]);
+    if (*count < 0 || *count > most)
+      return fmt::format("frames takes 0 to {} frames (a day at {} per second), got {}", most, fps, w[1]);
   }
   if (c == "call" && n == 4 && !integer(w[3])) return "call takes a whole-number argument";
   if (c == "tap" && (!single(w[1]) || !single(w[2]))) return "tap needs two numbers";
@@ -222,12 +225,17 @@ std::optional<std::string> check_line(Session& s, const std::vector<std::string>
     if (c == "touch" && n == 4 && (!single(w[2]) || !single(w[3]))) return "touch ID X Y, or touch ID OBJECT";
   }
   if (c == "expect") {
-    static const std::map<std::string, int> kinds{
-        {"scene", 3},       {"active", 3},        {"inactive", 3},        {"text", 4},
-        {"interactable", 3}, {"not-interactable", 3}, {"value", 4},       {"pref", 4},
-        {"static", 4},      {"playing", 3},       {"stopped", 3},         {"time-scale", 3},
-        {"listener-volume", 3}, {"log", 3},       {"no-log", 3},          {"axis", 4},
-        {"car-speed-above", 3}, {"car-turning", 3}, {"camera-clear", 2}, {"camera-sees-car", 2}, {"action", 4}};
+    static const std::map<std::string, int> kinds{{"scene", 3},           {"active", 3},
+                                                  {"inactive", 3},        {"text", 4},
+                                                  {"interactable", 3},    {"not-interactable", 3},
+                                                  {"value", 4},           {"pref", 4},
+                                                  {"static", 4},          {"playing", 3},
+                                                  {"stopped", 3},         {"time-scale", 3},
+                                                  {"listener-volume", 3}, {"log", 3},
+                                                  {"no-log", 3},          {"axis", 4},
+                                                  {"car-speed-above", 3}, {"car-turning", 3},
+                                                  {"camera-clear", 2},    {"camera-sees-car", 2},
+                                                  {"action", 4}};
     auto k = kinds.find(w[1]);
     if (k == kinds.end()) return "unknown expectation \"" + w[1] + "\"";
     if (n != k->second) return "wrong number of arguments for expect " + w[1];
@@ -338,7 +346,8 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
   } else if (c == "click") {
     // A finger cannot reach a button under a full-screen ad.
     if (engine::ads::FullScreenTouch::covering())
-      return "expected to click " + w[1] + ", got a full-screen ad over the screen (wait for it to close, or tap its close button)";
+      return "expected to click " + w[1] +
+             ", got a full-screen ad over the screen (wait for it to close, or tap its close button)";
     std::vector<engine::ui::Button*> found;
     for (auto* b : e.components<engine::ui::Button>())
       if (b->answers_to(w[1]) && b->reachable()) found.push_back(b);
@@ -353,7 +362,8 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
     for (auto& comp : o->components())
       if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get()))
         if (b->operations().find(w[2])) {
-          if (!b->call(w[2], arg)) return "expected " + w[2] + " to take " + (arg ? "an argument" : "no argument") + ", got a mismatch";
+          if (!b->call(w[2], arg))
+            return "expected " + w[2] + " to take " + (arg ? "an argument" : "no argument") + ", got a mismatch";
           return "";
         }
     return "expected an operation " + w[2] + " on " + w[1] + ", got none";
@@ -382,7 +392,8 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
       engine::Input::touch_move(id, at);
     } else if (f.hand == Hand::up) {
       if (engine::ads::FullScreenTouch::covering()) {
-        const bool held = std::any_of(fingers_.begin(), fingers_.end(), [](const auto& g) { return g.second.hand == Hand::ad; });
+        const bool held = std::any_of(fingers_.begin(), fingers_.end(),
+                                      [](const auto& g) { return g.second.hand == Hand::ad; });
         f.hand = held ? Hand::nothing : Hand::ad;
       } else {
         f.hand = Hand::game;
@@ -425,7 +436,8 @@ std::string ScenarioRunner::execute(const Line& line, bool& stop) {
       return "expected a screenshot in " + w[1] + ", got " + err;
     }
   } else if (c == "ui-dump") {
-    if (std::string err = UiDump::write(e, w[1]); !err.empty()) return "expected a screen dump in " + w[1] + ", got " + err;
+    if (std::string err = UiDump::write(e, w[1]); !err.empty())
+      return "expected a screen dump in " + w[1] + ", got " + err;
   } else if (c == "ui-check") {
     ++expectations_;
     return check_layout(w.size() == 2 ? w[1] : "");
@@ -455,7 +467,8 @@ std::string ScenarioRunner::check_layout(const std::string& file) {
   if (broken.empty()) return "";
   std::string got = fmt::format("{} broken:", broken.size());
   for (const std::string& b : broken) got += "\n  " + b;
-  return "expected the layout rules kept on " + (file.empty() ? "scene " + session_.engine().active_scene() : file) + ", got " + got;
+  return "expected the layout rules kept on " + (file.empty() ? "scene " + session_.engine().active_scene() : file) +
+         ", got " + got;
 }
 
 std::string ScenarioRunner::check_layout_shapes() {
@@ -465,7 +478,8 @@ std::string ScenarioRunner::check_layout_shapes() {
   std::string got;
   for (const glm::ivec2 s : shapes) {
     engine::Screen::set_pixels(s);
-    if (std::string err = check_layout(""); !err.empty()) got += fmt::format("{}at {}x{}: {}", got.empty() ? "" : "\n", s.x, s.y, err);
+    if (std::string err = check_layout(""); !err.empty())
+      got += fmt::format("{}at {}x{}: {}", got.empty() ? "" : "\n", s.x, s.y, err);
   }
   engine::Screen::set_pixels(was);
   return got;
@@ -478,7 +492,8 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
   auto none = [&](const std::string& name) { return "got no object named " + name; };
 
   if (kind == "scene") {
-    if (e.active_scene() != w[2]) return "expected scene " + w[2] + ", got " + (e.active_scene().empty() ? "none" : e.active_scene());
+    if (e.active_scene() != w[2])
+      return "expected scene " + w[2] + ", got " + (e.active_scene().empty() ? "none" : e.active_scene());
   } else if (kind == "active" || kind == "inactive") {
     engine::Object* o = object(w[2]);
     if (!o) return "expected " + kind + " " + w[2] + ", " + none(w[2]);
@@ -521,9 +536,11 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
     auto* src = o->get<engine::AudioSource>();
     if (!src) return "expected an audio source on " + w[2] + ", got none";
     bool want = kind == "playing";
-    if (src->is_playing() != want) return "expected " + kind + " " + w[2] + ", got " + (src->is_playing() ? "playing" : "stopped");
+    if (src->is_playing() != want)
+      return "expected " + kind + " " + w[2] + ", got " + (src->is_playing() ? "playing" : "stopped");
   } else if (kind == "time-scale") {
-    if (!close_to(e.time_scale(), *expected_number(w[2]))) return "expected time-scale " + w[2] + ", got " + show(e.time_scale());
+    if (!close_to(e.time_scale(), *expected_number(w[2])))
+      return "expected time-scale " + w[2] + ", got " + show(e.time_scale());
   } else if (kind == "listener-volume") {
     if (!close_to(e.listener_volume(), *expected_number(w[2])))
       return "expected listener-volume " + w[2] + ", got " + show(e.listener_volume());
@@ -532,12 +549,14 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
     if (!close_to(got, *expected_number(w[3]))) return "expected axis " + w[2] + " " + w[3] + ", got " + show(got);
   } else if (kind == "action") {
     const bool held = engine::Controls::held(*engine::action_named(w[2]));
-    if (held != (w[3] == "held")) return "expected action " + w[2] + " " + w[3] + ", got " + (held ? "held" : "released");
+    if (held != (w[3] == "held"))
+      return "expected action " + w[2] + " " + w[3] + ", got " + (held ? "held" : "released");
   } else if (kind == "car-speed-above" || kind == "car-turning") {
     engine::VehicleController* v = engine::ActiveVehicle::controller();
     if (!v) return "expected " + kind + " " + w[2] + ", got no active player vehicle";
     if (kind == "car-speed-above") {
-      if (!(v->speed_kmh() > *expected_number(w[2]))) return "expected car-speed-above " + w[2] + ", got " + show(v->speed_kmh());
+      if (!(v->speed_kmh() > *expected_number(w[2])))
+        return "expected car-speed-above " + w[2] + ", got " + show(v->speed_kmh());
     } else {
       const auto* body = v->object().get<engine::RigidBody>();
       if (!body) return "expected car-turning " + w[2] + ", got a car with no body";
@@ -547,9 +566,11 @@ std::string ScenarioRunner::expect(const std::vector<std::string>& w) {
       if (w[2] != got) return "expected car-turning " + w[2] + ", got " + got + " (" + show(rate) + " degrees/s)";
     }
   } else if (kind == "camera-clear") {
-    if (const std::string why = engine::camera_view_blocker(e); !why.empty()) return "expected camera-clear, got " + why;
+    if (const std::string why = engine::camera_view_blocker(e); !why.empty())
+      return "expected camera-clear, got " + why;
   } else if (kind == "camera-sees-car") {
-    if (const std::string why = engine::camera_car_blocker(e, engine::ActiveVehicle::get()); !why.empty()) return "expected camera-sees-car, got " + why;
+    if (const std::string why = engine::camera_car_blocker(e, engine::ActiveVehicle::get()); !why.empty())
+      return "expected camera-sees-car, got " + why;
   } else if (kind == "log") {
     bool found = engine::Log::contains_since(log_mark_, w[2]);
     log_mark_ = engine::Log::mark();

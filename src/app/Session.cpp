@@ -141,9 +141,9 @@ Session::Session(const SessionOptions& o) : fps_(o.fps > 0 ? o.fps : 60) {
     engine::Input::begin_frame();
     engine::ui::UiSystem::process_pointer(*e);
   });
-  engine::Controls::install(*e);       // the sticks' edges, once the frame's input is in
-  engine::TouchInput::install(*e);     // on-screen controls, after the pointer is read
-  engine::PhysicsWorld::install(*e);   // the Bullet world, stepped in the physics stage
+  engine::Controls::install(*e);      // the sticks' edges, once the frame's input is in
+  engine::TouchInput::install(*e);    // on-screen controls, after the pointer is read
+  engine::PhysicsWorld::install(*e);  // the Bullet world, stepped in the physics stage
   e->add_hook(engine::Engine::Hook::frame_end, [this, e](float) {
     engine::Audio::backend().update();
     // A scene change and a pause are where a player may stop, for a while or for good; a signal
@@ -196,10 +196,8 @@ void Session::tell_saving_state() {
   }
   if (failing == saving_failed_) return;
   saving_failed_ = failing;
-  if (failing)
-    engine::ui::Notice::show(*engine_, "Progress cannot be saved: " + problem, cannot_save_seconds);
-  else
-    engine::ui::Notice::show(*engine_, "Progress is being saved again", saved_again_seconds);
+  if (failing) engine::ui::Notice::show(*engine_, "Progress cannot be saved: " + problem, cannot_save_seconds);
+  else engine::ui::Notice::show(*engine_, "Progress is being saved again", saved_again_seconds);
 }
 
 // The shutdown hook writes the store once the objects have had their last say.

@@ -23,8 +23,8 @@ namespace siren {
 struct SessionOptions {
   std::optional<std::filesystem::path> data_dir;  // none: an in-memory store (tests)
   std::uint32_t seed = 1;
-  int fps = 60;                       // headless frame rate
-  bool register_game = true;          // the game's scenes and templates
+  int fps = 60;                                 // headless frame rate
+  bool register_game = true;                    // the game's scenes and templates
   std::optional<std::filesystem::path> config;  // none: default_config()
 };
 

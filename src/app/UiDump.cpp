@@ -133,7 +133,8 @@ nlohmann::json UiDump::take(const engine::Engine& e) {
     {
       const auto* t = o->get<engine::ui::Text>();
       const bool has_text = t && t->enabled() && !t->text.empty();
-      const engine::ui::Box drawn_text = has_text ? engine::ui::TextMetrics::place(*t, b) : engine::ui::Box{b.center(), b.center()};
+      const engine::ui::Box drawn_text = has_text ? engine::ui::TextMetrics::place(*t, b)
+                                                  : engine::ui::Box{b.center(), b.center()};
       widgets.push_back({{"name", o->name},
                          {"kind", kind_of(*o)},
                          {"rect", rect_json(b.min, b.max)},

@@ -84,7 +84,8 @@ void check_layers(const std::vector<Widget>& all, const Area& canvas, std::vecto
     const Area seen = w.seen();
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       const Widget& p = all[j];
-      if (p.opacity <= 0.f || contains(p.rect, canvas) || within(all, i, j) || within(all, j, i) || !overlap(seen, p.rect))
+      if (p.opacity <= 0.f || contains(p.rect, canvas) || within(all, i, j) || within(all, j, i) ||
+          !overlap(seen, p.rect))
         continue;
       const Area region = intersection(seen, p.rect);
       float through = 1.f;
@@ -98,8 +99,7 @@ void check_layers(const std::vector<Widget>& all, const Area& canvas, std::vecto
                                   show(p.rect), hidden));
       else if (!w.covered)
         out.push_back(fmt::format("{} {} is drawn over by {} {}", label(w), show(seen), label(p), show(p.rect)));
-      else
-        continue;
+      else continue;
       break;
     }
   }
@@ -162,15 +162,13 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
       const Area rect = area_of(w.at("rect"));
       const long parent = w.value("parent", -1L);
       if (parent >= long(all.size())) throw std::invalid_argument("a widget's parent is drawn after it");
-      all.push_back({w.at("name").get<std::string>(), w.value("kind", ""), w.at("text").get<std::string>(), rect, w.at("interactable").get<bool>(),
-                     w.value("above_ads", false), w.value("covered", false), parent, w.value("opacity", 0.f),
-                     w.contains("text_rect") ? area_of(w.at("text_rect")) : rect, w.value("backs", 0.f),
-                     w.value("outline", 0.f), w.value("world_placed", false)});
+      all.push_back({w.at("name").get<std::string>(), w.value("kind", ""), w.at("text").get<std::string>(), rect,
+                     w.at("interactable").get<bool>(), w.value("above_ads", false), w.value("covered", false), parent,
+                     w.value("opacity", 0.f), w.contains("text_rect") ? area_of(w.at("text_rect")) : rect,
+                     w.value("backs", 0.f), w.value("outline", 0.f), w.value("world_placed", false)});
     }
     for (const auto& a : dump.at("ads")) ads.push_back({a.at("kind").get<std::string>(), area_of(a.at("rect"))});
-  } catch (const std::exception& e) {
-    return {std::string("not a screen dump: ") + e.what()};
-  }
+  } catch (const std::exception& e) { return {std::string("not a screen dump: ") + e.what()}; }
   std::vector<Widget> widgets;
   for (const Widget& w : all)
     if (!w.covered) widgets.push_back(w);
@@ -187,7 +185,8 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
     // A card or a bar the banner cuts into looks broken even where nothing on it is covered;
     // layers over the whole screen are backdrops that lie under every ad by design.
     for (const Widget& w : widgets) {
-      if (w.above_ads || w.interactable || !w.text.empty() || w.opacity < faint || w.world_placed || contains(w.rect, canvas))
+      if (w.above_ads || w.interactable || !w.text.empty() || w.opacity < faint || w.world_placed ||
+          contains(w.rect, canvas))
         continue;
       if (overlap(w.rect, ad.rect))
         out.push_back(fmt::format("{} {} lies under the {} ad {}", label(w), show(w.rect), ad.kind, show(ad.rect)));
@@ -203,7 +202,8 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
     }
     const float side = std::min(a.rect.width(), a.rect.height());
     if (side < min_touch)
-      out.push_back(fmt::format("{} {} is {:g} units on its short side, under {:g}", label(a), show(a.rect), side, min_touch));
+      out.push_back(
+          fmt::format("{} {} is {:g} units on its short side, under {:g}", label(a), show(a.rect), side, min_touch));
   }
   // A control or a text against the screen's edge reads as cut off; an unseen touch area (a look
   // pad) may reach the edge, and a notice drawn over the ads is a strip along it by design.
@@ -211,7 +211,8 @@ std::vector<std::string> UiRules::check(const nlohmann::json& dump) {
   for (const Widget& w : widgets)
     if (!w.above_ads && (!w.text.empty() || (w.interactable && w.opacity >= faint)) && !contains(w.rect, canvas) &&
         !contains(inside, w.seen()))
-      out.push_back(fmt::format("{} {} lies within {:g} units of the screen's edge", label(w), show(w.seen()), edge_margin));
+      out.push_back(
+          fmt::format("{} {} lies within {:g} units of the screen's edge", label(w), show(w.seen()), edge_margin));
   for (const Widget& w : widgets)
     if (!w.text.empty() && !contains(w.rect, w.text_rect))
       out.push_back(fmt::format("{} needs {}, more than its rect {}", label(w), show(w.text_rect), show(w.rect)));

@@ -33,9 +33,7 @@ namespace {
 
 constexpr double max_frame_seconds = 0.1;
 
-bool safe_url(const std::string& url) {
-  return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-}
+bool safe_url(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
 
 void install_sound() {
 #ifdef SIREN_HAS_MIXER
@@ -135,9 +133,9 @@ std::unique_ptr<WindowLoop> WindowLoop::open(const WindowOptions& o, std::string
   if (o.setup) o.setup(e);
   if (o.damaged_files) e.register_scene(scenes::damaged_files_scene, scenes::build_damaged_files);
 
-  const std::string scene = o.damaged_files ? scenes::damaged_files_scene
+  const std::string scene = o.damaged_files    ? scenes::damaged_files_scene
                             : !o.scene.empty() ? o.scene
-                            : (e.scene_names().empty() ? "" : e.scene_names().front());
+                                               : (e.scene_names().empty() ? "" : e.scene_names().front());
   if (scene.empty() || !e.has_scene(scene)) {
     engine::log_error("window: no scene " + (scene.empty() ? std::string("to start") : scene));
     rc = 2;
@@ -180,7 +178,8 @@ void WindowLoop::follow_quality() {
   if (wanted == engine::PictureQuality::none) return;
   if (probe_) probe_->fix_tier();  // the player's choice: measuring keeps only to the budget
   if (wanted == tier_of(window_->quality())) return;
-  window_->set_quality(wanted == engine::PictureQuality::high ? engine::render::Quality::high : engine::render::Quality::low);
+  window_->set_quality(wanted == engine::PictureQuality::high ? engine::render::Quality::high
+                                                              : engine::render::Quality::low);
   engine::PictureQuality::set_drawn(tier_of(window_->quality()));
   engine::log(std::string("window: ") + engine::render::quality_name(window_->quality()) + " quality");
 }

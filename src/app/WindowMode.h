@@ -35,15 +35,15 @@ struct WindowOptions {
   std::optional<std::filesystem::path> data_dir;  // none: the default place of saved data
   std::optional<std::filesystem::path> config;    // none: data/config.json
   std::uint32_t seed = 1;
-  std::string scene;  // empty: the build's first scene
+  std::string scene;                                // empty: the build's first scene
   std::optional<std::filesystem::path> screenshot;  // write a PNG and quit ...
   double screenshot_after = 3.0;                    // ... after this many seconds of real time
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  std::optional<int> frame_cap;  // none: the saved "FrameCap", else 60
-  bool pace_menus = true;  // false: menus draw at the frame cap too (the benches' way)
+  std::optional<int> frame_cap;        // none: the saved "FrameCap", else 60
+  bool pace_menus = true;              // false: menus draw at the frame cap too (the benches' way)
   std::optional<std::string> quality;  // "low" or "high"; none: the saved "Quality", else by the GPU
   // The tier follows what the first frames of play cost (engine::render::TierProbe), starting
   // low, and the 3D pass draws within web_pixel_budget on either tier, scaled up under the

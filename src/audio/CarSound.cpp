@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr float knock_from = 2.f;   // m/s closing: slower touches are not heard
-constexpr float crash_from = 7.f;   // m/s: from here a hit is a crash
-constexpr float crash_full = 20.f;  // m/s: a crash at full volume
-constexpr double hit_gap = 0.3;     // s: one hit sounds once, not at every contact step
-constexpr float impact_gain = 2.5f;  // a hit is heard over a screaming engine
+constexpr float knock_from = 2.f;          // m/s closing: slower touches are not heard
+constexpr float crash_from = 7.f;          // m/s: from here a hit is a crash
+constexpr float crash_full = 20.f;         // m/s: a crash at full volume
+constexpr double hit_gap = 0.3;            // s: one hit sounds once, not at every contact step
+constexpr float impact_gain = 2.5f;        // a hit is heard over a screaming engine
 constexpr double surface_check_gap = 0.1;  // s
-constexpr float player_near = 22.f;  // m
+constexpr float player_near = 22.f;        // m
 constexpr float traffic_throttle = 0.35f;  // a car with no driver of its own cruises
 
 float ramp(float from, float to, float x) { return std::clamp((x - from) / (to - from), 0.f, 1.f); }

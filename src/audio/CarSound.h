@@ -24,7 +24,7 @@ class VehicleController;
 class CarSound : public engine::Behaviour {
  public:
   sounds::EngineBody body = sounds::EngineBody::van;
-  bool player = false;           // always heard; another car only near the listener
+  bool player = false;            // always heard; another car only near the listener
   float audible_distance = 90.f;  // m
   engine::Ref<engine::AudioSource> engine_load;
   engine::Ref<engine::AudioSource> engine_coast;

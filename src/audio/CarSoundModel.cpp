@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr float upshift_cut = 0.22f;   // s the load drops while a gear goes in
+constexpr float upshift_cut = 0.22f;  // s the load drops while a gear goes in
 constexpr float downshift_cut = 0.12f;
-constexpr float stall_rpm = 60.f;      // an engine that was switched off winds down to silence
+constexpr float stall_rpm = 60.f;  // an engine that was switched off winds down to silence
 
 // Where the gearbox changes up and down, as a share of the rev range: late under full
 // throttle, early when cruising. The gap keeps it from hunting between two gears.

@@ -64,8 +64,7 @@ float wave(Wave w, double phase) {
 }
 
 // A note with a short attack and an exponential (or linear, for pads) release.
-void note(Buffer& b, double start, double length, double freq, float gain, Wave w = Wave::sine,
-          double decay = 0.0) {
+void note(Buffer& b, double start, double length, double freq, float gain, Wave w = Wave::sine, double decay = 0.0) {
   const std::size_t i0 = b.at(start), i1 = b.at(start + length);
   // The decay and a sine's rotation advance by one multiplication a sample: the music is long.
   const double fall = decay > 0.0 ? std::exp(-1.0 / (decay * rate)) : 1.0;
@@ -159,7 +158,9 @@ Clip siren() {
     double shape;
     if (t < wail) {
       const double u = std::fmod(t, 4.0) / 4.0;  // a slow rise, a short hold, a slower fall
-      shape = u < 0.45 ? std::sin(u / 0.45 * std::numbers::pi / 2) : u < 0.55 ? 1.0 : std::cos((u - 0.55) / 0.45 * std::numbers::pi / 2);
+      shape = u < 0.45   ? std::sin(u / 0.45 * std::numbers::pi / 2)
+              : u < 0.55 ? 1.0
+                         : std::cos((u - 0.55) / 0.45 * std::numbers::pi / 2);
     } else {
       const double u = std::fmod(t - wail, 1.0 / 3.5) * 3.5;
       shape = u < 0.5 ? u * 2.0 : 2.0 - u * 2.0;
@@ -217,7 +218,9 @@ Clip door(bool opening) {
     if (opening) {
       // latch click, then a short creak rising in pitch
       const float click = t < 0.02 ? n.next() * float(1.0 - t / 0.02) : 0.f;
-      const float creak = t > 0.05 ? float(std::sin(two_pi * (200.0 + 300.0 * t) * t)) * lp * 4.f * float(std::exp(-(t - 0.05) / 0.15)) : 0.f;
+      const float creak = t > 0.05 ? float(std::sin(two_pi * (200.0 + 300.0 * t) * t)) * lp * 4.f *
+                                         float(std::exp(-(t - 0.05) / 0.15))
+                                   : 0.f;
       b.s[i] = click + creak;
     } else {
       // a low thump with the latch on top
@@ -248,18 +251,19 @@ Clip explosion() {
 // On load it is bright and rough; coasting it is soft and dull. Whole engine cycles fill the loop.
 struct EngineMake {
   int cylinders;
-  double firing;     // Hz at pitch 1
-  double formant;    // the struck resonance, in firings
-  double damping;    // how fast each firing dies
-  double noise;      // combustion noise
-  float var[8];      // loudness of each cylinder's firing
+  double firing;   // Hz at pitch 1
+  double formant;  // the struck resonance, in firings
+  double damping;  // how fast each firing dies
+  double noise;    // combustion noise
+  float var[8];    // loudness of each cylinder's firing
 };
 
 EngineMake engine_make(EngineBody body) {
   switch (body) {
     case EngineBody::truck: return {6, 60.0, 3.1, 5.0, 0.55, {0.10f, -0.06f, 0.04f, -0.08f, 0.07f, -0.02f, 0.f, 0.f}};
     case EngineBody::van: return {4, 72.0, 2.6, 6.5, 0.30, {0.06f, -0.04f, 0.03f, -0.05f, 0.f, 0.f, 0.f, 0.f}};
-    case EngineBody::sports: return {8, 160.0, 2.2, 7.5, 0.22, {0.12f, -0.10f, 0.02f, 0.08f, -0.12f, 0.10f, -0.04f, -0.02f}};
+    case EngineBody::sports:
+      return {8, 160.0, 2.2, 7.5, 0.22, {0.12f, -0.10f, 0.02f, 0.08f, -0.12f, 0.10f, -0.04f, -0.02f}};
   }
   return {4, 72.0, 2.6, 6.5, 0.3, {}};
 }
@@ -378,7 +382,8 @@ Clip impact_crash() {
     lp += 0.15f * (n.next() - lp);
     hp += 0.02f * (lp - hp);
     float metal = 0.f;
-    for (int k = 0; k < 5; ++k) metal += float(std::sin(two_pi * ring[k] * t) * std::exp(-t / (0.35 - 0.05 * k))) * 0.25f;
+    for (int k = 0; k < 5; ++k)
+      metal += float(std::sin(two_pi * ring[k] * t) * std::exp(-t / (0.35 - 0.05 * k))) * 0.25f;
     const float boom = float(std::sin(two_pi * (70.0 - 25.0 * t) * t) * std::exp(-t / 0.15));
     const float debris = (lp - hp) * float(std::exp(-t / 0.4)) * (0.5f + 0.5f * float(std::sin(two_pi * 13.0 * t) > 0.3));
     b.s[i] = boom * 1.2f + metal + debris * 1.5f;
@@ -421,10 +426,12 @@ Clip music(bool gameplay) {
     if (gameplay)
       for (int h = 0; h < 8; ++h) {
         const std::size_t i0 = b.at(t0 + h * beat / 2), i1 = b.at(t0 + h * beat / 2 + 0.04);
-        for (std::size_t i = i0; i < i1; ++i) b.s[i] += n.next() * 0.12f * float(1.0 - double(i - i0) / double(i1 - i0));
+        for (std::size_t i = i0; i < i1; ++i)
+          b.s[i] += n.next() * 0.12f * float(1.0 - double(i - i0) / double(i1 - i0));
       }
     else
-      for (int h = 0; h < 4; ++h) note(b, t0 + h * beat, beat * 0.8, midi(c[std::size_t(h) % c.size()] + 12), 0.1f, Wave::sine, beat * 0.4);
+      for (int h = 0; h < 4; ++h)
+        note(b, t0 + h * beat, beat * 0.8, midi(c[std::size_t(h) % c.size()] + 12), 0.1f, Wave::sine, beat * 0.4);
   }
   return b.finish(0.6f);
 }
@@ -479,7 +486,8 @@ EngineClip engine_clip(EngineBody body) {
   switch (body) {
     case EngineBody::truck: return {clips::truck_engine_load, clips::truck_engine_coast, e.cylinders, float(e.firing)};
     case EngineBody::van: return {clips::van_engine_load, clips::van_engine_coast, e.cylinders, float(e.firing)};
-    case EngineBody::sports: return {clips::sports_engine_load, clips::sports_engine_coast, e.cylinders, float(e.firing)};
+    case EngineBody::sports:
+      return {clips::sports_engine_load, clips::sports_engine_coast, e.cylinders, float(e.firing)};
   }
   return {clips::van_engine_load, clips::van_engine_coast, e.cylinders, float(e.firing)};
 }

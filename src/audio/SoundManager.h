@@ -33,23 +33,23 @@ class SoundManager : public engine::Behaviour {
   void publish(engine::Operations& ops) override;
 
   // Guarded ones act only while the saved "Sound" is 0.
-  void PlayBGMusic();          // guarded; logs "vrendel olbrik" first
-  void StopBGMusic();          // not guarded
-  void PlayGamePlayMusic();    // guarded
-  void StopGamePlayMusic();    // not guarded
-  void ClickSound();           // not guarded; sets the listener volume to 1 first
-  void LevelSelectionClick();  // guarded
-  void CheckpointSoundPlay();  // guarded
-  void WinSoundPlay();         // guarded
-  void LossSoundPlay();        // guarded
-  void NextBackPlay();         // guarded
-  void giftSettingShopPlay();  // guarded
-  void PlayHornSound();        // guarded
-  void StopHornSound();        // guarded too: with sound off a playing horn keeps playing
-  void PlayDoorOpenSound();    // guarded
-  void PlayDoorCloseSound();   // guarded
-  void PlayPoliceSirenSound(); // not guarded
-  void StopPoliceSirenSound(); // not guarded
+  void PlayBGMusic();           // guarded; logs "vrendel olbrik" first
+  void StopBGMusic();           // not guarded
+  void PlayGamePlayMusic();     // guarded
+  void StopGamePlayMusic();     // not guarded
+  void ClickSound();            // not guarded; sets the listener volume to 1 first
+  void LevelSelectionClick();   // guarded
+  void CheckpointSoundPlay();   // guarded
+  void WinSoundPlay();          // guarded
+  void LossSoundPlay();         // guarded
+  void NextBackPlay();          // guarded
+  void giftSettingShopPlay();   // guarded
+  void PlayHornSound();         // guarded
+  void StopHornSound();         // guarded too: with sound off a playing horn keeps playing
+  void PlayDoorOpenSound();     // guarded
+  void PlayDoorCloseSound();    // guarded
+  void PlayPoliceSirenSound();  // not guarded
+  void StopPoliceSirenSound();  // not guarded
 
  private:
   static bool sound_on();

@@ -29,6 +29,6 @@ class ControlsPanel : public engine::Behaviour {
 
  private:
   void refresh();
-  int waiting_ = -1;     // the action waiting for a control, or -1
-  bool fresh_ = false;   // chosen this frame: its own click is not a press elsewhere
+  int waiting_ = -1;    // the action waiting for a control, or -1
+  bool fresh_ = false;  // chosen this frame: its own click is not a press elsewhere
 };

@@ -281,9 +281,7 @@ void PCMainUI::rate_us() {
   engine().open_url(c.store_page_prefix.value + c.application_id.value);
 }
 
-void PCMainUI::privacy_policy() {
-  engine().open_url(state::GameSettings::current().privacy_policy.value);
-}
+void PCMainUI::privacy_policy() { engine().open_url(state::GameSettings::current().privacy_policy.value); }
 
 // --- the country flag ----------------------------------------------------------------------
 

@@ -18,5 +18,6 @@ float ScreenWidthLens::vertical_for(float fov, float aspect) {
 void ScreenWidthLens::on_late_frame() {
   const glm::ivec2 px = engine::Screen::pixels();
   if (px.y <= 0) return;
-  if (engine::Camera* c = object().get<engine::Camera>()) c->field_of_view = vertical_for(field_of_view, float(px.x) / float(px.y));
+  if (engine::Camera* c = object().get<engine::Camera>())
+    c->field_of_view = vertical_for(field_of_view, float(px.x) / float(px.y));
 }

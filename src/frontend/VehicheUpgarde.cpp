@@ -42,8 +42,14 @@ void VehicheUpgarde::showCapacity() {
   const bool truck = item_selectionStatics::item_counter == 0 || item_selectionStatics::item_counter == 1;
   if (engine::Object* p = panel.get()) p->set_active(truck);
   switch (item_selectionStatics::item_counter) {
-    case 0: current = truck1_currentcapacity; maximum = truck1_capacity; break;
-    case 1: current = truck2_currentcapacity; maximum = truck2_capacity; break;
+    case 0:
+      current = truck1_currentcapacity;
+      maximum = truck1_capacity;
+      break;
+    case 1:
+      current = truck2_currentcapacity;
+      maximum = truck2_capacity;
+      break;
     default: return;  // not a truck: the panel is hidden and keeps what it showed
   }
   if (engine::ui::Text* t = t_capacity.get())

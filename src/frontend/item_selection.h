@@ -15,7 +15,7 @@ class item_selection : public engine::Behaviour, public item_selectionStatics {
  public:
   using ObjectRef = engine::Ref<engine::Object>;
 
-  std::vector<std::int32_t> item_val;  // prices, vehicle 0 first
+  std::vector<std::int32_t> item_val;                                                      // prices, vehicle 0 first
   std::vector<std::string> item_data{std::begin(keys::BuyItem), std::end(keys::BuyItem)};  // ownership keys
   std::vector<ObjectRef> items;
   std::vector<ObjectRef> total_cash;

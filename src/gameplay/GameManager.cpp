@@ -58,7 +58,8 @@ constexpr Mission missions[9] = {
     {"Low Fuel", "Police Car Has Low Fuel \nReach as soon as Possible", 450, 120.f, false, false},
     {"Clear Checkpoint", "Clear All CheckPoint \nand do not hit with traffic cones", 380, 120.f, true, false},
     {"Maximun Speed", "Reach at the 240km/h Speed \n in a given time", 300, 140.f, false, true},
-    {"Save Old Woman", "Car Hit the woman crossing road \nReach on the destination in given time", 220, 120.f, true, false},
+    {"Save Old Woman", "Car Hit the woman crossing road \nReach on the destination in given time", 220, 120.f, true,
+     false},
 };
 
 struct CareerLevel {
@@ -167,7 +168,8 @@ void GameManager::on_start() {
   engine::Object* the_car = car();
   if (the_car)
     if (auto* v = the_car->get<engine::VehicleController>()) car_own_max_speed_ = v->max_speed_kmh;
-  waiting_for_ok_ = PCCurrentMode == mode::career || PCCurrentMode == mode::free_roam || PCCurrentMode == mode::open_world;
+  waiting_for_ok_ = PCCurrentMode == mode::career || PCCurrentMode == mode::free_roam ||
+                    PCCurrentMode == mode::open_world;
 
   // The minimap follows the car in every mode, so the way to the objective is always at hand.
   if (auto* m = PCMimiMap.get()) m->follow(the_car);
@@ -444,7 +446,8 @@ void GameManager::OpenWorldLevelFailed(MissionFail why) {
 void GameManager::fail_if_wrecked() {
   if (PCCurrentMode != mode::open_world || !isLevelTimeStart || mission_result_) return;
   if (engine::Object* c = car())
-    if (auto* v = c->get<engine::VehicleController>(); v && v->wrecked()) OpenWorldLevelFailed(MissionFail::car_wrecked);
+    if (auto* v = c->get<engine::VehicleController>(); v && v->wrecked())
+      OpenWorldLevelFailed(MissionFail::car_wrecked);
 }
 
 engine::Sequence GameManager::ShowLevelCompletedPannel() {
@@ -558,7 +561,8 @@ void GameManager::ReloadVehicle() {
   if (!v) return;
   const float yaw = v->transform.euler_angles().y;
   const glm::vec3 p = v->transform.position();
-  v->transform.place({p.x, transform().position().y + 3.f, p.z}, glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
+  v->transform.place({p.x, transform().position().y + 3.f, p.z},
+                     glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
 }
 
 void GameManager::PCRepairPoliceCar() { engine::ActiveVehicle::repair(); }
@@ -577,7 +581,8 @@ void GameManager::PutBackPoliceCar() {
   engine::Object* c = car();
   const float yaw = c->transform.euler_angles().y;
   const glm::vec3 p = c->transform.position();
-  c->transform.place({p.x, transform().position().y + 3.f, p.z}, glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
+  c->transform.place({p.x, transform().position().y + 3.f, p.z},
+                     glm::angleAxis(yaw * 0.017453292f, glm::vec3(0.f, 1.f, 0.f)));
   if (auto* b = c->get<engine::RigidBody>()) {
     b->set_velocity(glm::vec3(0.f));
     b->set_angular_velocity(glm::vec3(0.f));

@@ -21,7 +21,8 @@ void HudCarGauges::on_late_frame() {
   if (!on) return;
 
   const float kmh = car->speed_kmh();
-  if (auto* dial = speed_dial.get()) dial->fill_amount = std::clamp(kmh / std::max(dial_kmh, 1.f), 0.f, 1.f) * dial_sweep;
+  if (auto* dial = speed_dial.get())
+    dial->fill_amount = std::clamp(kmh / std::max(dial_kmh, 1.f), 0.f, 1.f) * dial_sweep;
   if (auto* t = speed_text.get()) t->text = std::to_string(int(std::lround(kmh)));
 
   const float worn = car->damage_share();

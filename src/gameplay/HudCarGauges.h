@@ -13,8 +13,8 @@
 
 class HudCarGauges : public engine::Behaviour {
  public:
-  engine::Ref<engine::Object> gauges;    // shown only while driving
-  engine::Ref<engine::Object> driving;   // what says the player drives (the gas pedal)
+  engine::Ref<engine::Object> gauges;         // shown only while driving
+  engine::Ref<engine::Object> driving;        // what says the player drives (the gas pedal)
   engine::Ref<engine::ui::Image> speed_dial;  // a radial fill
   engine::Ref<engine::ui::Text> speed_text;
   engine::Ref<engine::ui::Image> damage_bar;  // a horizontal fill
@@ -22,8 +22,8 @@ class HudCarGauges : public engine::Behaviour {
   engine::Ref<engine::Object> repair_notice;  // the word "Repair"
   engine::Ref<engine::Object> repair_glow;    // on the repair control
   float repair_warning = 0.75f;               // share of the damage a car takes from which they show
-  float dial_kmh = 240.f;     // the speed of a full dial
-  float dial_sweep = 0.75f;   // of a turn, for a full dial
+  float dial_kmh = 240.f;                     // the speed of a full dial
+  float dial_sweep = 0.75f;                   // of a turn, for a full dial
   glm::vec4 sound{0.20f, 0.78f, 0.35f, 1.f};
   glm::vec4 wrecked{0.90f, 0.22f, 0.23f, 1.f};
 

@@ -30,7 +30,8 @@ void HudHitCounter::on_late_frame() {
     }
   }
   // The bar fits the icons it shows, centred.
-  if (auto* r = bar ? bar->get<engine::ui::Rect>() : nullptr; r && needed > 0) r->size.x = float(needed) * spacing + padding;
+  if (auto* r = bar ? bar->get<engine::ui::Rect>() : nullptr; r && needed > 0)
+    r->size.x = float(needed) * spacing + padding;
   if (hits > shown_hits_) pop_left_ = pop_seconds;
   shown_hits_ = hits;
   shown_needed_ = needed;

@@ -16,8 +16,8 @@ class HudMapRoute : public engine::Behaviour {
  public:
   engine::Ref<engine::minimap::MapCanvas> map;
   std::shared_ptr<const engine::nav::RoadNetwork> network;
-  float stray = 15.f;       // metres off the route that make it look again
-  float target_move = 25.f; // metres the objective may move from the route's end
+  float stray = 15.f;         // metres off the route that make it look again
+  float target_move = 25.f;   // metres the objective may move from the route's end
   float check_every = 0.25f;  // seconds between looks
 
   // Whether a route found from `player` to `target` as `route` still serves.

@@ -20,7 +20,8 @@ void HudPressAnimation::on_late_frame() {
   since_press_ += engine().real_delta_time();
   // Squeezed at the press, easing to the held size; back to full size when let go.
   if (!down) scale_ = 1.f;
-  else if (since_press_ < squeeze_seconds) scale_ = squeeze_scale + (held_scale - squeeze_scale) * (since_press_ / squeeze_seconds);
+  else if (since_press_ < squeeze_seconds)
+    scale_ = squeeze_scale + (held_scale - squeeze_scale) * (since_press_ / squeeze_seconds);
   else scale_ = held_scale;
   if (rect) rect->size = size_ * scale_;
   if (engine::Object* g = glow.get(); g && g->active_self() != down) g->set_active(down);

@@ -12,8 +12,8 @@
 
 class HudPressAnimation : public engine::Behaviour {
  public:
-  engine::Ref<engine::Object> icon;   // scaled on a press
-  engine::Ref<engine::Object> glow;   // shown while held
+  engine::Ref<engine::Object> icon;  // scaled on a press
+  engine::Ref<engine::Object> glow;  // shown while held
   float held_scale = 0.88f;
   float squeeze_scale = 0.78f;  // the first moment of a press
   float squeeze_seconds = 0.12f;

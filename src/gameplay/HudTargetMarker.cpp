@@ -33,14 +33,17 @@ glm::vec2 HudTargetMarker::edge_point(glm::vec2 size, glm::vec2 d, float margin)
 
 float HudTargetMarker::bearing(glm::vec2 d) { return glm::degrees(std::atan2(d.x, -d.y)); }
 
-glm::vec2 HudTargetMarker::clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
-                                     glm::vec2 screen) {
+glm::vec2 HudTargetMarker::clear_of(glm::vec2 at, glm::vec2 size, glm::vec2 pivot,
+                                    const std::vector<engine::ui::Box>& keep_out, glm::vec2 screen) {
   // A move off one box may land on another: a few passes settle it among the HUD's boxes.
   for (int pass = 0; pass < 4; ++pass)
     for (const engine::ui::Box& box : keep_out) {
       const glm::vec2 lo = at - size * pivot, hi = lo + size;
       if (hi.x <= box.min.x || lo.x >= box.max.x || hi.y <= box.min.y || lo.y >= box.max.y) continue;
-      const glm::vec2 moves[4] = {{box.max.x - lo.x, 0.f}, {box.min.x - hi.x, 0.f}, {0.f, box.max.y - lo.y}, {0.f, box.min.y - hi.y}};
+      const glm::vec2 moves[4] = {{box.max.x - lo.x, 0.f},
+                                  {box.min.x - hi.x, 0.f},
+                                  {0.f, box.max.y - lo.y},
+                                  {0.f, box.min.y - hi.y}};
       const glm::vec2* best = nullptr;
       for (const glm::vec2& m : moves) {
         const glm::vec2 nlo = lo + m, nhi = hi + m;
@@ -100,8 +103,10 @@ glm::vec2 HudTargetMarker::along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 p
     {
       const float d[4] = {std::abs(p.y - lo.y), std::abs(p.x - hi.x), std::abs(p.y - hi.y), std::abs(p.x - lo.x)};
       const int k = int(std::min_element(d, d + 4) - d);
-      t0 = k == 0 ? p.x - lo.x : k == 1 ? side.x + p.y - lo.y : k == 2 ? side.x + side.y + hi.x - p.x
-                                                               : 2.f * side.x + side.y + hi.y - p.y;
+      t0 = k == 0   ? p.x - lo.x
+           : k == 1 ? side.x + p.y - lo.y
+           : k == 2 ? side.x + side.y + hi.x - p.x
+                    : 2.f * side.x + side.y + hi.y - p.y;
     }
     constexpr float step = 8.f;
     bool left = true, right = true;  // each way round, until it turns too far from the heading

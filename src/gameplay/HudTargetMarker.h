@@ -23,8 +23,8 @@ class HudTargetMarker : public engine::Behaviour {
   engine::Ref<engine::Object> arrow;  // the arrow's group, centred on where it points from
   engine::Ref<engine::ui::Image> arrow_image;
   engine::Ref<engine::ui::Text> arrow_distance;
-  float margin = 80.f;    // canvas units the arrow keeps from the screen's edges
-  float lift = 2.2f;      // metres above the objective's origin that the pin points at
+  float margin = 80.f;  // canvas units the arrow keeps from the screen's edges
+  float lift = 2.2f;    // metres above the objective's origin that the pin points at
   // The cameras the player sees the world through (on foot, driving): the deepest enabled one
   // is the view the pin is hung in. Given by the scene, so no frame walks the scene for them.
   std::vector<engine::Ref<engine::Camera>> cameras;
@@ -58,8 +58,8 @@ class HudTargetMarker : public engine::Behaviour {
   // nearest point along the frame, either way round but never more than `max_turn` away as seen
   // from the centre, where a rect of `size` and `pivot` meets none of them; failing that the same
   // on frames further in, toward the centre; `at` itself when none of them is clear.
-  static glm::vec2 along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, const std::vector<engine::ui::Box>& keep_out,
-                               glm::vec2 screen, float margin);
+  static glm::vec2 along_frame(glm::vec2 at, glm::vec2 size, glm::vec2 pivot,
+                               const std::vector<engine::ui::Box>& keep_out, glm::vec2 screen, float margin);
 
  private:
   // Puts the pin's or the arrow's group at `at` (the arrow along its frame: `on_frame`), clear of

@@ -117,7 +117,8 @@ void PCPoliceCar::rammed_in_career(engine::Object& vehicle) {
   PCTotalHealth -= 50;
   if (gm) {
     if (auto* s = GameManager::entry(gm->Slider, i, "Slider")) s->set_value(float(PCTotalHealth));
-    if (auto* t = GameManager::entry(gm->SliderValueText, i, "SliderValueText")) t->text = std::to_string(PCTotalHealth);
+    if (auto* t = GameManager::entry(gm->SliderValueText, i, "SliderValueText"))
+      t->text = std::to_string(PCTotalHealth);
   }
   start_sequence(ShowTag(engine::Ref<engine::Object>(vehicle)));
   PCHitCounter += 1;

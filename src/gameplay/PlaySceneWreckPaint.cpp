@@ -5,5 +5,6 @@
 
 void PlaySceneWreckPaint::on_enable() {
   engine::Behaviour* t = target.get();
-  if (!t || !t->call(operation)) engine::log_error("PlaySceneWreckPaint: no " + operation + " to run on " + object().name);
+  if (!t || !t->call(operation))
+    engine::log_error("PlaySceneWreckPaint: no " + operation + " to run on " + object().name);
 }

@@ -91,7 +91,8 @@ void TPSMovement::on_frame() {
     // Per frame, not per second: the look pad already reports a per-frame drag.
     rotation.y += Input::axis("Mouse X") * lookSpeed;
     rotation.x = std::clamp(rotation.x - Input::axis("Mouse Y") * lookSpeed, -lookXLimit, lookXLimit);
-    if (engine::Object* mount = playerCameraParent.get()) mount->transform.set_local_euler_angles({rotation.x, 0.f, 0.f});
+    if (engine::Object* mount = playerCameraParent.get())
+      mount->transform.set_local_euler_angles({rotation.x, 0.f, 0.f});
     t.set_euler_angles({0.f, rotation.y, 0.f});
   }
 }

@@ -17,7 +17,7 @@ class RigidBody;
 class TrafficYield : public engine::Behaviour {
  public:
   engine::Ref<engine::Object> leader;  // the next car ahead on its loop
-  float gap = 3.f;         // metres it keeps between its bumper and what it waits behind
+  float gap = 3.f;                     // metres it keeps between its bumper and what it waits behind
   float half_length = 2.25f;
   float half_width = 2.f;  // of its lane: what stands this far off its line is not in its way
   float braking = 5.f;     // m/s^2

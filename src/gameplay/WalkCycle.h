@@ -14,10 +14,10 @@
 class WalkCycle : public engine::Behaviour {
  public:
   engine::Ref<engine::Object> left_arm, right_arm, left_leg, right_leg;  // pivots at the joints
-  float stride = 1.5f;        // metres a full cycle (two steps) covers
-  float leg_swing = 30.f;     // degrees either way at a full walk
+  float stride = 1.5f;                                                   // metres a full cycle (two steps) covers
+  float leg_swing = 30.f;                                                // degrees either way at a full walk
   float arm_swing = 24.f;
-  float full_walk = 1.4f;     // m/s at which the swing is full
+  float full_walk = 1.4f;  // m/s at which the swing is full
   // The cameras the figure can be seen through (given by the scene): farther than `seen_within`
   // from every enabled one, the limbs are left as they are and nothing is counted.
   // With none given, the figure always moves its limbs.

@@ -21,5 +21,4 @@ class camera_follow : public engine::Behaviour {
   bool warned_ = false;
   bool stepped_ = false;
   glm::vec3 step_from_{0.f};  // where the last step found it
-
 };

@@ -53,10 +53,10 @@ class pathFollower : public engine::Behaviour {
   // `written_at_` (nothing else has moved it or its parents since).
   glm::vec3 at_{0.f};
   std::uint64_t written_at_ = 0;
-  int owed_ = 0;          // frames since its Transform was last written
+  int owed_ = 0;           // frames since its Transform was last written
   float owed_time_ = 0.f;  // and their length
-  int due_ = 1;           // frames between writes, as judged at the last one
-  int glance_ = 0;        // writes every frame until it judges that again
+  int due_ = 1;            // frames between writes, as judged at the last one
+  int glance_ = 0;         // writes every frame until it judges that again
   // The way it was last turned to face, and its transform's version just after: on a straight
   // run nothing else has turned it, and a new rotation would be the same to a millionth.
   glm::vec3 facing_{0.f};

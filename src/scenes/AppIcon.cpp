@@ -30,8 +30,8 @@ constexpr vec4 white{1.f, 1.f, 1.f, 1.f};
 
 // The badge's shield, its corners going round clockwise from the top middle.
 std::vector<vec2> shield(vec2 centre, float scale) {
-  static const std::vector<vec2> corners = {{50, 36}, {80, 42}, {79, 64}, {70, 80}, {50, 94},
-                                            {30, 80}, {21, 64}, {20, 42}};
+  static const std::vector<vec2> corners = {{50, 36}, {80, 42}, {79, 64}, {70, 80},
+                                            {50, 94}, {30, 80}, {21, 64}, {20, 42}};
   std::vector<vec2> out;
   for (const vec2 c : corners) out.push_back(centre + (c - vec2(50, 64)) * scale);
   return out;
@@ -61,14 +61,35 @@ using Layer = std::pair<vec4, std::function<void(TexturePainter&)>>;
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> l = {
       // The beacon's light, thrown out to either side.
-      {vec4(blue.r, blue.g, blue.b, 0.6f), [](TexturePainter& p) { p.polygon({{46, 22}, {2, 4}, {2, 40}}); }},
-      {vec4(red.r, red.g, red.b, 0.7f), [](TexturePainter& p) { p.polygon({{54, 22}, {98, 4}, {98, 40}}); }},
-      {gold_dark, [](TexturePainter& p) { p.polygon(shield({50, 65}, 1.f)); }},
-      {gold, [](TexturePainter& p) { p.polygon(shield({50, 64}, 1.f)); }},
-      {deep, [](TexturePainter& p) { p.polygon(shield({50, 65}, 0.76f)); }},
-      {gold, [](TexturePainter& p) { star(p, {50, 64}, 15.f); }},
+      {vec4(blue.r, blue.g, blue.b, 0.6f),
+       [](TexturePainter& p) {
+         p.polygon({{46, 22}, {2, 4}, {2, 40}});
+       }},
+      {vec4(red.r, red.g, red.b, 0.7f),
+       [](TexturePainter& p) {
+         p.polygon({{54, 22}, {98, 4}, {98, 40}});
+       }},
+      {gold_dark,
+       [](TexturePainter& p) {
+         p.polygon(shield({50, 65}, 1.f));
+       }},
+      {gold,
+       [](TexturePainter& p) {
+         p.polygon(shield({50, 64}, 1.f));
+       }},
+      {deep,
+       [](TexturePainter& p) {
+         p.polygon(shield({50, 65}, 0.76f));
+       }},
+      {gold,
+       [](TexturePainter& p) {
+         star(p, {50, 64}, 15.f);
+       }},
       // The beacon: a dome split red and blue on a dark base, on the badge's top.
-      {night, [](TexturePainter& p) { p.round_rect({33, 30}, {67, 39}, 3.f); }},
+      {night,
+       [](TexturePainter& p) {
+         p.round_rect({33, 30}, {67, 39}, 3.f);
+       }},
       {blue,
        [](TexturePainter& p) {
          p.circle({50, 30}, 14.f);
@@ -81,7 +102,10 @@ const std::vector<Layer>& layers() {
          p.round_rect({36, 30}, {64, 46}, 0.f, true);
          p.round_rect({30, 10}, {50, 46}, 0.f, true);
        }},
-      {vec4(white.r, white.g, white.b, 0.7f), [](TexturePainter& p) { p.ring({50, 30}, 9.f, 3.f, 300.f, 345.f); }},
+      {vec4(white.r, white.g, white.b, 0.7f),
+       [](TexturePainter& p) {
+         p.ring({50, 30}, 9.f, 3.f, 300.f, 345.f);
+       }},
   };
   return l;
 }

@@ -38,10 +38,22 @@ void chevron(TexturePainter& p, vec2 tip, vec2 back, float spread, float width) 
 
 const std::vector<std::pair<std::string, std::function<void(TexturePainter&)>>>& drawings() {
   static const std::vector<std::pair<std::string, std::function<void(TexturePainter&)>>> d = {
-      {"icon_gas", [](TexturePainter& p) { pedal(p, {30, 8}, {70, 92}); }},
-      {"icon_brake", [](TexturePainter& p) { pedal(p, {14, 22}, {86, 82}); }},
-      {"icon_left", [](TexturePainter& p) { chevron(p, {22, 50}, {62, 50}, 32.f, 15.f); }},
-      {"icon_right", [](TexturePainter& p) { chevron(p, {78, 50}, {38, 50}, 32.f, 15.f); }},
+      {"icon_gas",
+       [](TexturePainter& p) {
+         pedal(p, {30, 8}, {70, 92});
+       }},
+      {"icon_brake",
+       [](TexturePainter& p) {
+         pedal(p, {14, 22}, {86, 82});
+       }},
+      {"icon_left",
+       [](TexturePainter& p) {
+         chevron(p, {22, 50}, {62, 50}, 32.f, 15.f);
+       }},
+      {"icon_right",
+       [](TexturePainter& p) {
+         chevron(p, {78, 50}, {38, 50}, 32.f, 15.f);
+       }},
       {"icon_handbrake",
        [](TexturePainter& p) {
          // The parking-brake sign: a ring in brackets and a "P" bar.
@@ -93,10 +105,22 @@ const std::vector<std::pair<std::string, std::function<void(TexturePainter&)>>>&
          p.round_rect({24, 18}, {42, 82}, 5.f);
          p.round_rect({58, 18}, {76, 82}, 5.f);
        }},
-      {"icon_walk_up", [](TexturePainter& p) { chevron(p, {50, 22}, {50, 62}, 32.f, 15.f); }},
-      {"icon_walk_down", [](TexturePainter& p) { chevron(p, {50, 78}, {50, 38}, 32.f, 15.f); }},
-      {"icon_walk_left", [](TexturePainter& p) { chevron(p, {22, 50}, {62, 50}, 32.f, 15.f); }},
-      {"icon_walk_right", [](TexturePainter& p) { chevron(p, {78, 50}, {38, 50}, 32.f, 15.f); }},
+      {"icon_walk_up",
+       [](TexturePainter& p) {
+         chevron(p, {50, 22}, {50, 62}, 32.f, 15.f);
+       }},
+      {"icon_walk_down",
+       [](TexturePainter& p) {
+         chevron(p, {50, 78}, {50, 38}, 32.f, 15.f);
+       }},
+      {"icon_walk_left",
+       [](TexturePainter& p) {
+         chevron(p, {22, 50}, {62, 50}, 32.f, 15.f);
+       }},
+      {"icon_walk_right",
+       [](TexturePainter& p) {
+         chevron(p, {78, 50}, {38, 50}, 32.f, 15.f);
+       }},
       {"icon_look",
        [](TexturePainter& p) {
          // An eye between two turn arrows.
@@ -130,7 +154,10 @@ const std::vector<std::pair<std::string, std::function<void(TexturePainter&)>>>&
          p.polygon({{50, 6}, {90, 86}, {50, 66}});
          p.polygon({{50, 6}, {50, 66}, {10, 86}});
        }},
-      {"icon_dial", [](TexturePainter& p) { p.ring({50, 50}, 44.f, 10.f); }},
+      {"icon_dial",
+       [](TexturePainter& p) {
+         p.ring({50, 50}, 44.f, 10.f);
+       }},
       {"icon_frame",
        [](TexturePainter& p) {
          // The ring that lights round a held control, stretched to its shape.

@@ -113,8 +113,8 @@ engine::Material glowing(glm::vec3 c) {
   return m;
 }
 
-Object& lamp(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 pos, glm::vec3 colour, float intensity,
-             float range) {
+Object& lamp(engine::Engine& e, Object& parent, const std::string& name, glm::vec3 pos, glm::vec3 colour,
+             float intensity, float range) {
   Object& o = e.create(name, &parent);
   o.transform.set_local_position(pos);
   auto& l = o.add<engine::Light>();
@@ -129,12 +129,15 @@ Object& lamp(engine::Engine& e, Object& parent, const std::string& name, glm::ve
 // the stage, so a car on it reads at every angle the camera circles to.
 void build_showroom(engine::Engine& e) {
   Object& room = e.create("MenuStage");
-  Object& floor = part(e, room, "MenuFloor", engine::Shape::plane, {0.f, 0.f, 0.f}, {44.f, 1.f, 44.f}, {0.12f, 0.13f, 0.16f, 1.f});
+  Object& floor = part(e, room, "MenuFloor", engine::Shape::plane, {0.f, 0.f, 0.f}, {44.f, 1.f, 44.f},
+                       {0.12f, 0.13f, 0.16f, 1.f});
   floor.get<engine::MeshRenderer>()->material() = glossy({0.12f, 0.13f, 0.16f, 1.f}, 0.7f);
   // The stage on a slightly wider glowing disc: a thin rim of light round its edge.
-  Object& rim = part(e, room, "MenuTurntableRim", engine::Shape::cylinder, {0.f, 0.05f, 0.f}, {7.3f, 0.1f, 7.3f}, {1.f, 1.f, 1.f, 1.f});
+  Object& rim = part(e, room, "MenuTurntableRim", engine::Shape::cylinder, {0.f, 0.05f, 0.f}, {7.3f, 0.1f, 7.3f},
+                     {1.f, 1.f, 1.f, 1.f});
   rim.get<engine::MeshRenderer>()->material() = glowing({0.25f, 0.55f, 1.f});
-  Object& stage = part(e, room, "MenuTurntable", engine::Shape::cylinder, {0.f, 0.08f, 0.f}, {7.f, 0.16f, 7.f}, {0.3f, 0.32f, 0.38f, 1.f});
+  Object& stage = part(e, room, "MenuTurntable", engine::Shape::cylinder, {0.f, 0.08f, 0.f}, {7.f, 0.16f, 7.f},
+                       {0.3f, 0.32f, 0.38f, 1.f});
   stage.get<engine::MeshRenderer>()->material() = glossy({0.3f, 0.32f, 0.38f, 1.f}, 0.5f);
   constexpr float half = 19.f, height = 9.f;
   const glm::vec4 wall{0.34f, 0.36f, 0.42f, 1.f};
@@ -225,7 +228,8 @@ void city_corner(engine::Engine& e, Object& parent, int mode, glm::vec3 at) {
     for (int j = 0; j < 3; ++j) {
       const glm::vec3 c{(float(i) - 1.f) * spacing, 0.f, (float(j) - 1.f) * spacing};
       const float side = spacing - road;
-      part(e, corner, "Block", engine::Shape::box, c + glm::vec3(0.f, 0.05f, 0.f), {side, 0.1f, side}, {0.55f, 0.56f, 0.58f, 1.f});
+      part(e, corner, "Block", engine::Shape::box, c + glm::vec3(0.f, 0.05f, 0.f), {side, 0.1f, side},
+           {0.55f, 0.56f, 0.58f, 1.f});
       // Two towers a block, their heights varied the same way in every run.
       const int seed = (i * 7 + j * 13 + mode * 5) % 9;
       const float h1 = 2.f + float(seed) * 0.7f, h2 = 1.5f + float((seed * 5) % 7) * 0.6f;
@@ -256,7 +260,8 @@ void city_corner(engine::Engine& e, Object& parent, int mode, glm::vec3 at) {
     car("Patrol", police_look(2), {street, 0.f, -1.f}, 0.f);
   } else {
     // Open world: a call's checkpoint ring across the road and a patrol car heading for it.
-    Object& ring = part(e, corner, "Checkpoint", engine::Shape::torus, {street, 1.1f, 1.2f}, {2.2f, 2.2f, 2.2f}, {0.2f, 0.9f, 1.f, 1.f});
+    Object& ring = part(e, corner, "Checkpoint", engine::Shape::torus, {street, 1.1f, 1.2f}, {2.2f, 2.2f, 2.2f},
+                        {0.2f, 0.9f, 1.f, 1.f});
     ring.transform.set_local_euler_angles({90.f, 0.f, 0.f});
     ring.get<engine::MeshRenderer>()->material() = glowing({0.2f, 1.1f, 1.4f});
     car("Patrol", police_look(3), {street, 0.f, -1.8f}, 0.f);
@@ -271,19 +276,22 @@ void build_picture_studio(engine::Engine& e, Object& modes_panel, Object& levels
   for (int m = 1; m <= 3; ++m) {
     const glm::vec3 at = studio_origin + glm::vec3(float(m - 1) * studio_spacing, 0.f, 0.f);
     city_corner(e, studio, m, at);
-    modes.cameras.push_back(
-        picture_camera(e, studio, "mode_picture_" + std::to_string(m), at + glm::vec3(5.5f, 7.5f, -6.5f), at + glm::vec3(0.f, 0.f, 2.f), 256, 276.f / 124.f).get<engine::Camera>());
+    modes.cameras.push_back(picture_camera(e, studio, "mode_picture_" + std::to_string(m),
+                                           at + glm::vec3(5.5f, 7.5f, -6.5f), at + glm::vec3(0.f, 0.f, 2.f), 256,
+                                           276.f / 124.f)
+                                .get<engine::Camera>());
   }
   ThumbnailCameras::Shot levels{&levels_panel, {}, 0};
   for (int l = 1; l <= 10; ++l) {
     const glm::vec3 at = studio_origin + glm::vec3(float(l - 1) * studio_spacing, 0.f, studio_spacing);
-    Object& stand = part(e, studio, "Level Picture Stand " + std::to_string(l), engine::Shape::cylinder, at + glm::vec3(0.f, -0.05f, 0.f),
-                         {7.f, 0.1f, 7.f}, {0.3f, 0.32f, 0.38f, 1.f});
+    Object& stand = part(e, studio, "Level Picture Stand " + std::to_string(l), engine::Shape::cylinder,
+                         at + glm::vec3(0.f, -0.05f, 0.f), {7.f, 0.1f, 7.f}, {0.3f, 0.32f, 0.38f, 1.f});
     stand.get<engine::MeshRenderer>()->material() = glossy({0.3f, 0.32f, 0.38f, 1.f}, 0.4f);
     Object& car = car_model(e, studio, "Level Picture Car " + std::to_string(l), criminal_look(l));
     car.transform.set_local_position(at);
-    levels.cameras.push_back(picture_camera(e, studio, "level_picture_" + std::to_string(l), at + glm::vec3(3.3f, 1.7f, -3.7f),
-                                            at + glm::vec3(0.f, 0.6f, 0.f), 128, 140.f / 78.f)
+    levels.cameras.push_back(picture_camera(e, studio, "level_picture_" + std::to_string(l),
+                                            at + glm::vec3(3.3f, 1.7f, -3.7f), at + glm::vec3(0.f, 0.6f, 0.f), 128,
+                                            140.f / 78.f)
                                  .get<engine::Camera>());
   }
   shots.shots.push_back(std::move(modes));
@@ -516,8 +524,8 @@ void build_main_menu(engine::Engine& e) {
   };
   auto add_calendar = [&](Object& daily) {
     std::vector<engine::RewardDay> days = {
-        {100, "Coins"}, {200, "Coins"}, {0, "a golden police badge"}, {300, "Coins"},
-        {400, "Coins"}, {0, "a new siren tone"},   {1000, "Coins"},
+        {100, "Coins"},          {200, "Coins"},  {0, "a golden police badge"}, {300, "Coins"}, {400, "Coins"},
+        {0, "a new siren tone"}, {1000, "Coins"},
     };
     p.calendar = &engine::DailyRewardPanel::create(e, daily, std::move(days));
   };

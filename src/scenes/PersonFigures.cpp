@@ -28,10 +28,11 @@ void person_figure(engine::Engine& e, Object& person, const std::string& name, c
   const glm::vec4 gold{0.99f, 0.64f, 0.07f, 1.f};
 
   Object& figure = e.create(name + " Figure", &person);
-  figure.add<engine::MeshRenderer>(body, std::vector<engine::Material>{paint(look.clothes), paint(look.skin), paint(look.trousers),
-                                                                       paint(look.hair), paint(gold)});
-  auto limb = [&](const char* side, const char* what, glm::vec3 joint, const std::shared_ptr<const engine::MeshAsset>& mesh,
-                  std::vector<engine::Material> materials) {
+  figure.add<engine::MeshRenderer>(body,
+                                   std::vector<engine::Material>{paint(look.clothes), paint(look.skin),
+                                                                 paint(look.trousers), paint(look.hair), paint(gold)});
+  auto limb = [&](const char* side, const char* what, glm::vec3 joint,
+                  const std::shared_ptr<const engine::MeshAsset>& mesh, std::vector<engine::Material> materials) {
     Object& pivot = e.create(name + " " + side + " " + what, &person);
     pivot.transform.set_local_position(joint);
     pivot.add<engine::MeshRenderer>(mesh, std::move(materials));

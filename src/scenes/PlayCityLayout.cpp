@@ -212,7 +212,8 @@ int RoadGraph::nearest_edge(glm::vec3 p) const {
   int best = 0;
   float best_d = std::numeric_limits<float>::max();
   for (std::size_t k = 0; k < edges_.size(); ++k) {
-    const float d = segment_distance(p, nodes_[std::size_t(edges_[k].a)].position, nodes_[std::size_t(edges_[k].b)].position);
+    const float d = segment_distance(p, nodes_[std::size_t(edges_[k].a)].position,
+                                     nodes_[std::size_t(edges_[k].b)].position);
     if (d < best_d) {
       best_d = d;
       best = int(k);
@@ -270,7 +271,8 @@ const std::array<CareerLevel, 10>& career_levels() {
     for (int i = 5; i < lines; ++i) out_of_city.push_back(RoadGraph::grid(i, 5));
     const auto& ring = g.ring();
     auto ring_index = [&](int node) { return int(std::find(ring.begin(), ring.end(), node) - ring.begin()); };
-    for (int k = ring_index(g.junctions()[0][1]); ring[std::size_t(k)] != g.junctions()[1][1]; k = (k + 1) % int(ring.size()))
+    for (int k = ring_index(g.junctions()[0][1]); ring[std::size_t(k)] != g.junctions()[1][1];
+         k = (k + 1) % int(ring.size()))
       out_of_city.push_back(ring[std::size_t(k)]);
     out_of_city.push_back(g.junctions()[1][1]);
     for (int j = lines - 1; j > 5; --j) out_of_city.push_back(RoadGraph::grid(5, j));
@@ -280,10 +282,11 @@ const std::array<CareerLevel, 10>& career_levels() {
       float kmh;
     };
     const Plan plans[10] = {
-        {rectangle_loop(3, 3, 6, 6), 40.f}, {rectangle_loop(2, 2, 6, 5), 45.f}, {rectangle_loop(1, 3, 7, 7), 50.f},
-        {out_of_city, 55.f},                {rectangle_loop(0, 0, 4, 4), 55.f}, {rectangle_loop(5, 0, 9, 4), 60.f},
-        {rectangle_loop(0, 5, 4, 9), 60.f}, {rectangle_loop(5, 5, 9, 9), 65.f}, {rectangle_loop(1, 1, 8, 8), 70.f},
-        {rectangle_loop(0, 0, 9, 9), 75.f},
+        {rectangle_loop(3, 3, 6, 6), 40.f}, {rectangle_loop(2, 2, 6, 5), 45.f},
+        {rectangle_loop(1, 3, 7, 7), 50.f}, {out_of_city, 55.f},
+        {rectangle_loop(0, 0, 4, 4), 55.f}, {rectangle_loop(5, 0, 9, 4), 60.f},
+        {rectangle_loop(0, 5, 4, 9), 60.f}, {rectangle_loop(5, 5, 9, 9), 65.f},
+        {rectangle_loop(1, 1, 8, 8), 70.f}, {rectangle_loop(0, 0, 9, 9), 75.f},
     };
     std::array<CareerLevel, 10> out;
     for (int l = 0; l < 10; ++l) {
@@ -546,7 +549,8 @@ const std::vector<Barrier>& edge_barriers() {
       const glm::vec3 a = g.nodes()[std::size_t(j[0])].position, b = g.nodes()[std::size_t(j[1])].position;
       const glm::vec3 d = glm::normalize(flat(b - a)), r = right_of(d);
       const float from = road_width * 0.5f + pavement, to = glm::length(flat(b - a)) - side;
-      for (float s : {-1.f, 1.f}) out.push_back({{a + d * from + r * (s * gap_half), a + d * to + r * (s * gap_half)}, false, false});
+      for (float s : {-1.f, 1.f})
+        out.push_back({{a + d * from + r * (s * gap_half), a + d * to + r * (s * gap_half)}, false, false});
     }
     return out;
   }();

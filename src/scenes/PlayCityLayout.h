@@ -21,7 +21,7 @@ inline constexpr int lines = blocks + 1;  // road lines each way
 inline constexpr float spacing = 80.f;
 inline constexpr float road_width = 16.f;
 inline constexpr float pavement = 3.f;
-inline constexpr float lane_offset = 4.f;  // right-hand traffic: lane centre from the road's centre
+inline constexpr float lane_offset = 4.f;                    // right-hand traffic: lane centre from the road's centre
 inline constexpr float half_city = blocks * spacing * 0.5f;  // 360: the outermost road lines
 
 // The ring highway: a rectangle with cut corners around the city.
@@ -34,7 +34,7 @@ inline constexpr float highway_width = 20.f;
 // along both sides of the connectors and the ring, so a car never leaves the roads for the
 // fields between them.
 inline constexpr float edge_wall = half_city + road_width * 0.5f + pavement;  // 371: its inner face
-inline constexpr float barrier_offset = 0.8f;  // a barrier's middle beyond the road's edge
+inline constexpr float barrier_offset = 0.8f;                          // a barrier's middle beyond the road's edge
 inline constexpr float gap_half = road_width * 0.5f + barrier_offset;  // a connector between its barriers
 
 // The land beyond the ring: flat verges to this rectangle, hills from it outward, and on the
@@ -155,7 +155,7 @@ struct Mission {
   std::vector<glm::vec3> cones;        // tagged "Hit"
   bool has_end_point;
   glm::vec3 end_point;
-  std::vector<int> criminal_loop;      // mission 4's fleeing driver (empty: none)
+  std::vector<int> criminal_loop;  // mission 4's fleeing driver (empty: none)
   float criminal_kmh;
 };
 const std::array<Mission, 9>& missions();

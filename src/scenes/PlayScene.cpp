@@ -30,8 +30,8 @@ engine::Material paint(glm::vec4 colour, glm::vec3 emission) {
   return m;
 }
 
-Object& shape(engine::Engine& e, Object& parent, const std::string& name, engine::Shape s, glm::vec3 pos, glm::vec3 size,
-              glm::vec4 colour, glm::vec3 euler) {
+Object& shape(engine::Engine& e, Object& parent, const std::string& name, engine::Shape s, glm::vec3 pos,
+              glm::vec3 size, glm::vec4 colour, glm::vec3 euler) {
   Object& o = e.create(name, &parent);
   o.transform.set_local_position(pos);
   o.transform.set_local_scale(size);
@@ -50,7 +50,9 @@ void headlights(Build& b, Object& car, const std::string& name, const DressedCar
     return;
   }
   TimeOfDay& t = *b.time;
-  if (dressed.body) t.lamps.push_back({engine::Ref<engine::MeshRenderer>(*dressed.body), engine::modeller::head_lights, {2.6f, 2.5f, 2.2f}});
+  if (dressed.body)
+    t.lamps.push_back(
+        {engine::Ref<engine::MeshRenderer>(*dressed.body), engine::modeller::head_lights, {2.6f, 2.5f, 2.2f}});
   if (brakes) t.brake_lights.emplace_back(*brakes);
   Object& beams = b.e.create(name + " Headlights", &car);
   // The beam: a long pool on the road starting at the bumper, brightest where the two lamps meet.

@@ -44,31 +44,53 @@ void make_textures();
 // The pieces of the city's atlas ("city_atlas"): tiled facades, paving and shopfronts, and flat
 // colours; `variant` picks a facade's district tint or an awning's colour.
 enum class AtlasPiece {
-  render, brick, glass, paving, shopfront,
-  roof, stone, awning, lawn, wood, metal, bin, sign, red, white, grass, rock, sand,
-  dark, lamp, signal_red, signal_red_off, signal_amber_off, signal_green, signal_green_off
+  render,
+  brick,
+  glass,
+  paving,
+  shopfront,
+  roof,
+  stone,
+  awning,
+  lawn,
+  wood,
+  metal,
+  bin,
+  sign,
+  red,
+  white,
+  grass,
+  rock,
+  sand,
+  dark,
+  lamp,
+  signal_red,
+  signal_red_off,
+  signal_amber_off,
+  signal_green,
+  signal_green_off
 };
 engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant = 0);
 // A flat piece's colour (0..1), to tint the white swatch to it: one mesh for every colour.
 glm::vec3 atlas_colour(AtlasPiece piece, int variant = 0);
 
-void build_city(Build& b, engine::Object& map);             // PlaySceneCity.cpp
-void build_landmarks(Build& b, engine::Object& blocks);     // PlaySceneLandmarks.cpp
-void build_streets(Build& b, engine::Object& map);          // PlaySceneStreets.cpp
-void build_city_edge(Build& b, engine::Object& map);        // PlaySceneEdge.cpp
-void build_parking(Build& b, engine::Object& map);          // PlaySceneParking.cpp
-void build_traffic(Build& b, engine::Object& traffic);      // PlaySceneTraffic.cpp
+void build_city(Build& b, engine::Object& map);          // PlaySceneCity.cpp
+void build_landmarks(Build& b, engine::Object& blocks);  // PlaySceneLandmarks.cpp
+void build_streets(Build& b, engine::Object& map);       // PlaySceneStreets.cpp
+void build_city_edge(Build& b, engine::Object& map);     // PlaySceneEdge.cpp
+void build_parking(Build& b, engine::Object& map);       // PlaySceneParking.cpp
+void build_traffic(Build& b, engine::Object& traffic);   // PlaySceneTraffic.cpp
 // Cars on each traffic loop as a multiple of the city's own (1); the benchmarks' scale tables
 // build denser cities with it. Read by the next scene build.
 void set_traffic_scale(int scale);
 int traffic_scale();
-void build_police_cars(Build& b, engine::Object& parent);   // PlaySceneCars.cpp
-void build_policeman(Build& b);                             // PlaySceneCars.cpp
-void build_hud(Build& b);                                   // PlaySceneHud.cpp
-void build_career_levels(Build& b, engine::Object& parent); // PlaySceneLevels.cpp
-void build_open_world(Build& b, engine::Object& parent);    // PlaySceneMissions.cpp
-void build_gifts(Build& b, engine::Object& parent);         // PlaySceneMissions.cpp
-void register_mission_templates(engine::Engine& e);         // PlaySceneMissions.cpp
+void build_police_cars(Build& b, engine::Object& parent);    // PlaySceneCars.cpp
+void build_policeman(Build& b);                              // PlaySceneCars.cpp
+void build_hud(Build& b);                                    // PlaySceneHud.cpp
+void build_career_levels(Build& b, engine::Object& parent);  // PlaySceneLevels.cpp
+void build_open_world(Build& b, engine::Object& parent);     // PlaySceneMissions.cpp
+void build_gifts(Build& b, engine::Object& parent);          // PlaySceneMissions.cpp
+void register_mission_templates(engine::Engine& e);          // PlaySceneMissions.cpp
 
 // A visible primitive: a child object with a mesh, placed in its parent's frame.
 engine::Object& shape(engine::Engine& e, engine::Object& parent, const std::string& name, engine::Shape s,
@@ -89,7 +111,8 @@ struct HealthBar {
   engine::ui::Slider& slider;
   engine::ui::Text& text;
 };
-HealthBar health_bar(engine::Engine& e, engine::Object& car, const std::string& slider_name, const std::string& text_name);
+HealthBar health_bar(engine::Engine& e, engine::Object& car, const std::string& slider_name,
+                     const std::string& text_name);
 
 // A criminal's car tagged "EnemyCar": a body as its mission names it (look.size is the
 // collider), a vehicle controller and an AI driver that cruises the looped lane points at `kmh`,

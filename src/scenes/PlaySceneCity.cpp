@@ -35,7 +35,7 @@ using engine::city_hash;
 using engine::MeshData;
 
 constexpr float lot = c::spacing - c::road_width - 2.f * c::pavement;  // 58 m inside the pavements
-constexpr float slab = c::spacing - c::road_width;                       // 64 m with them
+constexpr float slab = c::spacing - c::road_width;                     // 64 m with them
 
 // Blocks each way in a district's mesh, and how near its middle the camera must be for its
 // detail (shops, awnings, cornices, parapets, roof plant, furniture): beyond, the far copy of
@@ -88,9 +88,7 @@ void road_piece(engine::Engine& e, Object& parent, const std::string& name, glm:
 }
 
 // Towers rise toward the middle of the city.
-float centrality(int bi, int bj) {
-  return 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f;
-}
+float centrality(int bi, int bj) { return 1.f - std::max(std::abs(float(bi) - 4.f), std::abs(float(bj) - 4.f)) / 4.f; }
 
 bool is_park(int bi, int bj) {
   for (auto p : c::parks())
@@ -108,16 +106,17 @@ void pavement(mdl::SlotMesh& m, glm::vec3 at, bool coarse, bool built) {
     m.occlude(first, [=](glm::vec3 p, glm::vec3) { return mdl::contact_shade(p.y, h, 0.75f); });
   };
   if (coarse) {  // far away one flat colour: the slabs' pattern would cost 72 triangles
-    m.quad_facing(mdl::stone, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
-                  at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f});
+    m.quad_facing(mdl::stone, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half),
+                  at + glm::vec3(half, h, half), at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f});
     kerb();
     return;
   }
   // The paving's tile is 12 m of 3 m slabs: its corners inside the slab's edge are under the
   // buildings or in the alleys between them.
   const std::size_t first = m.vertex_count();
-  m.quad_facing(mdl::pavement, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half), at + glm::vec3(half, h, half),
-                at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f}, glm::vec2(-half, -half) / 12.f, glm::vec2(half, half) / 12.f);
+  m.quad_facing(mdl::pavement, at + glm::vec3(-half, h, -half), at + glm::vec3(half, h, -half),
+                at + glm::vec3(half, h, half), at + glm::vec3(-half, h, half), {0.f, 1.f, 0.f},
+                glm::vec2(-half, -half) / 12.f, glm::vec2(half, half) / 12.f);
   if (built)
     m.occlude(first, [=](glm::vec3 p, glm::vec3) {
       const glm::vec3 d = glm::abs(p - at);
@@ -226,7 +225,8 @@ void furniture(mdl::SlotMesh& m, glm::vec3 block, std::uint32_t h, std::vector<P
       m.append_part(metal, bench, mdl::bench_metal, t);
       m.append(bin, litter, glm::translate(t, glm::vec3(1.6f, 0.f, 0.f)));
     }
-    if (hs % 5u == 2u) signs.push_back({block + d * kerb + a * 24.f + glm::vec3(0.f, 0.15f, 0.f), std::atan2(d.x, d.z)});
+    if (hs % 5u == 2u)
+      signs.push_back({block + d * kerb + a * 24.f + glm::vec3(0.f, 0.15f, 0.f), std::atan2(d.x, d.z)});
   }
 }
 
@@ -253,7 +253,8 @@ void park_trees(engine::Engine& e, Object& block, const std::string& name, std::
     crown.transform.set_local_scale(glm::vec3(tall / 10.f));
     crown.transform.set_local_euler_angles({0.f, float(city_hash(h, k + 40) % 360u), 0.f});
     crown.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.40f, 0.30f, 0.22f, 1.f}),
-                                                                         slot({0.22f, 0.44f + 0.05f * float(k % 3), 0.20f, 1.f})});  // a green each
+                                                                        slot({0.22f, 0.44f + 0.05f * float(k % 3),
+                                                                              0.20f, 1.f})});  // a green each
     crown.add<engine::ThinProp>(engine::ThinProp::box_of(mesh->level(0)));
   }
 }
@@ -265,8 +266,8 @@ constexpr float thin_reach = near_look;
 
 engine::Material atlas_tinted(glm::vec3 tint) { return slot(glm::vec4(tint, 1.f), "city_atlas"); }
 
-void thin_prop(engine::Engine& e, Object& parent, const std::string& name, const std::shared_ptr<const engine::MeshAsset>& mesh,
-               const Placed& p, glm::vec3 tint) {
+void thin_prop(engine::Engine& e, Object& parent, const std::string& name,
+               const std::shared_ptr<const engine::MeshAsset>& mesh, const Placed& p, glm::vec3 tint) {
   Object& o = e.create(name, &parent);
   o.transform.set_local_position(p.at);
   o.transform.set_local_rotation(glm::angleAxis(p.yaw, glm::vec3(0.f, 1.f, 0.f)));
@@ -313,7 +314,8 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj, TimeOfDay*
   const std::string name = "City District " + std::to_string(di) + " " + std::to_string(dj);
   Object& o = e.create(name, &parent);
   o.transform.set_local_position(origin);
-  auto& mr = o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(), near_look),
+  auto& mr = o.add<engine::MeshRenderer>(engine::MeshAsset::make(name, make(false).finish(), make(true).finish(),
+                                                                 near_look),
                                          std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
   if (time) {
     // At dusk the same atlas with a share of its rooms and shops lit: no draw more.
@@ -334,7 +336,8 @@ void district_look(engine::Engine& e, Object& parent, int di, int dj, TimeOfDay*
     return engine::MeshAsset::make("street sign", m.finish());
   });
   // The white swatch tinted to the district's awnings: one draw for every colour.
-  const glm::vec3 awning_tint = atlas_colour(AtlasPiece::awning, int((look >> 12) % 4u)) / atlas_colour(AtlasPiece::white);
+  const glm::vec3 awning_tint = atlas_colour(AtlasPiece::awning, int((look >> 12) % 4u)) /
+                                atlas_colour(AtlasPiece::white);
   for (std::size_t k = 0; k < awnings.size(); ++k)
     thin_prop(e, o, name + " Awning " + std::to_string(k), awning_mesh, awnings[k], awning_tint);
   for (std::size_t k = 0; k < signs.size(); ++k)
@@ -352,7 +355,8 @@ void lamp(engine::Engine& e, Object& parent, int i, int j, bool lit, TimeOfDay* 
     return mdl::street_lamp_mesh({atlas_region(AtlasPiece::metal), atlas_region(AtlasPiece::lamp)});
   });
   Object& body = e.create(name + " Pole", &o);
-  auto& mr = body.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
+  auto& mr = body.add<engine::MeshRenderer>(mesh,
+                                            std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
   mr.cast_shadow = true;
   body.add<engine::ThinProp>(engine::ThinProp::box_of(mesh->level(0)));
   if (lit) {
@@ -433,8 +437,10 @@ void build_city(Build& b, Object& map) {
   const float end = c::half_city;
   for (int i = 0; i < c::lines; ++i) {
     const float x = c::line(i);
-    road_piece(e, roads, "Road North-South " + std::to_string(i), {x, 0, -end}, {x, 0, end}, c::road_width, "play_road", 0.02f);
-    road_piece(e, roads, "Road East-West " + std::to_string(i), {-end, 0, x}, {end, 0, x}, c::road_width, "play_road", 0.025f);
+    road_piece(e, roads, "Road North-South " + std::to_string(i), {x, 0, -end}, {x, 0, end}, c::road_width, "play_road",
+               0.02f);
+    road_piece(e, roads, "Road East-West " + std::to_string(i), {-end, 0, x}, {end, 0, x}, c::road_width, "play_road",
+               0.025f);
   }
   // The ring highway and its connectors.
   const auto& g = c::RoadGraph::get();

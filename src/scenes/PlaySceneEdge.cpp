@@ -33,8 +33,8 @@ float smoothstep(float a, float b, float x) {
 
 void barriers(engine::Engine& e, Object& map) {
   enum { concrete = 0, wall, parts };
-  const std::vector<glm::vec2> wall_profile{{0.25f, 0.f}, {0.25f, 0.95f}, {0.18f, 1.05f}, {-0.18f, 1.05f}, {-0.25f, 0.95f},
-                                            {-0.25f, 0.f}};
+  const std::vector<glm::vec2> wall_profile{{0.25f, 0.f},    {0.25f, 0.95f},  {0.18f, 1.05f},
+                                            {-0.18f, 1.05f}, {-0.25f, 0.95f}, {-0.25f, 0.f}};
   mdl::SlotMesh m(parts);
   Object& root = e.create("City Barriers", &map);
   int n = 0;
@@ -57,7 +57,8 @@ void barriers(engine::Engine& e, Object& map) {
         const glm::vec3 a = p + (q - p) * (float(i) / float(pieces)), z = p + (q - p) * (float(i + 1) / float(pieces));
         place(o, (a + z) * 0.5f, c::heading(p, q));
         // Taller than it looks, so no car rides over it.
-        o.add<engine::BoxCollider>(glm::vec3(b.wall ? 0.5f : 0.6f, 1.6f, len / float(pieces) + 0.6f), glm::vec3(0.f, 0.8f, 0.f));
+        o.add<engine::BoxCollider>(glm::vec3(b.wall ? 0.5f : 0.6f, 1.6f, len / float(pieces) + 0.6f),
+                                   glm::vec3(0.f, 0.8f, 0.f));
       }
     }
   }
@@ -79,7 +80,8 @@ void land(engine::Engine& e, Object& map) {
   };
   plan.height = [sea](glm::vec3 p, glm::vec3 n, float out, float along) {
     const float rise = 1.f - std::exp(-std::max(out - 25.f, 0.f) / 230.f);
-    const float amp = 60.f + 70.f * (0.5f + 0.5f * std::sin(along / 530.f + 1.1f)) * (0.7f + 0.3f * std::sin(along / 170.f + 0.4f));
+    const float amp = 60.f + 70.f * (0.5f + 0.5f * std::sin(along / 530.f + 1.1f)) *
+                                 (0.7f + 0.3f * std::sin(along / 170.f + 0.4f));
     const float hill = rise * (amp + 9.f * std::sin(along / 61.f + out / 90.f));
     const float shore = out < 18.f ? 0.25f : out < 22.f ? 0.25f - (out - 18.f) * 1.4f : -6.f;
     const float f = sea(p, n);
@@ -102,8 +104,8 @@ void land(engine::Engine& e, Object& map) {
     mr.cast_shadow = false;
   }
   // The sea, from the foot of the sea wall to the horizon.
-  Object& water = shape(e, map, "City Sea", engine::Shape::plane, {0.f, c::sea_level, -z - 1220.f}, {6000.f, 1.f, 2400.f},
-                        {0.16f, 0.36f, 0.46f, 1.f});
+  Object& water = shape(e, map, "City Sea", engine::Shape::plane, {0.f, c::sea_level, -z - 1220.f},
+                        {6000.f, 1.f, 2400.f}, {0.16f, 0.36f, 0.46f, 1.f});
   auto* wm = water.get<engine::MeshRenderer>();
   wm->material().gloss = 0.7f;
   wm->cast_shadow = false;
@@ -159,7 +161,8 @@ void fields(engine::Engine& e, Object& map) {
       place(tree, p, float(ht % 360u));
       tree.transform.set_local_scale(glm::vec3(float(tall) / 10.f));
       tree.add<engine::MeshRenderer>(mesh, std::vector<engine::Material>{slot({0.38f, 0.29f, 0.21f, 1.f}),
-                                                                          slot({0.20f, 0.40f + 0.06f * float(seed), 0.19f, 1.f})});
+                                                                         slot({0.20f, 0.40f + 0.06f * float(seed),
+                                                                               0.19f, 1.f})});
     }
   }
 }

@@ -87,11 +87,11 @@ void build_hud_helpers(engine::Engine& e, engine::ui::LayoutLoader& screen, Game
 
   // Each control, by its node, and the prefix of its icon and glow.
   const std::pair<const char*, const char*> controls[] = {
-      {"vehicleButton[0]", "Gas"},     {"vehicleButton[1]", "Brake"},  {"vehicleButton[2]", "Steer Left"},
+      {"vehicleButton[0]", "Gas"},         {"vehicleButton[1]", "Brake"},     {"vehicleButton[2]", "Steer Left"},
       {"vehicleButton[3]", "Steer Right"}, {"vehicleButton[4]", "Handbrake"}, {"vehicleButton[5]", "Repair"},
-      {"vehicleButton[6]", "Reload"},  {"vehicleButton[7]", "Horn"},   {"PCSirenBtn", "Siren"},
-      {"personButton[1]", "Walk"},     {"personButton[2]", "Back"},    {"personButton[3]", "Right"},
-      {"personButton[4]", "Left"},     {"Put Back Button", "Put Back"}, {"Pause Button", "Pause"}};
+      {"vehicleButton[6]", "Reload"},      {"vehicleButton[7]", "Horn"},      {"PCSirenBtn", "Siren"},
+      {"personButton[1]", "Walk"},         {"personButton[2]", "Back"},       {"personButton[3]", "Right"},
+      {"personButton[4]", "Left"},         {"Put Back Button", "Put Back"},   {"Pause Button", "Pause"}};
   for (const auto& [node, name] : controls) {
     auto& press = screen.object(node).add<HudPressAnimation>();
     const std::string icon = std::string(name) + " Icon";
@@ -148,7 +148,8 @@ void build_hud(Build& b) {
   // enabled so that free roam (whose hand-over leaves it as it is) can be driven too.
   gm.HudCameraCanvas = obj(screen.object("HudCameraCanvas"));
   for (int k = 0; k <= 4; ++k) gm.personButton.push_back(obj(screen.object("personButton[" + std::to_string(k) + "]")));
-  for (int k = 0; k <= 8; ++k) gm.vehicleButton.push_back(obj(screen.object("vehicleButton[" + std::to_string(k) + "]")));
+  for (int k = 0; k <= 8; ++k)
+    gm.vehicleButton.push_back(obj(screen.object("vehicleButton[" + std::to_string(k) + "]")));
   panel.abs_on = obj(screen.object("abs_on"));
   panel.abs_off = obj(screen.object("abs_off"));
   panel.tcs_on = obj(screen.object("tcs_on"));

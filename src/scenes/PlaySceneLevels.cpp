@@ -135,8 +135,8 @@ void build_career_levels(Build& b, Object& parent) {
     Object& level = e.create("PCGameLevel" + idx, &parent);
     level.add_alias("Career Level " + std::to_string(l + 1));
     const std::string car_name = "Criminal Car " + std::to_string(l + 1);
-    Object& car = criminal_car(e, level, car_name, criminal_look(int(l) + 1), c::lane_points(L.loop, c::lane_offset, true), L.start_index,
-                               L.flee_kmh, &b);
+    Object& car = criminal_car(e, level, car_name, criminal_look(int(l) + 1),
+                               c::lane_points(L.loop, c::lane_offset, true), L.start_index, L.flee_kmh, &b);
     HealthBar hb = health_bar(e, car, "Slider" + idx, "SliderValueText" + idx);
     Object& damage = wreck(e, car, "PCLevelEndCarDamage" + idx);
     burnt_when_wrecked(car, damage);

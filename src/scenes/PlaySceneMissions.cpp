@@ -35,8 +35,8 @@ void checkpoint(engine::Engine& e, Object& parent, const std::string& name, glm:
   place(cp, at, yaw);
   auto& box = cp.add<engine::BoxCollider>(glm::vec3(c::road_width, 6.f, 3.f), glm::vec3(0.f, 3.f, 0.f));
   box.is_trigger = true;
-  Object& ring = shape(e, cp, name + " Ring", Shape::torus, {0.f, 5.5f, 0.f}, {17.f, 17.f, 17.f}, {0.2f, 0.9f, 1.f, 0.9f},
-                       {90.f, 0.f, 0.f});
+  Object& ring = shape(e, cp, name + " Ring", Shape::torus, {0.f, 5.5f, 0.f}, {17.f, 17.f, 17.f},
+                       {0.2f, 0.9f, 1.f, 0.9f}, {90.f, 0.f, 0.f});
   auto& mr = *ring.get<engine::MeshRenderer>();
   mr.material().emission = {0.2f, 1.2f, 1.5f};
   mr.cast_shadow = false;
@@ -50,7 +50,8 @@ void end_point(engine::Engine& e, Object& parent, const std::string& name, glm::
   auto& box = ep.add<engine::BoxCollider>(glm::vec3(c::road_width, 6.f, 10.f), glm::vec3(0.f, 3.f, 0.f));
   box.is_trigger = true;
   ep.add<engine::minimap::MapMarker>(gold, 30.f);
-  Object& beacon = shape(e, ep, name + " Beacon", Shape::cylinder, {0.f, 60.f, 0.f}, {3.f, 120.f, 3.f}, {1.f, 0.85f, 0.3f, 0.35f});
+  Object& beacon = shape(e, ep, name + " Beacon", Shape::cylinder, {0.f, 60.f, 0.f}, {3.f, 120.f, 3.f},
+                         {1.f, 0.85f, 0.3f, 0.35f});
   beacon.get<engine::MeshRenderer>()->material().emission = {1.5f, 1.2f, 0.4f};
   beacon.get<engine::MeshRenderer>()->cast_shadow = false;
   Object& pad = shape(e, ep, name + " Pad", Shape::cylinder, {0.f, 0.05f, 0.f}, {10.f, 0.1f, 10.f}, gold);
@@ -80,7 +81,8 @@ void props(engine::Engine& e, Object& m, int n) {
   const glm::vec3 at = mi.end_point;
   switch (n) {
     case 2: {
-      Object& sign = shape(e, m, name + " Bank Sign", Shape::box, at + glm::vec3(-14.f, 9.f, 0.f), {1.f, 3.f, 14.f}, gold);
+      Object& sign = shape(e, m, name + " Bank Sign", Shape::box, at + glm::vec3(-14.f, 9.f, 0.f), {1.f, 3.f, 14.f},
+                           gold);
       sign.get<engine::MeshRenderer>()->material().emission = {0.5f, 0.35f, 0.05f};
       Object& van = e.create(name + " Getaway Van", &m);
       place(van, at + glm::vec3(-5.f, 0.f, 8.f), 0.f);
@@ -93,7 +95,10 @@ void props(engine::Engine& e, Object& m, int n) {
       for (int k = 0; k < 2; ++k) {
         Object& wreck = e.create(name + " Crashed Car " + std::to_string(k), &m);
         place(wreck, at + glm::vec3(k ? 5.f : -5.f, 0.f, 12.f + 2.f * float(k)), k ? 200.f : 30.f);
-        CarLook look{k ? Body::hatchback : Body::saloon, k ? glm::vec4(0.2f, 0.3f, 0.7f, 1.f) : red, red, {1.9f, 0.9f, 4.5f}};
+        CarLook look{k ? Body::hatchback : Body::saloon,
+                     k ? glm::vec4(0.2f, 0.3f, 0.7f, 1.f) : red,
+                     red,
+                     {1.9f, 0.9f, 4.5f}};
         look.livery = false;
         car_body(e, wreck, name + " Crashed Car " + std::to_string(k), look, parked_frame(look.size));
       }
@@ -103,17 +108,20 @@ void props(engine::Engine& e, Object& m, int n) {
       station.transform.set_local_position(at + glm::vec3(0.f, 0.f, 18.f));
       shape(e, station, name + " Canopy", Shape::box, {0.f, 5.f, 0.f}, {18.f, 0.6f, 10.f}, {0.9f, 0.9f, 0.9f, 1.f});
       for (int k = 0; k < 4; ++k)
-        shape(e, station, name + " Pillar " + std::to_string(k), Shape::cylinder, {k % 2 ? 8.f : -8.f, 2.5f, k / 2 ? 4.f : -4.f},
-              {0.5f, 5.f, 0.5f}, {0.8f, 0.1f, 0.1f, 1.f});
+        shape(e, station, name + " Pillar " + std::to_string(k), Shape::cylinder,
+              {k % 2 ? 8.f : -8.f, 2.5f, k / 2 ? 4.f : -4.f}, {0.5f, 5.f, 0.5f}, {0.8f, 0.1f, 0.1f, 1.f});
       for (int k = 0; k < 2; ++k)
-        shape(e, station, name + " Pump " + std::to_string(k), Shape::box, {k ? 3.f : -3.f, 0.9f, 0.f}, {0.8f, 1.8f, 0.6f}, red);
+        shape(e, station, name + " Pump " + std::to_string(k), Shape::box, {k ? 3.f : -3.f, 0.9f, 0.f},
+              {0.8f, 1.8f, 0.6f}, red);
       break;
     }
     case 9: {
       Object& woman = e.create(name + " Old Woman", &m);
       woman.transform.set_local_position(at + glm::vec3(9.f, 0.f, 4.f));
-      shape(e, woman, name + " Old Woman Body", Shape::cylinder, {0.f, 0.7f, 0.f}, {0.5f, 1.4f, 0.5f}, {0.6f, 0.3f, 0.5f, 1.f});
-      shape(e, woman, name + " Old Woman Head", Shape::sphere, {0.f, 1.6f, 0.f}, glm::vec3(0.3f), {0.85f, 0.7f, 0.6f, 1.f});
+      shape(e, woman, name + " Old Woman Body", Shape::cylinder, {0.f, 0.7f, 0.f}, {0.5f, 1.4f, 0.5f},
+            {0.6f, 0.3f, 0.5f, 1.f});
+      shape(e, woman, name + " Old Woman Head", Shape::sphere, {0.f, 1.6f, 0.f}, glm::vec3(0.3f),
+            {0.85f, 0.7f, 0.6f, 1.f});
       break;
     }
     case 3:
@@ -142,8 +150,8 @@ Object& mission_copy(engine::Engine& e, int n) {
   if (mi.has_end_point) end_point(e, go, "Mission " + std::to_string(n) + " End Point", mi.end_point);
   if (!mi.criminal_loop.empty()) {
     const CarLook look{Body::coupe, {0.55f, 0.15f, 0.60f, 1.f}, {0.95f, 0.85f, 0.2f, 1.f}, {1.9f, 0.9f, 4.6f}};
-    Object& car = criminal_car(e, go, "Mission " + std::to_string(n) + " Drugged Driver",
-                               look, c::lane_points(mi.criminal_loop, c::lane_offset, true), 0, mi.criminal_kmh);
+    Object& car = criminal_car(e, go, "Mission " + std::to_string(n) + " Drugged Driver", look,
+                               c::lane_points(mi.criminal_loop, c::lane_offset, true), 0, mi.criminal_kmh);
     HealthBar hb = health_bar(e, car, "OpenWorldMissonSlider", "OpenWorldMissonSliderText");
     auto& data = car.add<SliderData>();
     data.OpenWorldMissonSlider = engine::Ref<engine::ui::Slider>(hb.slider);

@@ -74,7 +74,8 @@ engine::MeshData near_mesh(const CarLook& look) {
   for (std::size_t p = 0; p < body.parts.size() && p < mdl::body_slots; ++p) m.append_part(p, body, p, glm::mat4(1.f));
   const engine::MeshData wheel = mdl::build_wheel({f.wheel_radius, 0.26f, 5}, true);
   for (int k = 0; k < 4; ++k) {
-    const glm::vec3 at{(k % 2 ? 1.f : -1.f) * f.track_half_width, f.ground + f.wheel_radius, k < 2 ? f.front_axle : f.rear_axle};
+    const glm::vec3 at{(k % 2 ? 1.f : -1.f) * f.track_half_width, f.ground + f.wheel_radius,
+                       k < 2 ? f.front_axle : f.rear_axle};
     const glm::mat4 t = glm::translate(glm::mat4(1.f), at);
     m.append_part(tyre_slot, wheel, mdl::tyre, t);
     m.append_part(rim_slot, wheel, mdl::rim, t);
@@ -124,8 +125,8 @@ engine::MeshData far_mesh(const CarLook& look) {
   const float lamp_lo = low + 0.22f, lamp_hi = std::max(s.nose_height - 0.08f, lamp_lo + 0.1f);
   for (float sx : {-1.f, 1.f}) {
     const float x0 = sx * (hw - 0.12f), x1 = sx * (hw - 0.45f);
-    m.quad_facing(mdl::head_lights, {x0, lamp_lo, front + 0.01f}, {x1, lamp_lo, front + 0.01f}, {x1, lamp_hi, front + 0.01f},
-                  {x0, lamp_hi, front + 0.01f}, {0.f, 0.f, 1.f});
+    m.quad_facing(mdl::head_lights, {x0, lamp_lo, front + 0.01f}, {x1, lamp_lo, front + 0.01f},
+                  {x1, lamp_hi, front + 0.01f}, {x0, lamp_hi, front + 0.01f}, {0.f, 0.f, 1.f});
     const float t_hi = std::max(s.tail_height - 0.08f, lamp_lo + 0.1f);
     m.quad_facing(mdl::tail_lights, {x0, lamp_lo, back - 0.01f}, {x1, lamp_lo, back - 0.01f}, {x1, t_hi, back - 0.01f},
                   {x0, t_hi, back - 0.01f}, {0.f, 0.f, -1.f});

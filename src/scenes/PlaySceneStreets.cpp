@@ -56,7 +56,8 @@ void traffic_lights(engine::Engine& e, Object& parent) {
                                           atlas_region(AtlasPiece::signal_amber_off),
                                           atlas_region(green ? AtlasPiece::signal_green : AtlasPiece::signal_green_off)});
         });
-        Object& o = e.create("Traffic Light " + std::to_string(i) + " " + std::to_string(j) + (green ? " N" : " E"), &parent);
+        Object& o = e.create("Traffic Light " + std::to_string(i) + " " + std::to_string(j) + (green ? " N" : " E"),
+                             &parent);
         place(o, at, c::heading({0.f, 0.f, 0.f}, -d));
         o.add<engine::MeshRenderer>(lights, std::vector<engine::Material>{slot({1.f, 1.f, 1.f, 1.f}, "city_atlas")});
       }
@@ -71,8 +72,8 @@ void road_marks(engine::Engine& e, Object& parent) {
   for (int j = 0; j < c::lines; ++j)
     for (int i = 0; i < c::lines; ++i) {
       const glm::vec3 centre{c::line(i), y, c::line(j)};
-      for (const glm::vec3 d : {glm::vec3(1.f, 0.f, 0.f), glm::vec3(-1.f, 0.f, 0.f), glm::vec3(0.f, 0.f, 1.f),
-                                glm::vec3(0.f, 0.f, -1.f)}) {
+      for (const glm::vec3 d :
+           {glm::vec3(1.f, 0.f, 0.f), glm::vec3(-1.f, 0.f, 0.f), glm::vec3(0.f, 0.f, 1.f), glm::vec3(0.f, 0.f, -1.f)}) {
         if (!road_runs(i, j, d)) continue;
         const glm::vec3 r = right_of(d) * (half - 0.5f);
         const glm::vec3 a = centre + d * (half + 1.f), b = centre + d * (half + 4.f);
@@ -81,8 +82,8 @@ void road_marks(engine::Engine& e, Object& parent) {
         m.quad_facing(zebra, a - r, a + r, b + r, b - r, {0.f, 1.f, 0.f}, {0.f, 0.f}, {u, 1.f});
         // A cover in the lane a third of the way to the next crossing.
         const glm::vec3 p = centre + d * (c::spacing * 0.33f) + right_of(d) * c::lane_offset * 0.6f;
-        m.quad_facing(cover, p + glm::vec3(-0.4f, 0.f, -0.4f), p + glm::vec3(0.4f, 0.f, -0.4f), p + glm::vec3(0.4f, 0.f, 0.4f),
-                      p + glm::vec3(-0.4f, 0.f, 0.4f), {0.f, 1.f, 0.f});
+        m.quad_facing(cover, p + glm::vec3(-0.4f, 0.f, -0.4f), p + glm::vec3(0.4f, 0.f, -0.4f),
+                      p + glm::vec3(0.4f, 0.f, 0.4f), p + glm::vec3(-0.4f, 0.f, 0.4f), {0.f, 1.f, 0.f});
       }
     }
   Object& o = e.create("City Road Marks", &parent);
@@ -98,7 +99,8 @@ void furniture(engine::Engine& e, Object& parent) {
   const float kerb = c::spacing * 0.5f - c::road_width * 0.5f - 0.9f;  // from the block's centre
   for (const c::BusStop& bs : c::bus_stops()) {
     const glm::vec3 centre{c::block_centre(bs.bi), 0.15f, c::block_centre(bs.bj)};
-    const std::string side = "Block " + std::to_string(bs.bi) + " " + std::to_string(bs.bj) + " Side " + std::to_string(bs.side);
+    const std::string side = "Block " + std::to_string(bs.bi) + " " + std::to_string(bs.bj) + " Side " +
+                             std::to_string(bs.side);
     const glm::vec3 d = c::block_sides[std::size_t(bs.side) % 4], a = right_of(d);
     std::vector<engine::Material> stop(mdl::stop_slots);
     stop[mdl::stop_frame] = slot({0.25f, 0.27f, 0.30f, 1.f}, "", 0.3f);

@@ -121,7 +121,8 @@ void build_traffic(Build& b, Object& traffic) {
       // Each car is placed a little further round the loop than the one before: that one is
       // the car it follows.
       if (on_loop.size() > 1)
-        for (std::size_t k = 0; k < on_loop.size(); ++k) on_loop[k]->leader = engine::Ref<Object>(on_loop[(k + 1) % on_loop.size()]->object());
+        for (std::size_t k = 0; k < on_loop.size(); ++k)
+          on_loop[k]->leader = engine::Ref<Object>(on_loop[(k + 1) % on_loop.size()]->object());
     }
   }
 
@@ -145,11 +146,17 @@ void build_traffic(Build& b, Object& traffic) {
     f.path = path;
     f.reachDistance = 1.f;
     // Each in clothes of their own: a shirt, trousers or jeans, skin and hair from short lists.
-    static const glm::vec4 trousers[] = {{0.20f, 0.22f, 0.32f, 1.f}, {0.16f, 0.24f, 0.42f, 1.f}, {0.30f, 0.27f, 0.22f, 1.f},
+    static const glm::vec4 trousers[] = {{0.20f, 0.22f, 0.32f, 1.f},
+                                         {0.16f, 0.24f, 0.42f, 1.f},
+                                         {0.30f, 0.27f, 0.22f, 1.f},
                                          {0.12f, 0.12f, 0.13f, 1.f}};
-    static const glm::vec4 skins[] = {{0.90f, 0.74f, 0.62f, 1.f}, {0.76f, 0.56f, 0.42f, 1.f}, {0.52f, 0.36f, 0.25f, 1.f},
+    static const glm::vec4 skins[] = {{0.90f, 0.74f, 0.62f, 1.f},
+                                      {0.76f, 0.56f, 0.42f, 1.f},
+                                      {0.52f, 0.36f, 0.25f, 1.f},
                                       {0.95f, 0.80f, 0.70f, 1.f}};
-    static const glm::vec4 hairs[] = {{0.14f, 0.10f, 0.07f, 1.f}, {0.05f, 0.05f, 0.05f, 1.f}, {0.55f, 0.40f, 0.22f, 1.f},
+    static const glm::vec4 hairs[] = {{0.14f, 0.10f, 0.07f, 1.f},
+                                      {0.05f, 0.05f, 0.05f, 1.f},
+                                      {0.55f, 0.40f, 0.22f, 1.f},
                                       {0.62f, 0.60f, 0.58f, 1.f}};
     FigureLook look;
     look.clothes = civilian_colours[(p * 3) % 8];

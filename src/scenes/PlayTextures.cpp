@@ -114,12 +114,13 @@ void window(Facade& c, int x0, int y0, int x1, int y1, std::uint32_t h, RGBA fra
   c.up(x0, y0, x1, y1, frame);
   for (int y = y0 + 1; y < y1 - 1; ++y) {
     const int t = (y - y0) * 40 / std::max(y1 - y0, 1);
-    RGBA g = lit ? (dusk ? lit_room : RGBA{235, 200, 130, 255}) : RGBA{std::uint8_t(52 + t), std::uint8_t(66 + t), std::uint8_t(86 + t), 255};
+    RGBA g = lit ? (dusk ? lit_room : RGBA{235, 200, 130, 255})
+                 : RGBA{std::uint8_t(52 + t), std::uint8_t(66 + t), std::uint8_t(86 + t), 255};
     if (blind && y > y1 - 7) g = {200, 196, 184, 255};
     c.up(x0 + 1, y, x1 - 1, y + 1, g);
   }
-  c.up(x0 + 1, y1 - 4, x1 - 1, y1 - 1, {34, 38, 46, 255});  // the head's shadow
-  c.up(x0 + 1, y0 + 1, x0 + 3, y1 - 1, {40, 46, 56, 255});   // and the side's
+  c.up(x0 + 1, y1 - 4, x1 - 1, y1 - 1, {34, 38, 46, 255});        // the head's shadow
+  c.up(x0 + 1, y0 + 1, x0 + 3, y1 - 1, {40, 46, 56, 255});        // and the side's
   c.up((x0 + x1) / 2, y0 + 1, (x0 + x1) / 2 + 1, y1 - 4, frame);  // the mullion
 }
 
@@ -129,7 +130,9 @@ engine::TextureImage facade_render(bool dusk) {
   c.speckle(6, 1);
   for (int f = 0; f < 8; ++f) {
     c.up(0, f * 32, 256, f * 32 + 2, {214, 210, 202, 255});  // the floor's string course
-    for (int b = 0; b < 8; ++b) window(c, b * 32 + 8, f * 32 + 9, b * 32 + 24, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 5), {226, 226, 222, 255}, dusk);
+    for (int b = 0; b < 8; ++b)
+      window(c, b * 32 + 8, f * 32 + 9, b * 32 + 24, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 5),
+             {226, 226, 222, 255}, dusk);
   }
   return c.img;
 }
@@ -145,7 +148,8 @@ engine::TextureImage facade_brick(bool dusk) {
   c.speckle(10, 2);
   for (int f = 0; f < 8; ++f)
     for (int b = 0; b < 8; ++b) {
-      window(c, b * 32 + 9, f * 32 + 7, b * 32 + 23, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 9), {240, 238, 232, 255}, dusk);
+      window(c, b * 32 + 9, f * 32 + 7, b * 32 + 23, f * 32 + 27, noise(std::uint32_t(b), std::uint32_t(f), 9),
+             {240, 238, 232, 255}, dusk);
       c.up(b * 32 + 7, f * 32 + 27, b * 32 + 25, f * 32 + 30, {220, 212, 196, 255});
     }
   return c.img;
@@ -162,7 +166,8 @@ engine::TextureImage facade_glass(bool dusk) {
         c.up(b * 32, f * 32 + y, b * 32 + 32, f * 32 + y + 1,
              {std::uint8_t(70 + t), std::uint8_t(100 + t), std::uint8_t(122 + t), 255});
       }
-      if (h % (dusk ? 4u : 11u) == 0u) c.up(b * 32 + 2, f * 32 + 10, b * 32 + 30, f * 32 + 30, dusk ? RGBA{250, 224, 170, 0} : RGBA{226, 206, 150, 255});
+      if (h % (dusk ? 4u : 11u) == 0u)
+        c.up(b * 32 + 2, f * 32 + 10, b * 32 + 30, f * 32 + 30, dusk ? RGBA{250, 224, 170, 0} : RGBA{226, 206, 150, 255});
       c.up(b * 32, f * 32, b * 32 + 32, f * 32 + 8, {58, 66, 76, 255});
       c.up(b * 32, f * 32, b * 32 + 2, f * 32 + 32, {150, 156, 162, 255});
     }
@@ -184,10 +189,10 @@ engine::TextureImage shopfronts(bool dusk) {
            shade(signs[(s + k) % 4], 30));
     c.up(x0 + 48, 5, x0 + 60, 34, {70, 76, 84, 255});  // the door
     c.up(x0 + 50, 8, x0 + 58, 31, {110, 128, 146, 255});
-    c.up(x0 + 3, 20, x0 + 46, 21, {90, 90, 90, 255});   // the transom
+    c.up(x0 + 3, 20, x0 + 46, 21, {90, 90, 90, 255});  // the transom
     c.up(x0, 36, x0 + 64, 48, signs[s]);
     for (int k = 0; k < 5; ++k) c.up(x0 + 12 + k * 8, 40, x0 + 17 + k * 8, 45, {248, 244, 232, 255});  // lettering
-    c.up(x0, 0, x0 + 3, 48, {200, 196, 186, 255});  // pilasters
+    c.up(x0, 0, x0 + 3, 48, {200, 196, 186, 255});                                                     // pilasters
     c.up(x0 + 61, 0, x0 + 64, 48, {200, 196, 186, 255});
   }
   return c.img;
@@ -238,24 +243,24 @@ const glm::vec3 brick_tints[2] = {{1.f, 1.f, 1.f}, {0.84f, 0.80f, 0.78f}};
 const glm::vec3 glass_tints[2] = {{0.95f, 1.f, 1.05f}, {1.05f, 0.95f, 0.85f}};
 // Flat colours, 16 px each, along the bottom of the last tile's cell.
 const RGBA swatches[] = {
-    {128, 128, 133, 255},  // roof
-    {199, 194, 184, 255},  // stone
-    {178, 41, 36, 255},    {31, 107, 77, 255}, {36, 71, 140, 255}, {217, 153, 38, 255},  // awnings
-    {82, 133, 69, 255},    // lawn
-    {140, 92, 51, 255},    // wood
-    {107, 112, 120, 255},  // metal
-    {31, 77, 46, 255},     // bin
-    {26, 77, 178, 255},    // sign, police blue
-    {217, 26, 31, 255},    // hospital red
-    {240, 240, 240, 255},  // white
-    {87, 122, 69, 255},    // grass
-    {128, 120, 107, 255},  // rock
-    {219, 204, 158, 255},  // sand
-    {26, 26, 28, 255},     // dark
-    {255, 244, 214, 255},  // a lamp's lens
-    {255, 72, 56, 255},    {64, 16, 14, 255},  // a signal's red, lit and not
-    {66, 48, 14, 255},     // its amber, not lit
-    {80, 255, 150, 255},   {14, 56, 30, 255},  // its green, lit and not
+    {128, 128, 133, 255},                                                               // roof
+    {199, 194, 184, 255},                                                               // stone
+    {178, 41, 36, 255},   {31, 107, 77, 255}, {36, 71, 140, 255}, {217, 153, 38, 255},  // awnings
+    {82, 133, 69, 255},                                                                 // lawn
+    {140, 92, 51, 255},                                                                 // wood
+    {107, 112, 120, 255},                                                               // metal
+    {31, 77, 46, 255},                                                                  // bin
+    {26, 77, 178, 255},                                                                 // sign, police blue
+    {217, 26, 31, 255},                                                                 // hospital red
+    {240, 240, 240, 255},                                                               // white
+    {87, 122, 69, 255},                                                                 // grass
+    {128, 120, 107, 255},                                                               // rock
+    {219, 204, 158, 255},                                                               // sand
+    {26, 26, 28, 255},                                                                  // dark
+    {255, 244, 214, 255},                                                               // a lamp's lens
+    {255, 72, 56, 255},   {64, 16, 14, 255},                                            // a signal's red, lit and not
+    {66, 48, 14, 255},                                                                  // its amber, not lit
+    {80, 255, 150, 255},  {14, 56, 30, 255},                                            // its green, lit and not
 };
 constexpr int swatch_px = 16;
 glm::ivec2 swatch_origin(int k) {
@@ -299,14 +304,16 @@ engine::modeller::AtlasRegion atlas_region(AtlasPiece piece, int variant) {
     case AtlasPiece::shopfront: return region(tile_origin(8), {256, 48}, true);
     default: break;
   }
-  const int k = std::clamp(int(piece) - int(AtlasPiece::roof) + (piece == AtlasPiece::awning ? std::clamp(variant, 0, 3) : 0) +
+  const int k = std::clamp(int(piece) - int(AtlasPiece::roof) +
+                               (piece == AtlasPiece::awning ? std::clamp(variant, 0, 3) : 0) +
                                (piece > AtlasPiece::awning ? 3 : 0),
                            0, int(std::size(swatches)) - 1);
   return region(swatch_origin(k), {swatch_px, swatch_px}, false);
 }
 
 glm::vec3 atlas_colour(AtlasPiece piece, int variant) {
-  const int k = std::clamp(int(piece) - int(AtlasPiece::roof) + (piece == AtlasPiece::awning ? std::clamp(variant, 0, 3) : 0) +
+  const int k = std::clamp(int(piece) - int(AtlasPiece::roof) +
+                               (piece == AtlasPiece::awning ? std::clamp(variant, 0, 3) : 0) +
                                (piece > AtlasPiece::awning ? 3 : 0),
                            0, int(std::size(swatches)) - 1);
   const RGBA& c = swatches[std::size_t(k)];

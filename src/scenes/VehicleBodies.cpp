@@ -35,11 +35,14 @@ const Proportions& proportions(Body b) {
       // SUV: tall, two boxes
       {4.9f, 1.80f, 0.26f, 0.90f, 1.10f, 1.14f, 1.66f, 1.55f, 0.28f, 1.30f, 0.70f, 2.0f, 0.30f, 0.10f, 0.12f, 0.08f},
       // muscle car: a long hood, a short deck with a spoiler
-      {4.9f, 1.34f, 0.15f, 0.70f, 0.90f, 0.92f, 0.96f, 0.92f, 0.30f, 1.65f, 0.72f, 1.15f, 0.72f, 0.20f, 0.17f, 0.08f, false, true},
+      {4.9f, 1.34f, 0.15f, 0.70f, 0.90f, 0.92f, 0.96f, 0.92f, 0.30f, 1.65f, 0.72f, 1.15f, 0.72f, 0.20f, 0.17f, 0.08f,
+       false, true},
       // sports car: low, the cabin set back
-      {4.5f, 1.24f, 0.13f, 0.56f, 0.78f, 0.86f, 0.90f, 0.88f, 0.40f, 1.40f, 0.85f, 0.85f, 0.85f, 0.18f, 0.20f, 0.14f, false, true},
+      {4.5f, 1.24f, 0.13f, 0.56f, 0.78f, 0.86f, 0.90f, 0.88f, 0.40f, 1.40f, 0.85f, 0.85f, 0.85f, 0.18f, 0.20f, 0.14f,
+       false, true},
       // supercar: lower still, a wedge
-      {4.6f, 1.14f, 0.12f, 0.50f, 0.72f, 0.80f, 0.86f, 0.84f, 0.45f, 1.50f, 0.95f, 0.70f, 0.95f, 0.15f, 0.22f, 0.16f, false, true},
+      {4.6f, 1.14f, 0.12f, 0.50f, 0.72f, 0.80f, 0.86f, 0.84f, 0.45f, 1.50f, 0.95f, 0.70f, 0.95f, 0.15f, 0.22f, 0.16f,
+       false, true},
       // hatchback: two boxes, short
       {4.2f, 1.50f, 0.16f, 0.74f, 0.94f, 0.98f, 1.34f, 1.20f, 0.30f, 1.12f, 0.82f, 1.35f, 0.48f, 0.10f, 0.14f, 0.10f},
       // coupe: a saloon's nose, a sloping back
@@ -56,8 +59,8 @@ const Proportions& proportions(Body b) {
 }
 
 const char* body_name(Body b) {
-  static const char* names[] = {"pickup", "van", "saloon", "suv", "muscle", "sports", "supercar", "hatchback", "coupe",
-                                "ambulance"};
+  static const char* names[] = {"pickup", "van",      "saloon",    "suv",   "muscle",
+                                "sports", "supercar", "hatchback", "coupe", "ambulance"};
   const std::size_t i = std::size_t(b);
   return i < std::size(names) ? names[i] : "saloon";
 }
@@ -145,14 +148,14 @@ const CarLook& criminal_look(int level) {
   // Colliders keep their sizes; the bodies follow the mission texts.
   static const CarLook looks[10] = {
       {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 1 the ambulance
-      {Body::saloon, {0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}},     // 2 the gangsters' car
-      {Body::coupe, {0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}},      // 3 "stop the car"
-      {Body::suv, {0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}},        // 4 leaving town
+      {Body::saloon, {0.10f, 0.10f, 0.10f, 1}, {0.30f, 0.30f, 0.30f, 1}, {1.9f, 0.9f, 4.8f}},  // 2 the gangsters' car
+      {Body::coupe, {0.80f, 0.12f, 0.12f, 1}, {0.20f, 0.20f, 0.20f, 1}, {1.9f, 0.8f, 4.5f}},   // 3 "stop the car"
+      {Body::suv, {0.15f, 0.45f, 0.20f, 1}, {0.90f, 0.90f, 0.90f, 1}, {1.9f, 1.0f, 4.7f}},     // 4 leaving town
       {Body::hatchback, {0.20f, 0.45f, 0.80f, 1}, {0.95f, 0.95f, 0.95f, 1}, {1.8f, 0.9f, 4.2f}},  // 5 the hijacked car
-      {Body::saloon, {0.35f, 0.18f, 0.42f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}},     // 6 the kidnappers' car
-      {Body::suv, {0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}},        // 7 the gangsters' SUV
-      {Body::van, {0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}},        // 8 the gold van
-      {Body::pickup, {0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}},     // 9 the hit-and-run pickup
+      {Body::saloon, {0.35f, 0.18f, 0.42f, 1}, {0.10f, 0.10f, 0.10f, 1}, {2.0f, 1.5f, 5.0f}},  // 6 the kidnappers' car
+      {Body::suv, {0.05f, 0.05f, 0.06f, 1}, {0.60f, 0.60f, 0.60f, 1}, {2.0f, 1.3f, 4.9f}},     // 7 the gangsters' SUV
+      {Body::van, {0.85f, 0.68f, 0.20f, 1}, {0.55f, 0.40f, 0.10f, 1}, {2.1f, 1.6f, 5.2f}},     // 8 the gold van
+      {Body::pickup, {0.45f, 0.30f, 0.18f, 1}, {0.80f, 0.80f, 0.75f, 1}, {2.0f, 1.1f, 5.1f}},  // 9 the hit-and-run pickup
       {Body::ambulance, {0.97f, 0.97f, 0.97f, 1}, {0.90f, 0.10f, 0.10f, 1}, {2.1f, 1.6f, 5.4f}},  // 10 the ambulance
   };
   if (level < 1 || level > 10) {
@@ -167,8 +170,8 @@ CarLook traffic_look(int n) {
       {0.75f, 0.15f, 0.12f, 1}, {0.15f, 0.35f, 0.70f, 1}, {0.92f, 0.92f, 0.90f, 1}, {0.20f, 0.20f, 0.22f, 1},
       {0.85f, 0.70f, 0.15f, 1}, {0.25f, 0.55f, 0.30f, 1}, {0.55f, 0.55f, 0.58f, 1}, {0.60f, 0.35f, 0.20f, 1},
   };
-  static const Body bodies[] = {Body::saloon, Body::hatchback, Body::suv, Body::saloon, Body::coupe, Body::hatchback,
-                                Body::pickup, Body::van};
+  static const Body bodies[] = {Body::saloon, Body::hatchback, Body::suv,    Body::saloon,
+                                Body::coupe,  Body::hatchback, Body::pickup, Body::van};
   const std::size_t k = std::size_t(n < 0 ? -n : n);
   CarLook l;
   l.body = bodies[k % std::size(bodies)];
@@ -201,7 +204,8 @@ DressedCar dress_car(engine::Engine& e, engine::Object& car, const std::string& 
   out.nose_z = outline.centre_z + outline.length * 0.5f;
   const float lamp_x = outline.width * 0.5f - 0.12f - std::min(0.42f, outline.width * 0.2f) * 0.5f;
   for (int k = 0; k < 2; ++k)
-    out.head_lamps[std::size_t(k)] = {(k ? 1.f : -1.f) * lamp_x, outline.ground + outline.nose_height - 0.12f, out.nose_z};
+    out.head_lamps[std::size_t(k)] = {(k ? 1.f : -1.f) * lamp_x, outline.ground + outline.nose_height - 0.12f,
+                                      out.nose_z};
 
   const float wr = f.wheel_radius;
   auto wheel = e.meshes().get_or_make("wheel " + std::to_string(wr), [&] {

@@ -53,10 +53,10 @@ CarLook traffic_look(int n);
 struct DressedCar {
   engine::MeshRenderer* body = nullptr;
   std::array<engine::Object*, 4> wheels{};  // front left, front right, rear left, rear right
-  engine::MeshRenderer* bar_red = nullptr;   // the light bar's lenses (police only)
+  engine::MeshRenderer* bar_red = nullptr;  // the light bar's lenses (police only)
   engine::MeshRenderer* bar_blue = nullptr;
   std::array<glm::vec3, 2> head_lamps{};  // the headlamps' faces in the car's frame, left and right
-  float nose_z = 0.f;                    // the front of the body along the car
+  float nose_z = 0.f;                     // the front of the body along the car
 };
 
 // Dresses `car`: a child "<name> Body" with the body mesh and its material slots, four wheel

@@ -7,10 +7,10 @@
 #include "platform/core/per_engine.h"
 
 struct GameManagerStatics {
-  static inline engine::PerEngine<bool> ISPCLevelCompleted{false};       // the career level just played was won
-  static inline engine::PerEngine<bool> isLevelTimeStart{false};         // the level clock runs
-  static inline engine::PerEngine<float> PCLevelTime{0.f};               // seconds left on the level clock
-  static inline engine::PerEngine<std::int32_t> PCLevelScore{0};         // coins for completing the career level
+  static inline engine::PerEngine<bool> ISPCLevelCompleted{false};            // the career level just played was won
+  static inline engine::PerEngine<bool> isLevelTimeStart{false};              // the level clock runs
+  static inline engine::PerEngine<float> PCLevelTime{0.f};                    // seconds left on the level clock
+  static inline engine::PerEngine<std::int32_t> PCLevelScore{0};              // coins for completing the career level
   static inline engine::PerEngine<std::int32_t> OpenWorldTotalCheckPoint{0};  // checkpoints that complete a mission
 };
 

@@ -13,11 +13,10 @@ struct GameSettings {
                                      "the game's identifier in the store; its store page ends with it"};
   engine::TextSetting store_page_prefix{"/web/store_page_prefix", "https://play.google.com/store/apps/details?id=",
                                         "the store's details page, before the application identifier", true};
-  engine::TextSetting developer_page{"/web/developer_page",
-                                     "https://play.google.com/store/apps/dev?id=SirenCityGames",
+  engine::TextSetting developer_page{"/web/developer_page", "https://play.google.com/store/apps/dev?id=SirenCityGames",
                                      "the maker's page in the store (more games)", true};
-  engine::TextSetting privacy_policy{"/web/privacy_policy", "https://sirencity.game/privacy",
-                                     "the privacy-policy page", true};
+  engine::TextSetting privacy_policy{"/web/privacy_policy", "https://sirencity.game/privacy", "the privacy-policy page",
+                                     true};
   engine::TextSetting right_banner_id{"/ads/right_banner_id", "siren-test/banner/top-right",
                                       "ad unit of the top-right banner"};
   engine::TextSetting left_banner_id{"/ads/left_banner_id", "siren-test/banner/top-left",

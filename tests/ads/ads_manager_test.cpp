@@ -9,9 +9,9 @@
 namespace {
 
 using namespace adtest;
-using engine::LogLevel;
 using ads::AdFormat;
 using ads::TestNetwork;
+using engine::LogLevel;
 
 TEST(AdsManagerStart, InitialisesAfterOneSecondThenCreatesLoadsAndHidesInOrder) {
   World w;
@@ -23,8 +23,14 @@ TEST(AdsManagerStart, InitialisesAfterOneSecondThenCreatesLoadsAndHidesInOrder) 
   EXPECT_EQ(TestNetwork::initialize_calls(), 1);
 
   const std::vector<std::string> expected = {
-      "Creating banner view", "Loading banner ad.", "Creating banner view", "Loading banner ad.",
-      "Creating banner view", "Loading banner ad.", "Loading the interstitial ad.", "Loading the app open ad.",
+      "Creating banner view",
+      "Loading banner ad.",
+      "Creating banner view",
+      "Loading banner ad.",
+      "Creating banner view",
+      "Loading banner ad.",
+      "Loading the interstitial ad.",
+      "Loading the app open ad.",
       "Loading the rewarded ad.",
       "Interstitial ad loaded with response : test-network (response test-000001)",
       "App open ad loaded with response : test-network (response test-000002)",
@@ -133,10 +139,9 @@ TEST(AdsManagerInterstitial, ShownAdRunsItsEventsAndReloadsOnClose) {
   auto mark = engine::Log::mark();
   w.ads().showInterstitialAd();
   w.session.frame();
-  EXPECT_EQ(texts_since(mark), (std::vector<std::string>{"Showing interstitial ad.",
-                                                         "Interstitial ad full screen content opened.",
-                                                         "Interstitial ad recorded an impression.",
-                                                         "Interstitial ad paid 1000 USD."}));
+  EXPECT_EQ(texts_since(mark),
+            (std::vector<std::string>{"Showing interstitial ad.", "Interstitial ad full screen content opened.",
+                                      "Interstitial ad recorded an impression.", "Interstitial ad paid 1000 USD."}));
   // While it is on screen it cannot be shown again.
   mark = engine::Log::mark();
   w.ads().showInterstitialAd();
@@ -183,13 +188,14 @@ TEST(AdsManagerFullScreen, FailureToOpenReloadsInterstitialAndRewardedButNeverTh
     w.session.frame();
     EXPECT_EQ(texts_since(mark, LogLevel::error), std::vector<std::string>{c.error_prefix + why});
     const auto all = texts_since(mark);
-    const auto reload = std::find_if(all.begin(), all.end(), [](const std::string& t) { return t.rfind("Loading the ", 0) == 0; });
+    const auto reload = std::find_if(all.begin(), all.end(),
+                                     [](const std::string& t) { return t.rfind("Loading the ", 0) == 0; });
     const auto error = std::find(all.begin(), all.end(), c.error_prefix + why);
     EXPECT_EQ(reload != all.end(), c.reloads);
     if (c.reloads) {
       EXPECT_LT(reload, error);  // the new load is asked for before the error line
     }
-    EXPECT_EQ(w.ads().PCRewardedNo, 1);      // a video that did not open pays and resets nothing
+    EXPECT_EQ(w.ads().PCRewardedNo, 1);  // a video that did not open pays and resets nothing
     w.session.advance(20.0);
     EXPECT_EQ(World::requests_of(c.second_format), c.reloads ? 2u : 1u);
   }
@@ -201,10 +207,10 @@ TEST(AdsManagerAppOpen, LoadedOnceShownOnceClosedWithoutReload) {
   auto mark = engine::Log::mark();
   w.ads().ShowOpenAd();
   w.watch();
-  EXPECT_EQ(texts_since(mark), (std::vector<std::string>{"Showing app open ad.", "App open ad full screen content opened.",
-                                                         "App open ad recorded an impression.",
-                                                         "App open ad paid 1000 USD.",
-                                                         "App open ad full screen content closed."}));
+  EXPECT_EQ(texts_since(mark),
+            (std::vector<std::string>{"Showing app open ad.", "App open ad full screen content opened.",
+                                      "App open ad recorded an impression.", "App open ad paid 1000 USD.",
+                                      "App open ad full screen content closed."}));
   EXPECT_TRUE(w.ads().IsAdAvailable());  // the slot keeps its shown ad
   mark = engine::Log::mark();
   w.ads().ShowOpenAd();

@@ -39,7 +39,7 @@ struct DispatchCase {
 
 TEST(RewardDispatch, PaysByActiveSceneAndSelectorOnceThenResetsTheSelector) {
   const DispatchCase cases[] = {
-      {"PCMainMenu", 1, 500}, {"PCMainMenu", 2, 0}, {"PCMainMenu", 0, 0}, {"PCGamePlay", 1, 0},
+      {"PCMainMenu", 1, 500}, {"PCMainMenu", 2, 0},   {"PCMainMenu", 0, 0}, {"PCGamePlay", 1, 0},
       {"PCGamePlay", 2, 0},   {"PCLevelEnd", 1, 350}, {"PCLevelEnd", 0, 0},
   };
   for (const auto& c : cases) {
@@ -139,7 +139,8 @@ TEST(RewardedCash, MenuRewardClosesThePopUpAndShowsTheNewBalanceEverywhere) {
   EXPECT_EQ(World::total_cash(), 620);
   EXPECT_FALSE(e.find("PCRewardedVideoPup")->active());
   EXPECT_FALSE(TestNetwork::banners()[2].visible);
-  for (const char* label : {"PCTotalCash[0]", "PCTotalCash[1]"}) EXPECT_EQ(e.find(label)->get<engine::ui::Text>()->text, "620");
+  for (const char* label : {"PCTotalCash[0]", "PCTotalCash[1]"})
+    EXPECT_EQ(e.find(label)->get<engine::ui::Text>()->text, "620");
 }
 
 TEST(RewardedCash, PopUpWithoutAnAdManagerStillOpensAndCloses) {
@@ -165,10 +166,8 @@ struct AddCashCase {
 TEST(RewardedCash, AddCashLogsItsThreeLinesAndRefreshesTheLabels) {
   constexpr int max = std::numeric_limits<int>::max();
   const AddCashCase cases[] = {
-      {"daily prize", 120, 300, 2, 420, false},
-      {"nothing", 75, 0, 2, 75, false},
-      {"no labels", 10, 5, 0, 15, false},
-      {"negative", 10, -30, 2, -20, false},
+      {"daily prize", 120, 300, 2, 420, false},     {"nothing", 75, 0, 2, 75, false},
+      {"no labels", 10, 5, 0, 15, false},           {"negative", 10, -30, 2, -20, false},
       {"past the top", max - 5, 100, 2, max, true},
   };
   for (const auto& c : cases) {

@@ -83,9 +83,14 @@ TEST_F(CommandLineEdges, WindowOptionsRefuseBadValues) {
   struct Case {
     const char* args;
     const char* says;
-  } cases[] = {{"--window 1280", "WxH"},          {"--window 1280x", "WxH"},   {"--window 0x720", "64 to 16384"},
-               {"--window 1280x720x2", "WxH"},    {"--window 99999x720", "64 to 16384"},
-               {"--frame-cap 59", "frame-cap"},   {"--frame-cap -1", "frame-cap"}, {"--frame-cap fast", "frame-cap"}};
+  } cases[] = {{"--window 1280", "WxH"},
+               {"--window 1280x", "WxH"},
+               {"--window 0x720", "64 to 16384"},
+               {"--window 1280x720x2", "WxH"},
+               {"--window 99999x720", "64 to 16384"},
+               {"--frame-cap 59", "frame-cap"},
+               {"--frame-cap -1", "frame-cap"},
+               {"--frame-cap fast", "frame-cap"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     const Outcome r = siren("", std::string("--headless ") + c.args);
@@ -107,7 +112,8 @@ TEST_F(CommandLineEdges, MalformedValuesAndScriptLinesStopBeforePlay) {
     const char* line;  // the script's third line; none: no script
     const char* says;
   } cases[] = {
-      {"--monkey 99999999999999999999", nullptr, "--monkey: EVENTS is a whole number from 0 to 9223372036854775807, got \"99999999999999999999\""},
+      {"--monkey 99999999999999999999", nullptr,
+       "--monkey: EVENTS is a whole number from 0 to 9223372036854775807, got \"99999999999999999999\""},
       {"--monkey 9223372036854775808", nullptr, "EVENTS is a whole number from 0 to 9223372036854775807"},
       {"--monkey ''", nullptr, "EVENTS is a whole number from 0 to 9223372036854775807, got \"\""},
       {"--seed ''", "quit", "--seed: SEED is a whole number from 0 to 4294967295, got \"\""},
@@ -117,7 +123,8 @@ TEST_F(CommandLineEdges, MalformedValuesAndScriptLinesStopBeforePlay) {
       {"", "key MouseRight down", "run.scn:3: key: no key named \"MouseRight\""},
       {"", "drive nan nan", "run.scn:3: drive takes a throttle and a steer from -1 to 1, got nan nan"},
       {"", "drive 0.5 2", "run.scn:3: drive takes a throttle and a steer from -1 to 1, got 0.5 2"},
-      {"", "place-car nan nan", "run.scn:3: place-car X Z [YAW], place-car chase D or place-car behind NAME D, got nan nan"},
+      {"", "place-car nan nan",
+       "run.scn:3: place-car X Z [YAW], place-car chase D or place-car behind NAME D, got nan nan"},
       {"", "place-car 10 20 inf", "run.scn:3: place-car X Z [YAW]"},
       {"", "place-car chase 1", "run.scn:3: place-car chase D: D from 3 to 200 metres"},
       {"", "autopilot on sideways", "run.scn:3: autopilot on takes accept, decline, ignore or once, got sideways"},
@@ -147,7 +154,8 @@ TEST_F(CommandLineEdges, NoUsableWindowSaysSoInOneLineAndPlaysTheHeadlessDemo) {
     const char* why;
   } cases[] = {
       {"DISPLAY=:4242", "cannot reach DISPLAY=:4242"},
-      {"DISPLAY=:4242 WAYLAND_DISPLAY=siren-nowhere-0", "cannot reach DISPLAY=:4242 nor WAYLAND_DISPLAY=siren-nowhere-0"},
+      {"DISPLAY=:4242 WAYLAND_DISPLAY=siren-nowhere-0",
+       "cannot reach DISPLAY=:4242 nor WAYLAND_DISPLAY=siren-nowhere-0"},
       {"DISPLAY=:4242 SDL_VIDEODRIVER=bogus", "bogus not available"},
   };
   for (const Case& c : cases) {
@@ -174,7 +182,7 @@ TEST_F(CommandLineEdges, AWindowRunQuitsOnSigtermAndSavesFirst) {
     const char* what;
     const char* script;  // none: a plain run
     int code;
-    const char* says;  // on stderr
+    const char* says;   // on stderr
     const char* saved;  // in prefs.json
   } cases[] = {
       {"plain", nullptr, 128 + SIGTERM, "siren: SIGTERM: the saved data is written; ending", "\"TotalCash\": 1234"},
@@ -190,18 +198,21 @@ TEST_F(CommandLineEdges, AWindowRunQuitsOnSigtermAndSavesFirst) {
     const std::string args = (c.script ? "--script '" + script(c.script) + "' " : std::string()) + "--data-dir '" +
                              data.string() + "' --log '" + (dir / "log").string() + "'";
     // The game in the background of a shell under Xvfb, its pid and its exit code in files.
-    const std::string inner = std::string(SIREN_BINARY) + " " + args + " 2>'" + (dir / "err").string() + "' & echo $! >'" +
-                              (dir / "pid").string() + "'; wait $!; echo $? >'" + (dir / "rc").string() + "'";
+    const std::string inner = std::string(SIREN_BINARY) + " " + args + " 2>'" + (dir / "err").string() +
+                              "' & echo $! >'" + (dir / "pid").string() + "'; wait $!; echo $? >'" +
+                              (dir / "rc").string() + "'";
     std::ofstream(dir / "run.sh") << inner << "\n";
-    const std::string cmd = "(env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR='" + (dir / "runtime").string() +
-                            "' xvfb-run -a -n " + std::to_string(100 + ::getpid() % 3000) + " sh '" + (dir / "run.sh").string() + "' >/dev/null 2>&1 &)";
+    const std::string cmd = "(env -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR='" +
+                            (dir / "runtime").string() + "' xvfb-run -a -n " + std::to_string(100 + ::getpid() % 3000) +
+                            " sh '" + (dir / "run.sh").string() + "' >/dev/null 2>&1 &)";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto wait_for = [](auto ready) {
       for (int i = 0; i < 1200 && !ready(); ++i) ::usleep(50 * 1000);  // at most a minute
       return ready();
     };
     ASSERT_TRUE(wait_for([&] { return slurp(dir / "log").find(" quality\n") != std::string::npos; }))
-        << "the window never showed:\n" << slurp(dir / "err");
+        << "the window never showed:\n"
+        << slurp(dir / "err");
     const pid_t pid = pid_t(std::stol(slurp(dir / "pid")));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     const bool ended = wait_for([&] { return fs::exists(dir / "rc") && !slurp(dir / "rc").empty(); });
@@ -221,12 +232,14 @@ TEST_F(CommandLineEdges, NoUsableWindowRunsAScenarioHeadlessAndAScreenshotFails)
   Outcome r = siren("DISPLAY=:4242", "--script " + scn);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("scenario passed: 1 expectations"), std::string::npos) << r.out;
-  EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"siren: no usable window: cannot reach DISPLAY=:4242; running the scenario headless"});
+  EXPECT_EQ(lines_of(r.err), std::vector<std::string>{
+                                 "siren: no usable window: cannot reach DISPLAY=:4242; running the scenario headless"});
 
   // A picture needs a window of some kind: with none at all the run fails, saying why.
   r = siren("SDL_VIDEODRIVER=bogus", "--screenshot '" + (dir / "shot.png").string() + "'");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(lines_of(r.err), std::vector<std::string>{"siren: no window for the screenshot: no display: bogus not available"});
+  EXPECT_EQ(lines_of(r.err),
+            std::vector<std::string>{"siren: no window for the screenshot: no display: bogus not available"});
   EXPECT_FALSE(fs::exists(dir / "shot.png"));
 }
 #endif
@@ -235,7 +248,7 @@ TEST_F(CommandLineEdges, AScriptedRunWithoutALogFilePrintsItsErrorLines) {
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.json") << "{\"version\":1,\"ints\":{\"TotalCash\":5";
   const Outcome r = siren("", "--headless --script " + script("frames 2\nexpect pref TotalCash 0\n") + " --data-dir '" +
-                              (dir / "data").string() + "'");
+                                  (dir / "data").string() + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   const auto err = lines_of(r.err);
   ASSERT_EQ(err.size(), 1u) << r.err;
@@ -247,8 +260,9 @@ TEST_F(CommandLineEdges, AScriptedRunWithoutALogFilePrintsItsErrorLines) {
 TEST_F(CommandLineEdges, AFifoAtTheSavePathIsSetAsideAndPlayGoesOn) {
   fs::create_directories(dir / "data");
   ASSERT_EQ(::mkfifo((dir / "data" / "prefs.json").c_str(), 0600), 0);
-  const Outcome r = siren("", "--headless --script " + script("set pref TotalCash 7\nframes 2\nexpect pref TotalCash 7\n") +
-                              " --data-dir '" + (dir / "data").string() + "'");
+  const Outcome r = siren("", "--headless --script " +
+                                  script("set pref TotalCash 7\nframes 2\nexpect pref TotalCash 7\n") +
+                                  " --data-dir '" + (dir / "data").string() + "'");
   EXPECT_EQ(r.code, 0) << "a run that blocks is killed by timeout (124): " << r.err;
   EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::is_regular_file(dir / "data" / "prefs.json")) << "saved afresh in its place";
@@ -257,17 +271,16 @@ TEST_F(CommandLineEdges, AFifoAtTheSavePathIsSetAsideAndPlayGoesOn) {
 // The runner sees the notice as the player would, in any scene, and the error reaches stderr.
 TEST_F(CommandLineEdges, ASaveThatCannotBeWrittenIsShownToTheRunnerAndPrinted) {
   std::ofstream(dir / "file") << "x";
-  const std::string scn = script(
-      "set pref TotalCash 200000\n"
-      "frames 2\n"
-      "expect active Notice\n"
-      "expect text Notice \"Progress cannot be saved: Not a directory\"\n"
-      "load PCMainMenu\n"
-      "wait 1\n"
-      "expect scene PCMainMenu\n"
-      "expect text Notice \"Progress cannot be saved: Not a directory\"\n"
-      "wait 10\n"
-      "expect inactive Notice\n");
+  const std::string scn = script("set pref TotalCash 200000\n"
+                                 "frames 2\n"
+                                 "expect active Notice\n"
+                                 "expect text Notice \"Progress cannot be saved: Not a directory\"\n"
+                                 "load PCMainMenu\n"
+                                 "wait 1\n"
+                                 "expect scene PCMainMenu\n"
+                                 "expect text Notice \"Progress cannot be saved: Not a directory\"\n"
+                                 "wait 10\n"
+                                 "expect inactive Notice\n");
   const Outcome r = siren("", "--headless --script " + scn + " --data-dir '" + (dir / "file" / "data").string() + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("scenario passed: 5 expectations"), std::string::npos) << r.out << r.err;

@@ -54,13 +54,15 @@ TEST_P(ConfigSearch, FindsTheFirstPlaceThatHasOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ConfigSearch,
-    ::testing::Values(
-        Layout{"Installed", "prefix/bin/siren", {"prefix/share/siren-city/config.json"},
-               "prefix/share/siren-city/config.json"},
-        Layout{"UnpackedFolder", "game/siren", {"game/data/config.json"}, "game/data/config.json"},
-        Layout{"InstallLayoutBeforeDataFolder", "prefix/bin/siren",
-               {"prefix/bin/data/config.json", "prefix/share/siren-city/config.json"},
-               "prefix/share/siren-city/config.json"}),
+    ::testing::Values(Layout{"Installed",
+                             "prefix/bin/siren",
+                             {"prefix/share/siren-city/config.json"},
+                             "prefix/share/siren-city/config.json"},
+                      Layout{"UnpackedFolder", "game/siren", {"game/data/config.json"}, "game/data/config.json"},
+                      Layout{"InstallLayoutBeforeDataFolder",
+                             "prefix/bin/siren",
+                             {"prefix/bin/data/config.json", "prefix/share/siren-city/config.json"},
+                             "prefix/share/siren-city/config.json"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ConfigSearchPath, EndsWithTheSourceTreeOnceAndNamesTheInstallLayoutFirst) {

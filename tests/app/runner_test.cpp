@@ -204,8 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failing{"wait -0.01\n", 2, "t.scn:1: wait takes 0 to 86400 seconds"},
         Failing{"wait 86400.5\n", 2, "t.scn:1: wait takes 0 to 86400 seconds"},
         Failing{"wait 1e12\n", 2, "t.scn:1: wait takes 0 to 86400 seconds"},
-        Failing{"wait inf\n", 2, "t.scn:1: wait needs seconds"},
-        Failing{"wait nan\n", 2, "t.scn:1: wait needs seconds"},
+        Failing{"wait inf\n", 2, "t.scn:1: wait needs seconds"}, Failing{"wait nan\n", 2, "t.scn:1: wait needs seconds"},
         Failing{"frames -1\n", 2, "t.scn:1: frames takes 0 to 5184000 frames (a day at 60 per second), got -1"},
         Failing{"frames 5184001\n", 2, "t.scn:1: frames takes 0 to 5184000 frames"},
         // the largest of each is a line like any other: the run stops at the next one
@@ -272,7 +271,8 @@ TEST_F(RunnerUnderAd, AClickOnAButtonBeneathFailsAndPressesNothing) {
   int rc = run("frames 1\nexpect active PCInstructionPannel\nclick press_ok\nexpect scene Test\n");
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(rc, 1);
-  EXPECT_NE(err.find("t.scn:3: expected to click press_ok, got a full-screen ad over the screen"), std::string::npos) << err;
+  EXPECT_NE(err.find("t.scn:3: expected to click press_ok, got a full-screen ad over the screen"), std::string::npos)
+      << err;
   EXPECT_FALSE(engine::Log::contains_since(mark, "OK pressed"));
   EXPECT_TRUE(engine::ads::FullScreenTouch::covering());
 }
@@ -376,8 +376,8 @@ TEST(CommandLine, ConfigFileProblems) {
   const fs::path dir = fs::temp_directory_path() / ("siren-cli-config-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "pass.scn") << "frames 2\n";
-  const std::string script =
-      " --headless --script " + (dir / "pass.scn").string() + " --data-dir " + (dir / "data").string();
+  const std::string script = " --headless --script " + (dir / "pass.scn").string() + " --data-dir " +
+                             (dir / "data").string();
   const std::string err = (dir / "stderr.txt").string();
   auto run = [&](const std::string& config) {
     const std::string cmd = std::string(SIREN_BINARY) + script + " --config " + config + " >/dev/null 2>" + err;

@@ -110,9 +110,21 @@ TEST_F(SavingTimes, CoinsAreWrittenAtTheEndOfTheirFrameWithEverythingElse) {
 TEST_F(SavingTimes, WhereAPlayerMayStopEverythingIsWrittenAtOnce) {
   start();
   const std::pair<const char*, std::function<void(siren::Session&)>> moments[] = {
-      {"a scene change", [](siren::Session& s) { s.engine().load_scene("Play"); s.frame(); }},
-      {"the same scene again", [](siren::Session& s) { s.engine().load_scene("Play"); s.frame(); }},
-      {"a pause", [](siren::Session& s) { s.engine().set_time_scale(0.f); s.frame(); }},
+      {"a scene change",
+       [](siren::Session& s) {
+         s.engine().load_scene("Play");
+         s.frame();
+       }},
+      {"the same scene again",
+       [](siren::Session& s) {
+         s.engine().load_scene("Play");
+         s.frame();
+       }},
+      {"a pause",
+       [](siren::Session& s) {
+         s.engine().set_time_scale(0.f);
+         s.frame();
+       }},
       {"leaving the window", [](siren::Session& s) { s.save_now(); }},
   };
   float v = 0.1f;

@@ -15,8 +15,14 @@ using nlohmann::json;
 // A text is drawn with an outline unless a case takes it off, so it has a backing wherever it lies.
 json widget(const std::string& name, std::array<float, 4> r, bool interactable, const std::string& text = "",
             bool above_ads = false) {
-  return {{"name", name},   {"kind", interactable ? "button" : "text"}, {"rect", r},          {"text", text},
-          {"interactable", interactable}, {"order", 0}, {"canvas", "Canvas"}, {"above_ads", above_ads},
+  return {{"name", name},
+          {"kind", interactable ? "button" : "text"},
+          {"rect", r},
+          {"text", text},
+          {"interactable", interactable},
+          {"order", 0},
+          {"canvas", "Canvas"},
+          {"above_ads", above_ads},
           {"outline", text.empty() ? 0.f : 2.f}};
 }
 
@@ -64,19 +70,23 @@ TEST(UiRules, EachBrokenRuleIsFound) {
     json dump;
     const char* expected;
   } cases[] = {
-      {"a button under a banner", dump(json::array({widget("Pause", {10, 10, 90, 90}, true)}), json::array({top_left_banner})),
+      {"a button under a banner",
+       dump(json::array({widget("Pause", {10, 10, 90, 90}, true)}), json::array({top_left_banner})),
        "Pause [10, 10, 90, 90] lies under the banner ad [0, 0, 320, 50]"},
-      {"a card under a banner", dump(json::array({layered(widget("Card", {300, 40, 1060, 680}, false), -1, 1.f)}), json::array({top_left_banner})),
+      {"a card under a banner",
+       dump(json::array({layered(widget("Card", {300, 40, 1060, 680}, false), -1, 1.f)}), json::array({top_left_banner})),
        "Card [300, 40, 1060, 680] lies under the banner ad [0, 0, 320, 50]"},
       {"a seen button against the edge", dump(json::array({layered(widget("Keys", {985, 96, 1275, 152}, true), -1, 1.f)})),
        "Keys [985, 96, 1275, 152] lies within 12 units of the screen's edge"},
-      {"a text under a banner", dump(json::array({widget("Coins", {300, 20, 420, 60}, false, "1500")}), json::array({top_left_banner})),
+      {"a text under a banner",
+       dump(json::array({widget("Coins", {300, 20, 420, 60}, false, "1500")}), json::array({top_left_banner})),
        "Coins \"1500\""},
       {"a button under the medium rectangle",
        dump(json::array({widget("Walk", {1000, 600, 1100, 700}, true)}),
             json::array({{{"kind", "medium_rectangle"}, {"rect", {980, 470, 1280, 720}}}})),
        "under the medium_rectangle ad"},
-      {"two buttons overlapping", dump(json::array({widget("Left", {100, 500, 200, 600}, true), widget("Right", {190, 500, 290, 600}, true)})),
+      {"two buttons overlapping",
+       dump(json::array({widget("Left", {100, 500, 200, 600}, true), widget("Right", {190, 500, 290, 600}, true)})),
        "Left [100, 500, 200, 600] overlaps Right"},
       {"a small touch target", dump(json::array({widget("Close", {1200, 100, 1240, 200}, true)})),
        "Close [1200, 100, 1240, 200] is 40 units on its short side, under 48"},
@@ -118,7 +128,8 @@ TEST(UiRules, TextMustFitItsRect) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const json d = dump(json::array({with_text_rect(widget("Speed", {100, 100, 300, 140}, false, "Top speed 165 km/h"), c.text_rect)}));
+    const json d = dump(
+        json::array({with_text_rect(widget("Speed", {100, 100, 300, 140}, false, "Top speed 165 km/h"), c.text_rect)}));
     const auto broken = UiRules::check(d);
     if (c.fits) {
       EXPECT_TRUE(broken.empty()) << broken[0];
@@ -135,7 +146,8 @@ TEST(UiRules, PopUpsHideWhatIsUnderThem) {
   // takes every press (so what is behind it is covered), its box, and the box's OK button.
   auto screen = [](float backdrop, float box, bool covered) {
     return dump(json::array({
-        layered(with_text_rect(widget("Day 2", {260, 230, 360, 270}, false, "Day 2"), {270, 237, 350, 263}), -1, 0, covered),
+        layered(with_text_rect(widget("Day 2", {260, 230, 360, 270}, false, "Day 2"), {270, 237, 350, 263}), -1, 0,
+                covered),
         layered(widget("Claim", {490, 570, 790, 650}, true), -1, 1, covered),
         layered(widget("Popup", {0, 0, 1280, 720}, false), -1, backdrop),
         layered(widget("PopupBox", {290, 180, 990, 540}, false), 2, box),
@@ -151,7 +163,8 @@ TEST(UiRules, PopUpsHideWhatIsUnderThem) {
       // The backdrop dims the screen evenly; it is no part of what the box hides.
       {"a box nearly opaque over a dimmed screen", screen(0.55f, 0.9f, true),
        "Day 2 \"Day 2\" [270, 237, 350, 263] shows through PopupBox [290, 180, 990, 540]: 0.90 opaque, not 1"},
-      {"a see-through box", screen(0.f, 0.6f, true), "Day 2 \"Day 2\" [270, 237, 350, 263] shows through PopupBox [290, 180, 990, 540]: 0.60 opaque"},
+      {"a see-through box", screen(0.f, 0.6f, true),
+       "Day 2 \"Day 2\" [270, 237, 350, 263] shows through PopupBox [290, 180, 990, 540]: 0.60 opaque"},
       {"an opaque box with no backdrop, over what can still be pressed", screen(0.f, 1, false),
        "Day 2 \"Day 2\" [270, 237, 350, 263] is drawn over by PopupBox"},
   };
@@ -171,11 +184,11 @@ TEST(UiRules, WhatIsDrawnOverAnotherPanelsText) {
   // The garage's speed line, with the "<" arrow beside or over it; a button's own icon over it,
   // and a lock badge on a level button below its number, are no other panel over a text.
   auto garage = [](std::array<float, 4> arrow, float opacity) {
-    return dump(json::array({layered(widget("SpecPanel", {30, 200, 350, 520}, false), -1, 0.9f),
-                             layered(with_text_rect(widget("Speed", {40, 320, 340, 360}, false, "Top speed 165 km/h"),
-                                                    {56, 324, 324, 356}),
-                                     0, 0),
-                             layered(widget("back_btn", arrow, true), -1, opacity)}));
+    return dump(json::array(
+        {layered(widget("SpecPanel", {30, 200, 350, 520}, false), -1, 0.9f),
+         layered(with_text_rect(widget("Speed", {40, 320, 340, 360}, false, "Top speed 165 km/h"), {56, 324, 324, 356}),
+                 0, 0),
+         layered(widget("back_btn", arrow, true), -1, opacity)}));
   };
   const json own = dump(json::array({
       layered(widget("Pause", {20, 600, 100, 680}, true), -1, 1),
@@ -188,7 +201,9 @@ TEST(UiRules, WhatIsDrawnOverAnotherPanelsText) {
   for (const std::string& l : UiRules::check(garage({355, 335, 445, 425}, 1))) ADD_FAILURE() << l;
   const auto over = UiRules::check(garage({315, 335, 405, 425}, 1));
   ASSERT_EQ(over.size(), 1u);
-  EXPECT_TRUE(mentions(over, "Speed \"Top speed 165 km/h\" [56, 324, 324, 356] is drawn over by back_btn [315, 335, 405, 425]"));
+  EXPECT_TRUE(
+      mentions(over,
+               "Speed \"Top speed 165 km/h\" [56, 324, 324, 356] is drawn over by back_btn [315, 335, 405, 425]"));
   // Greyed out, the arrow lets the text show through instead; a lock badge over the number hides it.
   const auto through = UiRules::check(garage({315, 335, 405, 425}, 0.4f));
   ASSERT_EQ(through.size(), 1u);
@@ -220,8 +235,9 @@ TEST(UiRules, EveryTextHasABackingOrAnOutline) {
       {"ringed by an outline", json::array({figure(2)}), nullptr},
       {"on a panel", json::array({behind("Gauge", {590, 590, 720, 660}, 0.8f), figure(0)}), nullptr},
       {"on a faint look pad", json::array({behind("Look Pad", {500, 300, 900, 700}, 0.04f), figure(0)}), "0.04 behind it"},
-      {"two faint layers make one backing", json::array({behind("Veil", {0, 0, 1280, 720}, 0.4f),
-                                                         behind("Bar", {590, 590, 720, 660}, 0.4f), figure(0)}), nullptr},
+      {"two faint layers make one backing",
+       json::array({behind("Veil", {0, 0, 1280, 720}, 0.4f), behind("Bar", {590, 590, 720, 660}, 0.4f), figure(0)}),
+       nullptr},
       {"a panel beside it, not behind all of it", json::array({behind("Gauge", {650, 590, 720, 660}, 1), figure(0)}),
        "0.00 behind it"},
       {"a panel drawn over it is no backing", json::array({figure(0), behind("Card", {590, 590, 720, 660}, 1)}),
@@ -258,11 +274,12 @@ TEST(UiRules, WhatFollowsTheWorldKeepsOffTheRestOfTheScreen) {
       return w;
     };
     const float y = pin_y;
-    return dump(json::array({other, placed(layered(widget("Target Marker", {580, y - 100, 700, y}, false), -1, 0)),
-                             placed(layered(widget("Target Pin", {612, y - 56, 668, y}, false), 1, 1)),
-                             placed(layered(with_text_rect(widget("Target Distance", {580, y - 100, 700, y - 68}, false, "316 m"),
-                                                           {610, y - 96, 670, y - 72}),
-                                            1, 0))}));
+    return dump(json::array(
+        {other, placed(layered(widget("Target Marker", {580, y - 100, 700, y}, false), -1, 0)),
+         placed(layered(widget("Target Pin", {612, y - 56, 668, y}, false), 1, 1)),
+         placed(layered(with_text_rect(widget("Target Distance", {580, y - 100, 700, y - 68}, false, "316 m"),
+                                       {610, y - 96, 670, y - 72}),
+                        1, 0))}));
   };
   const json counter = layered(widget("Hit Counter", {536, 88, 744, 140}, false), -1, 0.75f);
   struct Case {
@@ -273,10 +290,13 @@ TEST(UiRules, WhatFollowsTheWorldKeepsOffTheRestOfTheScreen) {
       {"clear below the counter", screen(250, counter), nullptr},
       {"its distance on the counter", screen(210, counter),
        "Target Distance \"316 m\" [610, 114, 670, 138] is placed over Hit Counter [536, 88, 744, 140]"},
-      {"its pin on a caption", screen(420, with_text_rect(widget("Look Caption", {580, 380, 700, 404}, false, "Look"), {620, 382, 660, 402})),
+      {"its pin on a caption",
+       screen(420, with_text_rect(widget("Look Caption", {580, 380, 700, 404}, false, "Look"), {620, 382, 660, 402})),
        "Target Pin [612, 364, 668, 420] is placed over Look Caption \"Look\" [620, 382, 660, 402]"},
-      {"over the look pad's faint tint", screen(420, layered(widget("Look Pad", {500, 140, 900, 710}, true), -1, 0.04f)), nullptr},
-      {"under a backdrop over the whole screen", screen(210, layered(widget("Fade", {0, 0, 1280, 720}, false), -1, 0.85f)), nullptr},
+      {"over the look pad's faint tint",
+       screen(420, layered(widget("Look Pad", {500, 140, 900, 710}, true), -1, 0.04f)), nullptr},
+      {"under a backdrop over the whole screen",
+       screen(210, layered(widget("Fade", {0, 0, 1280, 720}, false), -1, 0.85f)), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

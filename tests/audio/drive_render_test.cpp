@@ -319,10 +319,11 @@ TEST_F(DriveRender, ClipsNeverAndEveryEventStandsOut) {
   EXPECT_LE(peak, int(engine::SoftwareMixer::ceiling * 32767.f) + 1);
 
   const auto hb = high_band(pcm, 900.0);
-  std::printf("render: %.1f s, peak %d (%.2f dBFS), %zu clipped\n", double(pcm.size() / 2) / rate, peak, db(peak / 32768.0),
-              clipped);
+  std::printf("render: %.1f s, peak %d (%.2f dBFS), %zu clipped\n", double(pcm.size() / 2) / rate, peak,
+              db(peak / 32768.0), clipped);
   for (const auto& [name, w] : at)
-    std::printf("render: %-14s RMS %6.1f dBFS, above 900 Hz %6.1f dBFS\n", name.c_str(), db(rms(pcm, w)), db(rms(pcm, w, &hb)));
+    std::printf("render: %-14s RMS %6.1f dBFS, above 900 Hz %6.1f dBFS\n", name.c_str(), db(rms(pcm, w)),
+                db(rms(pcm, w, &hb)));
 
   const double floor = std::max(rms(pcm, at["floor"]), 1e-3);  // -60 dBFS at the least
   for (const char* name : {"idle", "full throttle", "50 km/h", "150 km/h", "slide", "ram", "music", "siren"})
@@ -394,7 +395,8 @@ TEST_F(DriveRender, TheSirenKeepsItsHarmonicsUnderItsTopAndNothingFoldsBack) {
     if (down > worst) worst = down, worst_at = double(from) / rate;
     worst_mirrored = std::max(worst_mirrored, 10.0 * std::log10(std::max(mirrored, 1e-30) / all));
   }
-  std::printf("render: siren, %d moments, above %.0f Hz at worst %.1f dB (at %.2f s), of which above the clip's %.0f Hz %.1f dB\n",
+  std::printf("render: siren, %d moments, above %.0f Hz at worst %.1f dB (at %.2f s), of which above the clip's %.0f "
+              "Hz %.1f dB\n",
               frames, double(sounds::siren_top_hz), worst, worst_at, clip_nyquist, worst_mirrored);
   EXPECT_GT(frames, 200);
   EXPECT_LE(worst, -40.0) << "at " << worst_at << " s into the loop";

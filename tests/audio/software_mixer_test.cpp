@@ -59,7 +59,8 @@ Stats measure(SoftwareMixer& m, int frames) {
 TEST(SoftwareMixer, TheLimiterHoldsAnyPileOfVoicesUnderTheCeiling) {
   for (int voices : {1, 4, 16}) {
     SoftwareMixer m(rate);
-    for (int v = 0; v < voices; ++v) m.set(m.start(tone(110.0 * (v + 1), 1.f, true), true, AudioBus::effects), 3.f, 1.f, 0.f);
+    for (int v = 0; v < voices; ++v)
+      m.set(m.start(tone(110.0 * (v + 1), 1.f, true), true, AudioBus::effects), 3.f, 1.f, 0.f);
     const Stats s = measure(m, rate);
     EXPECT_LE(s.peak, SoftwareMixer::ceiling) << voices;
     EXPECT_GT(s.rms_l, 0.3) << voices << " voices: the limiter must not silence the mix";
@@ -129,7 +130,8 @@ TEST(SoftwareMixer, ListenerVolumePitchAndPan) {
 TEST(MixingAudio, SpatialSourcesFadeWithDistancePanAndShiftWhenPassing) {
   engine::Clip c;
   c.sample_rate = rate;
-  for (int i = 0; i < rate; ++i) c.samples.push_back(std::int16_t(12000 * std::sin(2.0 * std::numbers::pi * 200.0 * i / rate)));
+  for (int i = 0; i < rate; ++i)
+    c.samples.push_back(std::int16_t(12000 * std::sin(2.0 * std::numbers::pi * 200.0 * i / rate)));
   engine::Engine e;  // the clip library is the engine's
   engine::ClipLibrary::put("test_tone_200", c);
   engine::MixingAudio mix(rate);

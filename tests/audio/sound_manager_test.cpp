@@ -172,7 +172,8 @@ TEST_F(SoundManagerTest, EverySourceHasASynthesizedClipAndOnlyTheHeldSoundsLoop)
     ASSERT_NE(clip, nullptr);
     EXPECT_GT(clip->seconds(), 0.03f);
     EXPECT_TRUE(std::any_of(clip->samples.begin(), clip->samples.end(), [](auto v) { return v > 1000 || v < -1000; }));
-    const bool should_loop = std::any_of(std::begin(loops), std::end(loops), [&](const char* n) { return s->object().name == n; });
+    const bool should_loop = std::any_of(std::begin(loops), std::end(loops),
+                                         [&](const char* n) { return s->object().name == n; });
     EXPECT_EQ(s->loop, should_loop);
   }
 }

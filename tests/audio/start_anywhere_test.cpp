@@ -53,9 +53,7 @@ TEST(StartAnywhere, EveryFirstSceneHasItsSoundsAndManagers) {
     for (const auto& l : engine::Log::since(mark))
       if (l.text.rfind("audio: no clip", 0) == 0) missing.push_back(l.text);
     EXPECT_EQ(missing, std::vector<std::string>{});
-    if (std::string(s.scene) == "PCGamePlay") {
-      EXPECT_GE(mix->voices(), 4u) << "the music and the car's loops";
-    }
+    if (std::string(s.scene) == "PCGamePlay") { EXPECT_GE(mix->voices(), 4u) << "the music and the car's loops"; }
     engine::Audio::set_backend(nullptr);
     state::reset_statics();
   }

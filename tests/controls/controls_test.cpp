@@ -74,7 +74,8 @@ std::string broken_invariant() {
   }
   for (const auto kind : {engine::Control::Kind::keyboard, engine::Control::Kind::pad}) {
     const Names& pause = Controls::bindings(Action::pause);
-    if (std::none_of(pause.begin(), pause.end(), [kind](const std::string& n) { return engine::Control::kind(n) == kind; }))
+    if (std::none_of(pause.begin(), pause.end(),
+                     [kind](const std::string& n) { return engine::Control::kind(n) == kind; }))
       return kind == engine::Control::Kind::pad ? "pause has no pad control" : "pause has no key";
   }
   return "";
@@ -100,9 +101,9 @@ TEST_F(ActionMap, TheDefaultsAreTheKeysAndPadOfBefore) {
       {"PadStart", {Action::pause}},
       {"Q", {}},
   };
-  const Action checked[] = {Action::accelerate, Action::brake, Action::steer_left, Action::steer_right,
-                            Action::handbrake, Action::horn, Action::reload, Action::pause,
-                            Action::walk_forward, Action::walk_back, Action::walk_left, Action::walk_right};
+  const Action checked[] = {Action::accelerate,   Action::brake,     Action::steer_left, Action::steer_right,
+                            Action::handbrake,    Action::horn,      Action::reload,     Action::pause,
+                            Action::walk_forward, Action::walk_back, Action::walk_left,  Action::walk_right};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
     hold({c.control});
@@ -128,9 +129,7 @@ TEST_F(ActionMap, TheDefaultsAreTheKeysAndPadOfBefore) {
     Input::reset();
     Input::set_axis(a.axis, a.v, "pad");
     EXPECT_EQ(Controls::held(a.action), a.held);
-    if (a.held) {
-      EXPECT_FLOAT_EQ(Controls::value(a.action), std::abs(a.v));
-    }
+    if (a.held) { EXPECT_FLOAT_EQ(Controls::value(a.action), std::abs(a.v)); }
   }
   Input::reset();
 }
@@ -146,15 +145,21 @@ TEST_F(ActionMap, RebindingReplacesItsKindSwapsWithinAContextAndSaves) {
   } cases[] = {
       {"a free key", Action::horn, "J", {"J", "PadX"}, Action::reload, {"R", "PadY"}},
       {"a key of another driving action swaps", Action::horn, "R", {"R", "PadX"}, Action::reload, {"H", "PadY"}},
-      {"one it has more of is only taken", Action::horn, "W", {"W", "PadX"}, Action::accelerate,
+      {"one it has more of is only taken",
+       Action::horn,
+       "W",
+       {"W", "PadX"},
+       Action::accelerate,
        {"UpArrow", "PadRightTrigger", "PadLeftStickUp"}},
-      {"walking keeps what driving takes", Action::horn, "W", {"W", "PadX"}, Action::walk_forward,
+      {"walking keeps what driving takes",
+       Action::horn,
+       "W",
+       {"W", "PadX"},
+       Action::walk_forward,
        {"W", "UpArrow", "PadLeftStickUp"}},
-      {"a pad button replaces only the pad's", Action::handbrake, "PadA", {"Space", "PadA"}, Action::horn,
-       {"H", "PadX"}},
+      {"a pad button replaces only the pad's", Action::handbrake, "PadA", {"Space", "PadA"}, Action::horn, {"H", "PadX"}},
       {"a pad button of another swaps", Action::handbrake, "PadX", {"Space", "PadX"}, Action::horn, {"H", "PadB"}},
-      {"pause clashes with everything", Action::pause, "Space", {"Space", "PadStart"}, Action::handbrake,
-       {"Escape", "PadB"}},
+      {"pause clashes with everything", Action::pause, "Space", {"Space", "PadStart"}, Action::handbrake, {"Escape", "PadB"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,45 +213,58 @@ TEST_F(ActionMap, NoRebindPutsAControlOnTwoActionsOfAContextOrLeavesPauseWithout
       {"walking to Escape: pause has nothing free to take, W and Up accelerate",
        {{Action::walk_forward, "Escape", false}},
        {{Action::walk_forward, {"W", "UpArrow", "PadLeftStickUp"}}, {Action::pause, {"Escape", "PadStart"}}}},
-      {"accelerating to Escape: W and Up walk", {{Action::accelerate, "Escape", false}},
+      {"accelerating to Escape: W and Up walk",
+       {{Action::accelerate, "Escape", false}},
        {{Action::accelerate, {"W", "UpArrow", "PadRightTrigger", "PadLeftStickUp"}},
         {Action::pause, {"Escape", "PadStart"}}}},
-      {"walking to Start: the left stick accelerates", {{Action::walk_forward, "PadStart", false}},
+      {"walking to Start: the left stick accelerates",
+       {{Action::walk_forward, "PadStart", false}},
        {{Action::walk_forward, {"W", "UpArrow", "PadLeftStickUp"}}, {Action::pause, {"Escape", "PadStart"}}}},
-      {"looking to Escape: it has no key to give", {{Action::look_left, "Escape", false}},
+      {"looking to Escape: it has no key to give",
+       {{Action::look_left, "Escape", false}},
        {{Action::look_left, {"PadRightStickLeft"}}, {Action::pause, {"Escape", "PadStart"}}}},
       {"a key pause took in a swap is kept the same way",
        {{Action::horn, "Escape", true}, {Action::walk_forward, "H", false}},
        {{Action::pause, {"H", "PadStart"}}, {Action::walk_forward, {"W", "UpArrow", "PadLeftStickUp"}}}},
-      {"the horn's H is free of walking: it swaps with pause", {{Action::horn, "Escape", true}},
+      {"the horn's H is free of walking: it swaps with pause",
+       {{Action::horn, "Escape", true}},
        {{Action::horn, {"Escape", "PadX"}}, {Action::pause, {"H", "PadStart"}}}},
-      {"a pad button swaps with pause's Start", {{Action::horn, "PadStart", true}},
+      {"a pad button swaps with pause's Start",
+       {{Action::horn, "PadStart", true}},
        {{Action::horn, {"H", "PadStart"}}, {Action::pause, {"Escape", "PadX"}}}},
       {"once walking has let W and Up go, accelerating to Escape swaps",
        {{Action::walk_forward, "K", true}, {Action::accelerate, "Escape", true}},
        {{Action::accelerate, {"Escape", "PadRightTrigger", "PadLeftStickUp"}},
-        {Action::pause, {"W", "UpArrow", "PadStart"}}, {Action::walk_forward, {"K", "PadLeftStickUp"}}}},
-      {"pause itself takes W from driving and walking", {{Action::pause, "W", true}},
+        {Action::pause, {"W", "UpArrow", "PadStart"}},
+        {Action::walk_forward, {"K", "PadLeftStickUp"}}}},
+      {"pause itself takes W from driving and walking",
+       {{Action::pause, "W", true}},
        {{Action::pause, {"W", "PadStart"}},
         {Action::accelerate, {"UpArrow", "PadRightTrigger", "PadLeftStickUp"}},
         {Action::walk_forward, {"UpArrow", "PadLeftStickUp"}}}},
       {"pause itself takes a stick: walking, left with no pad control, takes Start",
        {{Action::pause, "PadLeftStickUp", true}},
-       {{Action::pause, {"Escape", "PadLeftStickUp"}}, {Action::accelerate, {"W", "UpArrow", "PadRightTrigger"}},
+       {{Action::pause, {"Escape", "PadLeftStickUp"}},
+        {Action::accelerate, {"W", "UpArrow", "PadRightTrigger"}},
         {Action::walk_forward, {"W", "UpArrow", "PadStart"}}}},
       {"pause itself to a free pad button", {{Action::pause, "PadA", true}}, {{Action::pause, {"Escape", "PadA"}}}},
       {"driving and walking both left with none both take Escape",
        {{Action::walk_forward, "K", true}, {Action::accelerate, "K", true}, {Action::pause, "K", true}},
-       {{Action::pause, {"K", "PadStart"}}, {Action::accelerate, {"Escape", "PadRightTrigger", "PadLeftStickUp"}},
+       {{Action::pause, {"K", "PadStart"}},
+        {Action::accelerate, {"Escape", "PadRightTrigger", "PadLeftStickUp"}},
         {Action::walk_forward, {"Escape", "PadLeftStickUp"}}}},
       {"Escape once pause gave it away is a key like another",
        {{Action::pause, "Space", true}, {Action::walk_forward, "Escape", true}},
-       {{Action::pause, {"Space", "PadStart"}}, {Action::handbrake, {"Escape", "PadB"}},
+       {{Action::pause, {"Space", "PadStart"}},
+        {Action::handbrake, {"Escape", "PadB"}},
         {Action::walk_forward, {"Escape", "PadLeftStickUp"}}}},
-      {"walking to the handbrake's key: another context, both keep it", {{Action::walk_forward, "Space", true}},
+      {"walking to the handbrake's key: another context, both keep it",
+       {{Action::walk_forward, "Space", true}},
        {{Action::walk_forward, {"Space", "PadLeftStickUp"}}, {Action::handbrake, {"Space", "PadB"}}}},
-      {"walking left to W: only walking forward gives it up", {{Action::walk_left, "W", true}},
-       {{Action::walk_left, {"W", "PadLeftStickLeft"}}, {Action::walk_forward, {"UpArrow", "PadLeftStickUp"}},
+      {"walking left to W: only walking forward gives it up",
+       {{Action::walk_left, "W", true}},
+       {{Action::walk_left, {"W", "PadLeftStickLeft"}},
+        {Action::walk_forward, {"UpArrow", "PadLeftStickUp"}},
         {Action::accelerate, {"W", "UpArrow", "PadRightTrigger", "PadLeftStickUp"}}}},
   };
   for (const Case& c : cases) {
@@ -271,7 +289,8 @@ TEST_F(ActionMap, NoRebindPutsAControlOnTwoActionsOfAContextOrLeavesPauseWithout
   Controls::reset();
   mark = engine::Log::mark();
   Controls::bind(Action::walk_forward, "Escape");
-  EXPECT_TRUE(engine::Log::contains_since(mark, "controls: Escape is pause's only key: walk_forward keeps W, UpArrow, PadLeftStickUp"));
+  EXPECT_TRUE(engine::Log::contains_since(
+      mark, "controls: Escape is pause's only key: walk_forward keeps W, UpArrow, PadLeftStickUp"));
   EXPECT_TRUE(errors().empty()) << "the player's choice, refused, is no fault";
 
   // Every action to every control from the defaults, and a long run of rebinds one after another.
@@ -305,38 +324,62 @@ TEST_F(ActionMap, BadSavedBindingsFallBackToTheDefaultWithOneErrorLine) {
     void (*save)() = nullptr;  // a value that is no text
   } cases[] = {
       {"good", {{"horn", " J ,PadA "}}, {{Action::horn, {"J", "PadA"}}}, {}},
-      {"an unknown name", {{"horn", "J, Hx"}}, {},
+      {"an unknown name",
+       {{"horn", "J, Hx"}},
+       {},
        {"controls: saved Controls.horn names no control \"Hx\": using the default H, PadX"}},
       {"empty", {{"horn", ""}}, {}, {"controls: saved Controls.horn binds nothing: using the default H, PadX"}},
       {"commas alone", {{"horn", ",,,"}}, {}, {"controls: saved Controls.horn binds nothing: using the default H, PadX"}},
       {"a comma left over", {{"horn", "J,"}}, {{Action::horn, {"J"}}}, {}},
       {"empty entries between", {{"horn", " ,J,, PadA ,"}}, {{Action::horn, {"J", "PadA"}}}, {}},
       {"a name twice", {{"horn", "J, J, PadX"}}, {{Action::horn, {"J", "PadX"}}}, {}},
-      {"a number", {}, {}, {"controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
+      {"a number",
+       {},
+       {},
+       {"controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
        [] { engine::prefs().set_int("Controls.horn", 11); }},
-      {"a float", {}, {}, {"controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
+      {"a float",
+       {},
+       {},
+       {"controls: saved Controls.horn is not a text of control names: using the default H, PadX"},
        [] { engine::prefs().set_float("Controls.horn", 1.5f); }},
-      {"pause on accelerate's and walking's W", {{"pause", "W, PadStart"}}, {},
+      {"pause on accelerate's and walking's W",
+       {{"pause", "W, PadStart"}},
+       {},
        {"controls: saved Controls.pause takes W from accelerate: using the default Escape, PadStart"}},
-      {"the horn on reload's R", {{"horn", "R, PadX"}}, {},
+      {"the horn on reload's R",
+       {{"horn", "R, PadX"}},
+       {},
        {"controls: saved Controls.horn takes R from reload: using the default H, PadX"}},
-      {"a swap saved on both sides", {{"horn", "R, PadX"}, {"reload", "H, PadY"}},
-       {{Action::horn, {"R", "PadX"}}, {Action::reload, {"H", "PadY"}}}, {}},
-      {"the handbrake's key for walking: another context", {{"walk_forward", "Space, PadLeftStickUp"}},
-       {{Action::walk_forward, {"Space", "PadLeftStickUp"}}}, {}},
-      {"two saved on one key: the first gives way", {{"horn", "R, PadX"}, {"reload", "R, PadY"}},
+      {"a swap saved on both sides",
+       {{"horn", "R, PadX"}, {"reload", "H, PadY"}},
+       {{Action::horn, {"R", "PadX"}}, {Action::reload, {"H", "PadY"}}},
+       {}},
+      {"the handbrake's key for walking: another context",
+       {{"walk_forward", "Space, PadLeftStickUp"}},
+       {{Action::walk_forward, {"Space", "PadLeftStickUp"}}},
+       {}},
+      {"two saved on one key: the first gives way",
+       {{"horn", "R, PadX"}, {"reload", "R, PadY"}},
        {{Action::reload, {"R", "PadY"}}},
        {"controls: saved Controls.horn takes R from reload: using the default H, PadX"}},
-      {"one falling back shows another in the wrong", {{"horn", "R, PadX, Hx"}, {"reload", "H, PadY"}}, {},
+      {"one falling back shows another in the wrong",
+       {{"horn", "R, PadX, Hx"}, {"reload", "H, PadY"}},
+       {},
        {"controls: saved Controls.horn names no control \"Hx\": using the default H, PadX",
         "controls: saved Controls.reload takes H from horn: using the default R, PadY"}},
-      {"walking to Escape as it was saved before", {{"pause", "W, UpArrow, PadStart"}, {"walk_forward", "Escape, PadLeftStickUp"}},
+      {"walking to Escape as it was saved before",
+       {{"pause", "W, UpArrow, PadStart"}, {"walk_forward", "Escape, PadLeftStickUp"}},
        {},
        {"controls: saved Controls.pause takes W from accelerate: using the default Escape, PadStart",
         "controls: saved Controls.walk_forward takes Escape from pause: using the default W, UpArrow, PadLeftStickUp"}},
-      {"pause with no key", {{"pause", "PadA"}}, {},
+      {"pause with no key",
+       {{"pause", "PadA"}},
+       {},
        {"controls: saved Controls.pause leaves pause no key: using the default Escape, PadStart"}},
-      {"pause with no pad control", {{"pause", "P"}}, {},
+      {"pause with no pad control",
+       {{"pause", "P"}},
+       {},
        {"controls: saved Controls.pause leaves pause no pad control: using the default Escape, PadStart"}},
   };
   for (const Case& c : cases) {
@@ -429,16 +472,15 @@ TEST(ControlNames, KindsAndLabels) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(engine::Control::kind(c.name), c.kind) << c.name;
-    if (c.kind != engine::Control::Kind::none) {
-      EXPECT_EQ(engine::Control::label(c.name), c.label);
-    }
+    if (c.kind != engine::Control::Kind::none) { EXPECT_EQ(engine::Control::label(c.name), c.label); }
   }
 }
 
 // Rebound, saved, and a fresh game on the same folder drives on the new key.
 TEST(ActionMapSaved, ARebindingSurvivesARestartAndTheCarReadsIt) {
   std::random_device rd;
-  const fs::path dir = fs::temp_directory_path() / ("siren-controls-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("siren-controls-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
   siren::SessionOptions so;
   so.register_game = false;
   so.data_dir = dir;

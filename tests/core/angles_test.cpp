@@ -9,9 +9,8 @@ TEST(Angles, WrapIntoTheirRanges) {
     float in, wrapped, signed_wrapped;
   };
   const Case cases[] = {
-      {0.f, 0.f, 0.f},          {90.f, 90.f, 90.f},       {-90.f, 270.f, -90.f}, {190.f, 190.f, -170.f},
-      {-190.f, 170.f, 170.f},   {540.f, 180.f, -180.f},   {720.f, 0.f, 0.f},     {-725.f, 355.f, -5.f},
-      {359.99995f, 0.f, 0.f},  // a hair below a full turn is none
+      {0.f, 0.f, 0.f},        {90.f, 90.f, 90.f}, {-90.f, 270.f, -90.f}, {190.f, 190.f, -170.f}, {-190.f, 170.f, 170.f},
+      {540.f, 180.f, -180.f}, {720.f, 0.f, 0.f},  {-725.f, 355.f, -5.f}, {359.99995f, 0.f, 0.f},  // a hair below a full turn is none
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

@@ -30,10 +30,10 @@ TEST_F(Projection, PointsInFrontLandWhereTheLensPutsThem) {
   const float z = 20.f;
   const float h = half_height(z), w = h * canvas.x / canvas.y;
   const Case cases[] = {
-      {{0.f, 0.f, z}, {640.f, 360.f}},             // straight ahead: the centre
-      {{w, 0.f, z}, {1280.f, 360.f}},              // the right edge of the view
-      {{-w * 0.5f, 0.f, z}, {320.f, 360.f}},       // half way to the left edge
-      {{0.f, h, z}, {640.f, 0.f}},                 // up is the top of the canvas
+      {{0.f, 0.f, z}, {640.f, 360.f}},        // straight ahead: the centre
+      {{w, 0.f, z}, {1280.f, 360.f}},         // the right edge of the view
+      {{-w * 0.5f, 0.f, z}, {320.f, 360.f}},  // half way to the left edge
+      {{0.f, h, z}, {640.f, 0.f}},            // up is the top of the canvas
       {{0.f, -h * 0.5f, z}, {640.f, 540.f}},
   };
   for (const Case& c : cases) {

@@ -100,44 +100,29 @@ const char* const privacy = "/web/privacy_policy";
 INSTANTIATE_TEST_SUITE_P(
     Config, TypedRead,
     ::testing::Values(
-        ReadCase{"price_ok", upgrade, 250, 250, false},
-        ReadCase{"price_zero", upgrade, 0, 0, false},
+        ReadCase{"price_ok", upgrade, 250, 250, false}, ReadCase{"price_zero", upgrade, 0, 0, false},
         ReadCase{"price_at_the_32_bit_limit", upgrade, 2147483647, 2147483647, false},
         ReadCase{"price_whole_in_float_form", upgrade, 1500.0, 1500, false},
-        ReadCase{"price_negative", upgrade, -5, 400, true},
-        ReadCase{"price_fractional", upgrade, 12.5, 400, true},
-        ReadCase{"price_3e9_float", upgrade, 3e9, 400, true},
-        ReadCase{"price_3e9_whole", upgrade, 3000000000u, 400, true},
+        ReadCase{"price_negative", upgrade, -5, 400, true}, ReadCase{"price_fractional", upgrade, 12.5, 400, true},
+        ReadCase{"price_3e9_float", upgrade, 3e9, 400, true}, ReadCase{"price_3e9_whole", upgrade, 3000000000u, 400, true},
         ReadCase{"price_one_past_the_limit", upgrade, 2147483648ll, 400, true},
-        ReadCase{"price_1e300", upgrade, 1e300, 400, true},
-        ReadCase{"price_1e97", upgrade, 1e97, 400, true},
-        ReadCase{"price_minus_1e97", upgrade, -1e97, 400, true},
-        ReadCase{"price_nan", upgrade, nan, 400, true},
-        ReadCase{"price_infinite", upgrade, inf, 400, true},
-        ReadCase{"price_as_text", upgrade, "400", 400, true},
-        ReadCase{"price_null", upgrade, nullptr, 400, true},
-        ReadCase{"price_true", upgrade, true, 400, true},
-        ReadCase{"list_price_ok", van, 900, 900, false},
-        ReadCase{"list_price_negative", van, -500, 1500, true},
-        ReadCase{"list_price_3e9", van, 3e9, 1500, true},
-        ReadCase{"list_price_fractional", van, 0.5, 1500, true},
-        ReadCase{"fill_rate_ok", fill, 0.25, 0.25, false},
-        ReadCase{"fill_rate_zero", fill, 0, 0.0, false},
-        ReadCase{"fill_rate_one", fill, 1, 1.0, false},
-        ReadCase{"fill_rate_1_5", fill, 1.5, 1.0, true},
-        ReadCase{"fill_rate_negative", fill, -0.1, 1.0, true},
-        ReadCase{"fill_rate_nan", fill, nan, 1.0, true},
-        ReadCase{"fill_rate_as_text", fill, "1.0", 1.0, true},
-        ReadCase{"latency_ok", latency, 2, 2.0, false},
-        ReadCase{"latency_negative", latency, -0.5, 0.5, true},
-        ReadCase{"latency_infinite", latency, inf, 0.5, true},
+        ReadCase{"price_1e300", upgrade, 1e300, 400, true}, ReadCase{"price_1e97", upgrade, 1e97, 400, true},
+        ReadCase{"price_minus_1e97", upgrade, -1e97, 400, true}, ReadCase{"price_nan", upgrade, nan, 400, true},
+        ReadCase{"price_infinite", upgrade, inf, 400, true}, ReadCase{"price_as_text", upgrade, "400", 400, true},
+        ReadCase{"price_null", upgrade, nullptr, 400, true}, ReadCase{"price_true", upgrade, true, 400, true},
+        ReadCase{"list_price_ok", van, 900, 900, false}, ReadCase{"list_price_negative", van, -500, 1500, true},
+        ReadCase{"list_price_3e9", van, 3e9, 1500, true}, ReadCase{"list_price_fractional", van, 0.5, 1500, true},
+        ReadCase{"fill_rate_ok", fill, 0.25, 0.25, false}, ReadCase{"fill_rate_zero", fill, 0, 0.0, false},
+        ReadCase{"fill_rate_one", fill, 1, 1.0, false}, ReadCase{"fill_rate_1_5", fill, 1.5, 1.0, true},
+        ReadCase{"fill_rate_negative", fill, -0.1, 1.0, true}, ReadCase{"fill_rate_nan", fill, nan, 1.0, true},
+        ReadCase{"fill_rate_as_text", fill, "1.0", 1.0, true}, ReadCase{"latency_ok", latency, 2, 2.0, false},
+        ReadCase{"latency_negative", latency, -0.5, 0.5, true}, ReadCase{"latency_infinite", latency, inf, 0.5, true},
         ReadCase{"latency_1e300", latency, 1e300, 0.5, true},
         ReadCase{"privacy_ok", privacy, "https://sirencity.game/legal/privacy", "https://sirencity.game/legal/privacy",
                  false},
         ReadCase{"privacy_example_domain", privacy, "https://sirencity.example/privacy",
                  "https://sirencity.game/privacy", true},
-        ReadCase{"privacy_example_com", privacy, "https://www.EXAMPLE.com/privacy", "https://sirencity.game/privacy",
-                 true},
+        ReadCase{"privacy_example_com", privacy, "https://www.EXAMPLE.com/privacy", "https://sirencity.game/privacy", true},
         ReadCase{"privacy_not_http", privacy, "ftp://sirencity.game/privacy", "https://sirencity.game/privacy", true},
         ReadCase{"privacy_empty", privacy, "", "https://sirencity.game/privacy", true},
         ReadCase{"privacy_no_host", privacy, "https:///privacy", "https://sirencity.game/privacy", true},
@@ -158,7 +143,7 @@ TEST(Config, TheDefaultsAreTheShippedFileAndItReadsCleanly) {
 TEST(Config, UnknownKeysAreOneWarningEachAndChangeNothing) {
   engine::Engine e;  // the log the lines go to
   json doc = defaults_document();
-  doc["ads"]["fil_rate"] = 0.5;             // a typo of fill_rate
+  doc["ads"]["fil_rate"] = 0.5;              // a typo of fill_rate
   doc["garage"]["prices"].push_back(30000);  // an eleventh vehicle the garage does not have
   doc["sound"] = {{"volume", 1}};
   const auto mark = engine::Log::mark();
@@ -256,8 +241,9 @@ TEST(Config, SeveralBadValuesAreReportedInTheFilesOrder) {
   ASSERT_EQ(errors.size(), 4u);
   EXPECT_EQ(errors[0].rfind("config /web/privacy_policy ", 0), 0u) << errors[0];
   EXPECT_EQ(errors[1].rfind("config /ads/request_keyword ", 0), 0u) << errors[1];
-  EXPECT_EQ(errors[2], "config /ads/ad_length_seconds (seconds a full-screen ad runs): 500 is not a number from 0 to 120: "
-                       "using the default 5.0");
+  EXPECT_EQ(errors[2],
+            "config /ads/ad_length_seconds (seconds a full-screen ad runs): 500 is not a number from 0 to 120: "
+            "using the default 5.0");
   EXPECT_EQ(errors[3],
             "config /garage/truck_upgrade_price (coins for one truck capacity upgrade): -5 is not a whole number of "
             "coins from 0 to 2147483647: using the default 400");

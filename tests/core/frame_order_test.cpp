@@ -143,8 +143,8 @@ TEST(FrameOrder, BehavioursSwitchedOnDuringAPassRunInItOnlyIfTheirTurnIsToCome) 
   t.on.push_back(&again);  // off and on again within the pass
   e.frame_seconds(0.02);
   e.frame_seconds(0.02);
-  const std::vector<std::string> want{"t.frame", "late.frame", "again.frame",
-                                      "early.frame", "t.frame", "late.frame", "again.frame"};
+  const std::vector<std::string> want{"t.frame", "late.frame", "again.frame", "early.frame",
+                                      "t.frame", "late.frame", "again.frame"};
   EXPECT_EQ(g_events, want);
 }
 

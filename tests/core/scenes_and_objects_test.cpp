@@ -221,9 +221,21 @@ TEST(Transforms, KeptWorldPosesFollowEveryChangeAbove) {
     bool moves;
   };
   const Case cases[] = {
-      {"grandparent moved", [](Object& a, Object&, Object&, Object&) { a.transform.set_local_position({4, 0, 0}); }, true},
-      {"parent turned", [](Object&, Object& b, Object&, Object&) { b.transform.set_local_euler_angles({0, 90, 0}); }, true},
-      {"grandparent scaled", [](Object& a, Object&, Object&, Object&) { a.transform.set_local_scale({2, 1, 1}); }, true},
+      {"grandparent moved",
+       [](Object& a, Object&, Object&, Object&) {
+         a.transform.set_local_position({4, 0, 0});
+       },
+       true},
+      {"parent turned",
+       [](Object&, Object& b, Object&, Object&) {
+         b.transform.set_local_euler_angles({0, 90, 0});
+       },
+       true},
+      {"grandparent scaled",
+       [](Object& a, Object&, Object&, Object&) {
+         a.transform.set_local_scale({2, 1, 1});
+       },
+       true},
       {"two moves, no read between",
        [](Object& a, Object& b, Object&, Object&) {
          a.transform.set_local_position({1, 0, 0});
@@ -231,8 +243,17 @@ TEST(Transforms, KeptWorldPosesFollowEveryChangeAbove) {
        },
        true},
       {"given another parent", [](Object&, Object&, Object& c, Object& o) { c.set_parent(&o, false); }, true},
-      {"same value written again", [](Object& a, Object&, Object&, Object&) { a.transform.set_local_position({10, 0, -5}); }, false},
-      {"a sibling moved", [](Object&, Object& b, Object&, Object& o) { o.transform.set_local_position({9, 9, 9}); (void)b; }, false},
+      {"same value written again",
+       [](Object& a, Object&, Object&, Object&) {
+         a.transform.set_local_position({10, 0, -5});
+       },
+       false},
+      {"a sibling moved",
+       [](Object&, Object& b, Object&, Object& o) {
+         o.transform.set_local_position({9, 9, 9});
+         (void)b;
+       },
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -18,12 +18,42 @@ TEST(TexturePainter, ShapesCoverTheirInsideWithASoftEdge) {
     glm::vec2 inside, outside;
   };
   const Case cases[] = {
-      {"circle", [](TexturePainter& p) { p.circle({50, 50}, 20); }, {50, 50}, {50, 75}},
-      {"capsule", [](TexturePainter& p) { p.capsule({20, 50}, {80, 50}, 10); }, {78, 50}, {50, 60}},
-      {"polygon", [](TexturePainter& p) { p.polygon({{10, 10}, {90, 10}, {10, 90}}); }, {20, 20}, {70, 70}},
-      {"polygon wound the other way", [](TexturePainter& p) { p.polygon({{10, 10}, {10, 90}, {90, 10}}); }, {20, 20}, {70, 70}},
-      {"rounded rect", [](TexturePainter& p) { p.round_rect({20, 20}, {80, 60}, 15); }, {50, 40}, {21, 21}},
-      {"ring", [](TexturePainter& p) { p.ring({50, 50}, 30, 8); }, {50, 20.5f}, {50, 50}},
+      {"circle",
+       [](TexturePainter& p) {
+         p.circle({50, 50}, 20);
+       },
+       {50, 50},
+       {50, 75}},
+      {"capsule",
+       [](TexturePainter& p) {
+         p.capsule({20, 50}, {80, 50}, 10);
+       },
+       {78, 50},
+       {50, 60}},
+      {"polygon",
+       [](TexturePainter& p) {
+         p.polygon({{10, 10}, {90, 10}, {10, 90}});
+       },
+       {20, 20},
+       {70, 70}},
+      {"polygon wound the other way",
+       [](TexturePainter& p) {
+         p.polygon({{10, 10}, {10, 90}, {90, 10}});
+       },
+       {20, 20},
+       {70, 70}},
+      {"rounded rect",
+       [](TexturePainter& p) {
+         p.round_rect({20, 20}, {80, 60}, 15);
+       },
+       {50, 40},
+       {21, 21}},
+      {"ring",
+       [](TexturePainter& p) {
+         p.ring({50, 50}, 30, 8);
+       },
+       {50, 20.5f},
+       {50, 50}},
   };
   for (const Case& c : cases) {
     TexturePainter p(100);

@@ -71,7 +71,9 @@ const Case cases[] = {
        engine::Input::set_key(v == 1 ? "W" : "S", true);
        engine::Input::begin_frame();
      },
-     [] { return engine::Input::key("W") ? 1.0 : engine::Input::key("S") ? 2.0 : 0.0; }},
+     [] { return engine::Input::key("W")   ? 1.0
+                 : engine::Input::key("S") ? 2.0
+                                           : 0.0; }},
     {"the ad network's settings", 5.0, [](int v) { engine::ads::TestNetwork::settings().ad_length = v; },
      [] { return engine::ads::TestNetwork::settings().ad_length; }},
     {"the ad network's requests", 0,
@@ -86,7 +88,10 @@ const Case cases[] = {
        c.set({{"garage", {{"truck_upgrade_price", v}}}});
      },
      [] { return double(state::GameSettings::current().truck_upgrade_price.value); }},
-    {"the log's capture", 0, [](int v) { for (int i = 0; i < v; ++i) engine::log("a line"); },
+    {"the log's capture", 0,
+     [](int v) {
+       for (int i = 0; i < v; ++i) engine::log("a line");
+     },
      [] { return double(engine::Log::captured().size()); }},
     {"the texture library", 0,
      [](int v) {
@@ -109,8 +114,7 @@ const Case cases[] = {
        const engine::Clip* c = engine::ClipLibrary::get("beep");
        return c ? double(c->seconds()) : 0.0;
      }},
-    {"the screens' folder", 0,
-     [](int v) { engine::ui::LayoutLoader::set_folder(std::string(std::size_t(v), 'u')); },
+    {"the screens' folder", 0, [](int v) { engine::ui::LayoutLoader::set_folder(std::string(std::size_t(v), 'u')); },
      [] { return double(engine::ui::LayoutLoader::folder().string().size()); }},
     {"a cross-scene static", 0, [](int v) { GameManagerStatics::PCLevelTime = float(v); },
      [] { return double(GameManagerStatics::PCLevelTime); }},
@@ -126,7 +130,10 @@ const Case cases[] = {
        VehicheUpgarde::Instance = &o.add<VehicheUpgarde>();
      },
      [] { return VehicheUpgarde::Instance ? double(VehicheUpgarde::Instance->object().name.size()) : 0.0; }},
-    {"the screen's shape", 0, [](int v) { engine::Screen::set_pixels({1280 + 128 * v, 720}); },
+    {"the screen's shape", 0,
+     [](int v) {
+       engine::Screen::set_pixels({1280 + 128 * v, 720});
+     },
      [] { return double(std::lround((engine::Screen::canvas_size().x - 1280.f) / 128.f)); }},
     {"the map markers", 0,
      [](int v) {
@@ -283,7 +290,8 @@ TEST(TwoEngines, TwoSessionsEachPlayTheirOwnScript) {
     std::istringstream in(script);
     return siren::ScenarioRunner(s, "t.scn").run(in);
   };
-  EXPECT_EQ(run(a, "set pref TotalCash 7\nframes 1\nexpect pref TotalCash 7\nexpect static PCMainUI.isShowOpenAd 1\n"), 0);
+  EXPECT_EQ(run(a, "set pref TotalCash 7\nframes 1\nexpect pref TotalCash 7\nexpect static PCMainUI.isShowOpenAd 1\n"),
+            0);
   in(a.engine(), [] { PCMainUIStatics::isShowOpenAd = false; });
   EXPECT_EQ(run(b, "expect pref TotalCash 0\nexpect static PCMainUI.isShowOpenAd 1\n"), 0);
   EXPECT_EQ(run(a, "expect pref TotalCash 7\nexpect static PCMainUI.isShowOpenAd 0\n"), 0);

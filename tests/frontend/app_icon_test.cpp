@@ -41,7 +41,7 @@ TEST(AppIcon, MaskableFillsTheSquareAndKeepsTheBadgeInsideTheMask) {
       }
     EXPECT_EQ(clear, 0);
     EXPECT_EQ(outside, 0);
-    EXPECT_GT(golden, size * size / 20);  // the badge is there, not a blank tile
+    EXPECT_GT(golden, size * size / 20);                    // the badge is there, not a blank tile
     EXPECT_TRUE(gold(at(img, size / 2, size * 62 / 100)));  // the star in the shield's middle
   }
 }

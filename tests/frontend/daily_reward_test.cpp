@@ -21,7 +21,8 @@ struct Calendar : ::testing::Test {
   void SetUp() override { engine::set_prefs(nullptr); }
   engine::RewardCalendar make() {
     engine::RewardCalendar c;
-    c.days = {{100, "Coins"}, {200, "Coins"}, {0, "a badge"}, {300, "Coins"}, {400, "Coins"}, {0, "a tone"}, {900, "Coins"}};
+    c.days = {{100, "Coins"}, {200, "Coins"}, {0, "a badge"}, {300, "Coins"},
+              {400, "Coins"}, {0, "a tone"},  {900, "Coins"}};
     c.today = [this] { return today; };
     return c;
   }
@@ -52,8 +53,8 @@ TEST_F(Calendar, OneClaimPerDayWalksTheWeekAndWraps) {
 
 TEST_F(Calendar, AMissedDayOrAClockSetBack) {
   struct Case {
-    int step;      // days from the claim of day 3 to the next try
-    int claimed;   // what the try claims (0 nothing)
+    int step;     // days from the claim of day 3 to the next try
+    int claimed;  // what the try claims (0 nothing)
   };
   for (const Case k : {Case{1, 4}, Case{2, 1}, Case{30, 1}, Case{0, 0}, Case{-5, 0}}) {
     SCOPED_TRACE(k.step);

@@ -168,8 +168,7 @@ TEST_F(Garage, IndicesOutsideTheGarageAreRefused) {
 // Prices that would pay the player (negative, wrapping past the 32-bit limit, or overflowing the
 // subtraction) are refused when the configuration is read, so buying never adds coins.
 TEST_F(Garage, ABadConfiguredPriceCannotAddCoins) {
-  const auto file =
-      std::filesystem::temp_directory_path() / ("siren-bad-prices-" + std::to_string(::getpid()) + ".json");
+  const auto file = std::filesystem::temp_directory_path() / ("siren-bad-prices-" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"garage": {"prices": [0, -500, 3e9, 3000000000], "truck_upgrade_price": 1e300}})";
   engine::Config::current().load(file);
   std::filesystem::remove(file);

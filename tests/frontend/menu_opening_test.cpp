@@ -46,7 +46,7 @@ TEST_F(Opening, FirstStartShowsTheFlagPanelAfterSevenSecondsWithTheAppOpenAd) {
   EXPECT_FALSE(interactable("PCFlagNextButton"));
   EXPECT_FALSE(active("PCFlagPannelBackButton"));  // a country must be chosen
   EXPECT_FALSE(active("PCMainMenuPannel"));
-  EXPECT_TRUE(PCMainUI::isShowOpenAd);  // the flag branch leaves it for the next opening
+  EXPECT_TRUE(PCMainUI::isShowOpenAd);    // the flag branch leaves it for the next opening
   EXPECT_TRUE(logged("vrendel olbrik"));  // the menu music starts
 
   // The same run, menu again (after a level): the app-open branch, whose ad was already used.

@@ -16,8 +16,10 @@ float half_width(float vertical_deg, float aspect) { return std::tan(glm::radian
 
 TEST(ScreenWidthLens, NarrowScreensSeeAsWideAsSixteenByNine) {
   const float wide = half_width(60.f, 16.f / 9.f);
-  for (const float aspect : {4.f / 3.f, 1.f}) EXPECT_NEAR(half_width(ScreenWidthLens::vertical_for(60.f, aspect), aspect), wide, 1e-4f) << aspect;
-  for (const float aspect : {16.f / 9.f, 2340.f / 1080.f, 21.f / 9.f}) EXPECT_FLOAT_EQ(ScreenWidthLens::vertical_for(60.f, aspect), 60.f) << aspect;
+  for (const float aspect : {4.f / 3.f, 1.f})
+    EXPECT_NEAR(half_width(ScreenWidthLens::vertical_for(60.f, aspect), aspect), wide, 1e-4f) << aspect;
+  for (const float aspect : {16.f / 9.f, 2340.f / 1080.f, 21.f / 9.f})
+    EXPECT_FLOAT_EQ(ScreenWidthLens::vertical_for(60.f, aspect), 60.f) << aspect;
   EXPECT_FLOAT_EQ(ScreenWidthLens::vertical_for(60.f, 0.f), 60.f);
   EXPECT_FLOAT_EQ(ScreenWidthLens::vertical_for(60.f, 0.2f), 120.f);  // a tall strip gets no fish-eye
 }

@@ -37,8 +37,8 @@ constexpr glm::vec2 showroom{900.f, 420.f};  // right of the menu's column: the 
 struct Gesture {
   const char* what;
   std::function<void(ShowroomDrag&, int step)> act;  // steps 0..11: down, ten moves, up
-  float yaw;        // degrees turned while it lasts
-  bool zooms_in;    // the distance it heads for shrinks
+  float yaw;                                         // degrees turned while it lasts
+  bool zooms_in;                                     // the distance it heads for shrinks
 };
 
 TEST_F(ShowroomDrag, DragsSwingTheCameraAndPinchesAndTheWheelZoomIt) {

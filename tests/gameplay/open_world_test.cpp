@@ -52,9 +52,7 @@ class OpenWorld : public PlayScene {
     EXPECT_FLOAT_EQ(GameManager::PCLevelTime, row.clock);
     EXPECT_EQ(gm->OpenWorldLevelReward, row.reward);
     EXPECT_FALSE(gm->is_stop);
-    if (row.checkpoints) {
-      EXPECT_EQ(GameManager::OpenWorldTotalCheckPoint, 10);
-    }
+    if (row.checkpoints) { EXPECT_EQ(GameManager::OpenWorldTotalCheckPoint, 10); }
     EXPECT_TRUE(active("PCOpenWorldMissionBar"));
     EXPECT_FALSE(active("PCAnalysisBar"));
     EXPECT_FALSE(active("PCLevelData"));

@@ -54,7 +54,7 @@ class PlayScene : public ::testing::Test {
   std::vector<PCPoliceCar*> cars;
   std::size_t log_mark = 0;
   bool with_vehicles = false;  // the cars get the vehicle package's controller and body
-  bool with_sound = false;  // a sound manager with all its sources, built before the controller
+  bool with_sound = false;     // a sound manager with all its sources, built before the controller
   SoundManager* sound = nullptr;
 
   static constexpr int car_count = 3;

@@ -71,12 +71,13 @@ TEST_P(CareerStart, SetsClockScoreTextLevelObjectAndStartPoints) {
   EXPECT_EQ(errors_logged(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, CareerStart,
-                         ::testing::Values(CareerCase{1, 300, "Chase the ambulance and save the doctor"},
-                                           CareerCase{3, 350, "Stop the car with in give time "},
-                                           CareerCase{6, 300, "Girl is kidnapped. chase the car and save the gorl"},
-                                           CareerCase{7, 350, "Gangster is in the Vehicle. Hit the Vehicle and arrest them"},
-                                           CareerCase{10, 350, "Chase the ambulance and save the patient in given time"}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, CareerStart,
+    ::testing::Values(CareerCase{1, 300, "Chase the ambulance and save the doctor"},
+                      CareerCase{3, 350, "Stop the car with in give time "},
+                      CareerCase{6, 300, "Girl is kidnapped. chase the car and save the gorl"},
+                      CareerCase{7, 350, "Gangster is in the Vehicle. Hit the Vehicle and arrest them"},
+                      CareerCase{10, 350, "Chase the ambulance and save the patient in given time"}));
 
 TEST_F(PlayStart, FreeRoamStartsOnFootAtTheFifthStartPointWithGifts) {
   GameManager::PCLevelTime = 42.f;

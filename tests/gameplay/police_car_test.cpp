@@ -20,8 +20,8 @@ class PoliceCar : public PlayScene {
     bar.max_value = 100.f;
     bar.set_value_silently(100.f);
     data.OpenWorldMissonSlider = engine::Ref<engine::ui::Slider>(bar);
-    data.OpenWorldMissonSliderText =
-        engine::Ref<engine::ui::Text>(make("OpenWorldMissonSliderText", &o).add<engine::ui::Text>("100"));
+    data.OpenWorldMissonSliderText = engine::Ref<engine::ui::Text>(
+        make("OpenWorldMissonSliderText", &o).add<engine::ui::Text>("100"));
     e.flush();
     return o;
   }

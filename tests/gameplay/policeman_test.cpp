@@ -28,7 +28,7 @@ TEST_F(Policeman, HandOverTakesFiveRealSecondsEvenWhilePausedAndLiftsTheFade) {
   EXPECT_TRUE(playing(sound->aud_PoliceRadio));
   EXPECT_TRUE(playing(sound->aud_door_open));
   EXPECT_TRUE(playing(sound->gamePlayBgMusic));  // the city's music started with the scene
-  e.set_time_scale(0.f);  // the pause menu does not hold the hand-over back
+  e.set_time_scale(0.f);                         // the pause menu does not hold the hand-over back
   frames(1);
   EXPECT_FALSE(h);  // the entry trigger is used once
   frames(150 - 2);

@@ -41,7 +41,8 @@ TEST_F(Actors, FollowCameraClosesItsFractionOfTheGapEachPhysicsStep) {
     cf.smoot_speed = c.smoot_speed;
     const glm::vec3 desired{10.f, 2.f, -6.f};
     steps(1);
-    expect_near(cam.transform.position(), glm::vec3(0.f, 0.f, -4.f) + (desired - glm::vec3(0.f, 0.f, -4.f)) * c.covered, 1e-4f, tag);
+    expect_near(cam.transform.position(), glm::vec3(0.f, 0.f, -4.f) + (desired - glm::vec3(0.f, 0.f, -4.f)) * c.covered,
+                1e-4f, tag);
     // Aimed from where it stood before the move.
     expect_near(cam.transform.forward(), glm::normalize(glm::vec3(10.f, 0.f, 4.f)), 1e-4f, tag);
     cam.set_active(false);
@@ -149,7 +150,7 @@ TEST_F(CameraCollision, PullsInFrontOfAWallThirtyPercentAStepAndGlidesBack) {
 }
 
 TEST_F(CameraCollision, KeepsThePreferredOffsetWithNothingInTheWayOrBeside) {
-  wall("side wall", {3.f, 1.5f, -1.5f}, {1.f, 4.f, 6.f});  // beside the line, not across it
+  wall("side wall", {3.f, 1.5f, -1.5f}, {1.f, 4.f, 6.f});            // beside the line, not across it
   wall("wall behind the mount", {0.f, 1.5f, 3.f}, {4.f, 4.f, 1.f});  // in world +z: the unturned side
   steps(20);
   expect_near(cam.transform.local_position(), {0.f, 0.f, 3.f}, 1e-4f);
@@ -320,7 +321,8 @@ TEST_F(Actors, ThinPropFaderFadesWhatCrossesItsLinesAndNothingElseAcrossTheCity)
       const engine::ThinProp& p = *props[i];
       const bool crosses = p.crosses(eye, lens.subject, fader.margin) || p.crosses(eye, high, fader.margin);
       crossed += crosses;
-      if (crosses) EXPECT_TRUE(p.shown() < was[i] || p.shown() == engine::ThinProp::faded) << "line " << k << " prop " << i;
+      if (crosses)
+        EXPECT_TRUE(p.shown() < was[i] || p.shown() == engine::ThinProp::faded) << "line " << k << " prop " << i;
       else EXPECT_GE(p.shown(), was[i]) << "line " << k << " prop " << i;
     }
   }

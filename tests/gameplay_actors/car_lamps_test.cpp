@@ -29,7 +29,8 @@ class CarLamps : public actors_test::Actors {
   CarLamps() {
     ground();
     dressed = scenes::dress_car(e, car, "PCPoliceCar", look, scenes::driven_frame(vc));
-    for (int k = 0; k < 4; ++k) vc.wheel_visuals[std::size_t(k)] = engine::Ref<engine::Object>(*dressed.wheels[std::size_t(k)]);
+    for (int k = 0; k < 4; ++k)
+      vc.wheel_visuals[std::size_t(k)] = engine::Ref<engine::Object>(*dressed.wheels[std::size_t(k)]);
     bar = &car.add<PoliceLightBar>();
     bar->red = engine::Ref<engine::MeshRenderer>(dressed.bar_red);
     bar->blue = engine::Ref<engine::MeshRenderer>(dressed.bar_blue);
@@ -42,7 +43,9 @@ class CarLamps : public actors_test::Actors {
     steps(50);  // settles on its springs
   }
   glm::vec3 tail() const { return dressed.body->materials[mdl::tail_lights].emission; }
-  static bool lit(const engine::MeshRenderer* m) { return m->materials.front().emission.x + m->materials.front().emission.z > 1.f; }
+  static bool lit(const engine::MeshRenderer* m) {
+    return m->materials.front().emission.x + m->materials.front().emission.z > 1.f;
+  }
 };
 
 TEST_F(CarLamps, TheBodyHasItsSlotsAndTheLightBarItsTwoLenses) {
@@ -78,8 +81,11 @@ TEST_F(CarLamps, BrakeLampsGlowWithTheBrakeAndTheHandbrakeOnly) {
     float throttle, brake;
     bool handbrake, lit;
     int steps;
-  } steps_[] = {{1.f, 0.f, false, false, 100}, {0.f, 1.f, false, true, 5}, {0.f, 0.f, false, false, 5},
-                {0.f, 0.f, true, true, 5},     {0.3f, 0.f, false, false, 5}};
+  } steps_[] = {{1.f, 0.f, false, false, 100},
+                {0.f, 1.f, false, true, 5},
+                {0.f, 0.f, false, false, 5},
+                {0.f, 0.f, true, true, 5},
+                {0.3f, 0.f, false, false, 5}};
   for (const Step& s : steps_) {
     SCOPED_TRACE(std::to_string(s.throttle) + " " + std::to_string(s.brake) + (s.handbrake ? " handbrake" : ""));
     for (int i = 0; i < s.steps; ++i) {

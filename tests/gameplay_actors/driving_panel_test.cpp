@@ -48,7 +48,8 @@ class DrivingPanel : public actors_test::Actors {
 TEST_F(DrivingPanel, EachSwitchAlternatesItsOwnAssistAndIconsOnly) {
   EXPECT_EQ(SystemSetting::Instance.get(), &ss);
   for (const auto& s : kSwitches) {
-    engine::VehicleController& other = engine::VehicleController::equip(make(std::string("car for ") + s.op, {10.f, 1.f, 0.f}));
+    engine::VehicleController& other = engine::VehicleController::equip(
+        make(std::string("car for ") + s.op, {10.f, 1.f, 0.f}));
     engine::ActiveVehicle::set(&other);
     for (int press_no = 1; press_no <= 3; ++press_no) {
       press(s.op);
@@ -57,9 +58,7 @@ TEST_F(DrivingPanel, EachSwitchAlternatesItsOwnAssistAndIconsOnly) {
       EXPECT_EQ(shown(s.on_icon), on) << s.op;
       EXPECT_EQ(shown(s.off_icon), !on) << s.op;
       for (Assist a : kAssists)
-        if (a != s.assist) {
-          EXPECT_TRUE(other.*a) << s.op << " touched another assist";
-        }
+        if (a != s.assist) { EXPECT_TRUE(other.*a) << s.op << " touched another assist"; }
     }
     // The parked car that is not the active one is never touched.
     for (Assist a : kAssists) EXPECT_TRUE(vc.*a) << s.op;

@@ -56,7 +56,7 @@ class OnFoot : public actors_test::Actors {
 struct ButtonCase {
   const char* name;
   std::vector<std::pair<const char*, float>> held;
-  glm::vec3 velocity;  // world units per second; he faces +x, his right is -z
+  glm::vec3 velocity;       // world units per second; he faces +x, his right is -z
   std::vector<bool> flags;  // Walking, WalkingBackwards, RightStrafe, LeftStrafe
 };
 
@@ -119,7 +119,9 @@ TEST_F(OnFoot, PitchStopsAtTheLimitYawDoesNot) {
   hold("Mouse Y", 1.f);  // up the screen: looks up, negative pitch
   steps(100);
   EXPECT_FLOAT_EQ(tps.look_rotation().x, -60.f);
-  expect_near(mount.transform.forward(), man.transform.rotation() * glm::vec3(0.f, std::sin(glm::radians(60.f)), std::cos(glm::radians(60.f))), 1e-4f);
+  expect_near(mount.transform.forward(),
+              man.transform.rotation() * glm::vec3(0.f, std::sin(glm::radians(60.f)), std::cos(glm::radians(60.f))),
+              1e-4f);
   hold("Mouse Y", -1.f);
   steps(100);
   EXPECT_FLOAT_EQ(tps.look_rotation().x, 60.f);

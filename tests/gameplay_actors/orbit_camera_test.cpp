@@ -6,8 +6,8 @@
 
 namespace {
 
-using actors_test::expect_near;
 using actors_test::Actors;
+using actors_test::expect_near;
 using engine::Input;
 
 class Orbit : public actors_test::Actors {
@@ -30,7 +30,7 @@ TEST_F(Orbit, DraggingTurnsFourDegreesPerFramePerUnitAndThePitchStopsAtTheLimit)
   Input::set_axis("Mouse X", 1.f);
   frames(50);
   EXPECT_NEAR(cr.yaw() - yaw0, 200.f, 1e-2f);  // unlimited
-  Input::set_axis("Mouse Y", -3.f);              // pulls the pitch down past the limit
+  Input::set_axis("Mouse Y", -3.f);            // pulls the pitch down past the limit
   frames(40);
   EXPECT_FLOAT_EQ(cr.pitch(), 80.f);
   Input::set_axis("Mouse Y", 5.f);

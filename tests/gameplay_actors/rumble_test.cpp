@@ -70,7 +70,7 @@ TEST_F(PadRumble, TheStrengthRuleAndRefusedRequests) {
     float speed;
     bool ram;
     float want;
-  } cases[] = {{0.f, true, 0.35f}, {5.f, true, 0.6f}, {40.f, true, 1.f}, {3.9f, false, 0.f},
+  } cases[] = {{0.f, true, 0.35f}, {5.f, true, 0.6f},   {40.f, true, 1.f},  {3.9f, false, 0.f},
                {4.f, false, 0.2f}, {10.f, false, 0.5f}, {-2.f, true, 0.35f}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(PCPoliceCar::rumble_strength(c.speed, c.ram), c.want) << c.speed;
 

@@ -31,7 +31,8 @@ class Traffic : public Actors {
     body.wake_distance = 150.f;
     car.add<engine::BoxCollider>(glm::vec3(1.9f, 1.75f, 4.5f), glm::vec3(0.f, 0.875f, 0.f));
     driver = &car.add<pathFollower>();
-    for (int k = 0; k < 2; ++k) driver->path.emplace_back(make("point " + std::to_string(k), {0.f, 0.05f, k ? 400.f : 0.f}, &district));
+    for (int k = 0; k < 2; ++k)
+      driver->path.emplace_back(make("point " + std::to_string(k), {0.f, 0.05f, k ? 400.f : 0.f}, &district));
     driver->speed = speed * kmh;
     driver->reachDistance = 1.f;
     driver->currentPoint = 1;

@@ -25,9 +25,7 @@ class Walk : public actors_test::Actors {
     frames(1);
   }
   // Degrees about x, either way of standing (-180..180).
-  float swing(int k) const {
-    return std::fmod(pivots[k]->transform.local_euler_angles().x + 540.f, 360.f) - 180.f;
-  }
+  float swing(int k) const { return std::fmod(pivots[k]->transform.local_euler_angles().x + 540.f, 360.f) - 180.f; }
   // Walks at `speed` m/s along +z for `seconds`, the figure's largest leg swing on the way.
   float stroll(float speed, float seconds) {
     float most = 0.f;

@@ -354,10 +354,12 @@ TEST_F(Actors, RotationTurnsPerFrameEvenWithTimeFrozen) {
   auto& r = gift.add<Rotation>();
   r.yAngle = 2;
   frames(60);  // one second of headless frames
-  expect_near(gift.transform.forward(), glm::vec3(std::sin(glm::radians(120.f)), 0.f, std::cos(glm::radians(120.f))), 1e-3f);
+  expect_near(gift.transform.forward(), glm::vec3(std::sin(glm::radians(120.f)), 0.f, std::cos(glm::radians(120.f))),
+              1e-3f);
   e.set_time_scale(0.f);
   frames(15);
-  expect_near(gift.transform.forward(), glm::vec3(std::sin(glm::radians(150.f)), 0.f, std::cos(glm::radians(150.f))), 1e-3f);
+  expect_near(gift.transform.forward(), glm::vec3(std::sin(glm::radians(150.f)), 0.f, std::cos(glm::radians(150.f))),
+              1e-3f);
 }
 
 TEST_F(Actors, RotationTurnsAboutTheObjectsOwnAxes) {

@@ -171,9 +171,7 @@ TEST(BuildingModel, TiersRiseToTheFloorsAndStepBackWithShopsBelow) {
       EXPECT_FLOAT_EQ(f.position.y, top) << what;
       EXPECT_LE(std::abs(f.position.x) + f.size.x * 0.5f, inside) << what;
     }
-    if (k.parapet) {
-      EXPECT_NEAR(part_heights(d, mdl::stone).y, top + 0.9f, 1e-3f) << what;
-    }
+    if (k.parapet) { EXPECT_NEAR(part_heights(d, mdl::stone).y, top + 0.9f, 1e-3f) << what; }
     // The top tier stands back from the footprint by a setback for each tier below it.
     float reach = 0.f;
     const auto& p = d.parts[mdl::facade_brick];
@@ -244,7 +242,8 @@ TEST(PropModel, EveryPropHasItsSlotsAFarCopyAndOutwardFaces) {
 
 TEST(PropModel, OnAnAtlasAPropIsOnePartWithItsSlotsSwatches) {
   std::vector<mdl::AtlasRegion> atlas;
-  for (int k = 0; k < int(mdl::signal_slots); ++k) atlas.push_back({{0.1f * float(k), 0.f}, {0.1f * float(k) + 0.05f, 0.05f}, false});
+  for (int k = 0; k < int(mdl::signal_slots); ++k)
+    atlas.push_back({{0.1f * float(k), 0.f}, {0.1f * float(k) + 0.05f, 0.05f}, false});
   const MeshData plain = mdl::build_traffic_light(false), one = mdl::build_traffic_light(false, atlas);
   ASSERT_EQ(one.parts.size(), 1u);
   EXPECT_EQ(one.triangles(), plain.triangles());
@@ -254,7 +253,8 @@ TEST(PropModel, OnAnAtlasAPropIsOnePartWithItsSlotsSwatches) {
     const glm::vec3 probe = plain.vertices[plain.indices[p.first_index]].position;
     bool found = false;
     for (const auto& v : one.vertices)
-      if (glm::length(v.position - probe) < 1e-5f && std::abs(v.uv.x - (0.1f * float(s) + 0.025f)) < 1e-5f) found = true;
+      if (glm::length(v.position - probe) < 1e-5f && std::abs(v.uv.x - (0.1f * float(s) + 0.025f)) < 1e-5f)
+        found = true;
     EXPECT_TRUE(found) << "slot " << s;
   }
 }

@@ -150,8 +150,8 @@ TEST(VehicleModel, PoliceCarsFitTheirCollidersAndStayLowPoly) {
       }
     }
     const std::size_t total = detail.triangles() + 4 * wheel.triangles();
-    std::printf("police car %d: body %zu triangles (paint %u, glass %u, trim %u; far %zu), wheels 4 x %zu, total %zu\n", i,
-                detail.triangles(), detail.parts[mdl::paint].index_count / 3, detail.parts[mdl::glass].index_count / 3,
+    std::printf("police car %d: body %zu triangles (paint %u, glass %u, trim %u; far %zu), wheels 4 x %zu, total %zu\n",
+                i, detail.triangles(), detail.parts[mdl::paint].index_count / 3, detail.parts[mdl::glass].index_count / 3,
                 detail.parts[mdl::trim].index_count / 3, coarse.triangles(), wheel.triangles(), total);
     EXPECT_GT(detail.triangles(), 300u);
     EXPECT_LT(total, 2300u);

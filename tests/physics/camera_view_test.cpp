@@ -63,7 +63,8 @@ TEST(StaticOnlyCast, FindsWhatTheWholeWorldsCastFindsAsTheSceneryChanges) {
       if (glm::length(dir) < 0.1f) dir = {1.f, 0.f, 0.f};
       const float length = i % 10 == 0 ? 600.f : 5.f + std::abs(unit(rng)) * 40.f;  // a few reach across town
       for (bool sphere : {false, true}) {
-        auto a = sphere ? s.world.sphere_cast(from, 0.35f, dir, length, scenery) : s.world.raycast(from, dir, length, scenery);
+        auto a = sphere ? s.world.sphere_cast(from, 0.35f, dir, length, scenery)
+                        : s.world.raycast(from, dir, length, scenery);
         auto b = sphere ? s.world.sphere_cast(from, 0.35f, dir, length) : s.world.raycast(from, dir, length);
         ASSERT_EQ(bool(a), bool(b)) << stage << " cast " << i << (sphere ? " sphere" : " ray");
         if (!a) continue;
@@ -107,9 +108,7 @@ TEST(CameraViewBlocker, NamesWhatStandsOnTheLineFromTheDrawingCameraToItsFocus) 
     PhysicsScene s;
     s.ground();
     s.fixed_box("house", {0.f, 5.f, 12.f}, {8.f, 10.f, 8.f});
-    s.dynamic_box("parked car", {10.f, 1.f, 0.f}, {2.f, 1.5f, 4.5f}, 1200.f)
-        .get<engine::RigidBody>()
-        ->set_kinematic(true);
+    s.dynamic_box("parked car", {10.f, 1.f, 0.f}, {2.f, 1.5f, 4.5f}, 1200.f).get<engine::RigidBody>()->set_kinematic(true);
     Object& minimap = s.e.create("minimap camera");
     minimap.transform.set_position({0.f, 2.f, 12.f});  // inside the house, but draws to a texture
     auto& mc = minimap.add<engine::Camera>();

@@ -43,11 +43,11 @@ TEST_F(LookPadTest, ADragGivesTheLookAxesInItsDirectionScaledBySensitivity) {
     glm::vec2 expect;
   };
   const Case cases[] = {
-      {{10.f, 0.f}, 0.1f, {1.f, 0.f}},      // right
-      {{-20.f, 0.f}, 0.1f, {-2.f, 0.f}},    // left
-      {{0.f, -10.f}, 0.1f, {0.f, 1.f}},     // up the screen is positive
-      {{0.f, 30.f}, 0.1f, {0.f, -3.f}},     // down
-      {{8.f, -4.f}, 0.5f, {4.f, 2.f}},      // diagonal, another sensitivity
+      {{10.f, 0.f}, 0.1f, {1.f, 0.f}},    // right
+      {{-20.f, 0.f}, 0.1f, {-2.f, 0.f}},  // left
+      {{0.f, -10.f}, 0.1f, {0.f, 1.f}},   // up the screen is positive
+      {{0.f, 30.f}, 0.1f, {0.f, -3.f}},   // down
+      {{8.f, -4.f}, 0.5f, {4.f, 2.f}},    // diagonal, another sensitivity
   };
   for (const Case& c : cases) {
     pad->sensitivity = c.sensitivity;

@@ -100,10 +100,8 @@ TEST(MultiTouch, EachControlFollowsTheFingersOnIt) {
        {{{{Do::down, 0, "gas", {-30.f, 0.f}}, {Do::down, 1, "gas", {30.f, 0.f}}}, {{"Gas", 1.f}}},
         {{{Do::up, 0, "gas"}}, {{"Gas", 1.f}}},
         {{{Do::up, 1, "gas"}}, {{"Gas", 0.f}}}}},
-      {"both steer buttons held cancel out",
-       {{{{Do::down, 0, "left"}, {Do::down, 1, "right"}}, {{"Steer", 0.f}}}}},
-      {"a tap inside one frame holds nothing",
-       {{{{Do::down, 0, "gas"}, {Do::up, 0, "gas"}}, {{"Gas", 0.f}}}}},
+      {"both steer buttons held cancel out", {{{{Do::down, 0, "left"}, {Do::down, 1, "right"}}, {{"Steer", 0.f}}}}},
+      {"a tap inside one frame holds nothing", {{{{Do::down, 0, "gas"}, {Do::up, 0, "gas"}}, {{"Gas", 0.f}}}}},
       {"the look pad follows its own finger while another walks",
        {{{{Do::down, 0, "walk"}, {Do::down, 1, "pad"}}, {{"Vertical", 1.f}, {"Mouse X", 0.f}, {"Mouse Y", 0.f}}},
         {{{Do::move, 1, "pad", {20.f, -10.f}}}, {{"Vertical", 1.f}, {"Mouse X", 2.f}, {"Mouse Y", 1.f}}},
@@ -137,7 +135,8 @@ TEST(MultiTouch, EachControlFollowsTheFingersOnIt) {
       for (const Act& a : f.acts) play(h, a);
       h.s.steps(1);
       ++n;
-      for (const auto& [axis, want] : f.axes) EXPECT_NEAR(Input::axis(axis), want, 1e-4f) << axis << " after frame " << n;
+      for (const auto& [axis, want] : f.axes)
+        EXPECT_NEAR(Input::axis(axis), want, 1e-4f) << axis << " after frame " << n;
     }
     EXPECT_EQ(h.clicks, 0);
   }
@@ -202,7 +201,7 @@ TEST(MultiTouch, TouchesGoDownAndLiftAtTheNextFrameStart) {
   EXPECT_FALSE(Input::touch(3)->up);
 
   Input::touch_move(3, {30.f, 40.f});
-  Input::touch_move(7, {1.f, 1.f});  // never went down
+  Input::touch_move(7, {1.f, 1.f});   // never went down
   Input::touch_down(-1, {1.f, 1.f});  // refused
   h.s.steps(1);
   ASSERT_EQ(Input::touches().size(), 1u);

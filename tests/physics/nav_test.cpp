@@ -140,7 +140,8 @@ TEST_F(Nav, MeetsAStepOrALedgeAtItsEdgeAfterALongFlatWalk) {
   };
   int k = 0;
   for (const Case& c : cases) {
-    Object& floor = s.fixed_box(std::string("floor ") + c.what, c.floor_at + glm::vec3(0.f, 0.f, 100.f * float(k)), c.floor_size);
+    Object& floor = s.fixed_box(std::string("floor ") + c.what, c.floor_at + glm::vec3(0.f, 0.f, 100.f * float(k)),
+                                c.floor_size);
     const float z = 100.f * float(k++);
     walker->transform.set_position({c.from, c.before + 0.1f, z});
     agent->base_offset = 0.1f;
@@ -150,9 +151,7 @@ TEST_F(Nav, MeetsAStepOrALedgeAtItsEdgeAfterALongFlatWalk) {
     for (int i = 0; i < 5000 && agent->remaining_distance() > 1e-3f; ++i) {
       s.steps(1);
       const float x = pos().x;
-      if (x < c.edge - 0.01f) {
-        ASSERT_NEAR(pos().y, c.before + 0.1f, 1e-3f) << c.what << " at x = " << x;
-      }
+      if (x < c.edge - 0.01f) { ASSERT_NEAR(pos().y, c.before + 0.1f, 1e-3f) << c.what << " at x = " << x; }
       if (x > c.edge + 0.5f + 0.05f) {
         ASSERT_NEAR(pos().y, c.after + 0.1f, 1e-3f) << c.what << " at x = " << x;
         ++after;

@@ -152,7 +152,7 @@ TEST(SphereCast, StopsAtTheWallWithItsDistance) {
   EXPECT_NEAR(hit->distance, 4.25f, 0.02f);
   EXPECT_NEAR(hit->normal.x, -1.f, 0.01f);
 
-  EXPECT_FALSE(s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {1.f, 0.f, 0.f}, 3.f));  // too short
+  EXPECT_FALSE(s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {1.f, 0.f, 0.f}, 3.f));    // too short
   EXPECT_FALSE(s.world.sphere_cast({0.f, 0.f, 0.f}, 0.25f, {-1.f, 0.f, 0.f}, 10.f));  // nothing that way
 
   engine::CastOptions with_triggers;
@@ -198,12 +198,12 @@ TEST(Kinematic, APlacedBodyArrivesStillAndAMovedOneKeepsItsPace) {
   struct Case {
     const char* what;
     bool kinematic;
-    bool placed;       // through Transform::place, else set_position
-    bool by_parent;    // the parent is moved, carrying the body
-    glm::vec3 step;    // moved this far every physics step
-    int moves;         // this many times
-    float turn_deg;    // and turned this much about up, once, on the first move
-    float speed;       // m/s expected after the last move's step
+    bool placed;     // through Transform::place, else set_position
+    bool by_parent;  // the parent is moved, carrying the body
+    glm::vec3 step;  // moved this far every physics step
+    int moves;       // this many times
+    float turn_deg;  // and turned this much about up, once, on the first move
+    float speed;     // m/s expected after the last move's step
   };
   const Case cases[] = {
       {"a kinematic body placed 500 m away", true, true, false, {500.f, 0.f, 0.f}, 1, 0.f, 0.f},
@@ -315,7 +315,7 @@ TEST(Kinematic, AFarBodyRestsAndWakesWhereItsObjectIsWhenACarNears) {
   drive(1);
   EXPECT_TRUE(rb.sleeping());
   EXPECT_EQ(s.world.work().awake, 1u);  // the car alone
-  drive(99);  // the object drives on to x = 10, its body waits at x = 0.1
+  drive(99);                            // the object drives on to x = 10, its body waits at x = 0.1
 
   // Put down on the spot where the body waits, 10 m from the object: nothing is there.
   car.transform.set_position({0.1f, 0.5f, 0.f});
@@ -369,14 +369,36 @@ TEST(Bodies, FixedCollidersMovedByTheGameAreMetAtTheirNewPlace) {
     float x;  // where the wall stands afterwards
   };
   const Case cases[] = {
-      {"the wall itself", [](Object&, Object&, Object& w) { w.transform.set_local_position({10.f, 1.f, 0.f}); }, 10.f},
-      {"its block", [](Object&, Object& b, Object&) { b.transform.set_local_position({5.f, 0.f, 0.f}); }, 10.f},
-      {"its block's scale", [](Object&, Object& b, Object&) { b.transform.set_local_scale({2.f, 1.f, 1.f}); }, 10.f},
+      {"the wall itself",
+       [](Object&, Object&, Object& w) {
+         w.transform.set_local_position({10.f, 1.f, 0.f});
+       },
+       10.f},
+      {"its block",
+       [](Object&, Object& b, Object&) {
+         b.transform.set_local_position({5.f, 0.f, 0.f});
+       },
+       10.f},
+      {"its block's scale",
+       [](Object&, Object& b, Object&) {
+         b.transform.set_local_scale({2.f, 1.f, 1.f});
+       },
+       10.f},
       {"its block turned",
-       [](Object&, Object& b, Object&) { b.transform.set_local_rotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0))); },
+       [](Object&, Object& b, Object&) {
+         b.transform.set_local_rotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+       },
        -5.f},
-      {"the whole city", [](Object& c, Object&, Object&) { c.transform.set_local_position({5.f, 0.f, 0.f}); }, 10.f},
-      {"set_position", [](Object&, Object&, Object& w) { w.transform.set_position({10.f, 1.f, 0.f}); }, 10.f},
+      {"the whole city",
+       [](Object& c, Object&, Object&) {
+         c.transform.set_local_position({5.f, 0.f, 0.f});
+       },
+       10.f},
+      {"set_position",
+       [](Object&, Object&, Object& w) {
+         w.transform.set_position({10.f, 1.f, 0.f});
+       },
+       10.f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -576,10 +598,10 @@ TEST_F(Walking, DoesNotStepAboveItsStepOffsetNorUpASteepBank) {
 TEST(PreStep, HandlersChangedDuringAPassRunFromTheNextStep) {
   struct Case {
     const char* what;
-    int actor;     // the handler (0..3) that makes the change in its first run
-    int removes;   // the handler it removes, -1: none
-    bool adds;     // it adds handler 4
-    const char* first, *second;  // who ran in steps 1 and 2
+    int actor;                   // the handler (0..3) that makes the change in its first run
+    int removes;                 // the handler it removes, -1: none
+    bool adds;                   // it adds handler 4
+    const char *first, *second;  // who ran in steps 1 and 2
   };
   const Case cases[] = {
       {"nothing changes", 0, -1, false, "0123", "0123"},

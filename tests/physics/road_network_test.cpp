@@ -62,7 +62,8 @@ TEST(RoadNetwork, DrivingPathsLeaveTheWayTheCarFacesAndTurnLittle) {
       {0, 9, {1.f, 0.f, 0.f}, {}},  // the lone street joins nothing
       {0, 42, {1.f, 0.f, 0.f}, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(n.driving_path(c.from, c.to, c.heading, 60.f), c.path) << c.from << "->" << c.to;
+  for (const Case& c : cases)
+    EXPECT_EQ(n.driving_path(c.from, c.to, c.heading, 60.f), c.path) << c.from << "->" << c.to;
   // With turns free it is the plain shortest length again: any of the staircases, five nodes.
   EXPECT_EQ(n.driving_path(0, 8, {1.f, 0.f, 0.f}, 0.f).size(), 5u);
 }
@@ -109,8 +110,8 @@ TEST(RoadNetwork, DistanceToARoute) {
     float metres;
     glm::vec3 expected;
   };
-  const Case ahead[] = {{{20.f, 0.f, 5.f}, 30.f, {50.f, 0.f, 0.f}},     // along the first leg
-                        {{90.f, 0.f, -4.f}, 30.f, {100.f, 0.f, 20.f}},  // round the corner
+  const Case ahead[] = {{{20.f, 0.f, 5.f}, 30.f, {50.f, 0.f, 0.f}},        // along the first leg
+                        {{90.f, 0.f, -4.f}, 30.f, {100.f, 0.f, 20.f}},     // round the corner
                         {{100.f, 0.f, 90.f}, 50.f, {100.f, 0.f, 100.f}}};  // no farther than the end
   for (const Case& c : ahead)
     EXPECT_LT(glm::distance(RoadNetwork::point_ahead(line, c.p, c.metres), c.expected), 1e-3f) << c.p.x << "," << c.p.z;

@@ -50,7 +50,8 @@ TEST_F(CityEdge, EveryRoadOutOfTownIsLinedWithBarriers) {
   // A quarter of the way along each side of the ring (clear of the junctions), from the lane on
   // each side: outward the outer barrier, inward the inner one.
   for (std::size_t k = 0; k < ring.size(); ++k) {
-    const glm::vec3 a = g.nodes()[std::size_t(ring[k])].position, b = g.nodes()[std::size_t(ring[(k + 1) % ring.size()])].position;
+    const glm::vec3 a = g.nodes()[std::size_t(ring[k])].position,
+                    b = g.nodes()[std::size_t(ring[(k + 1) % ring.size()])].position;
     const glm::vec3 d = glm::normalize(b - a), out{d.z, 0.f, -d.x};
     const glm::vec3 p = a + (b - a) * 0.25f;
     const float to_barrier = c::highway_width * 0.5f + c::barrier_offset - 0.3f;

@@ -201,7 +201,9 @@ TEST(CityLayout, BarriersKeepCarsOnTheRoadsAndLeaveEveryRoadOpen) {
     }
   }
   auto cross = [](glm::vec2 a, glm::vec2 b, glm::vec2 p, glm::vec2 q) {
-    auto side = [](glm::vec2 o, glm::vec2 u, glm::vec2 v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
+    auto side = [](glm::vec2 o, glm::vec2 u, glm::vec2 v) {
+      return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+    };
     return side(a, b, p) * side(a, b, q) < 0.f && side(p, q, a) * side(p, q, b) < 0.f;
   };
   const float cell = 4.f, x0 = -c::world_x, z0 = -c::world_z;
@@ -232,8 +234,10 @@ TEST(CityLayout, BarriersKeepCarsOnTheRoadsAndLeaveEveryRoadOpen) {
   for (const auto& e : g.edges())  // the middle of every road
     EXPECT_TRUE(reached((g.nodes()[std::size_t(e.a)].position + g.nodes()[std::size_t(e.b)].position) * 0.5f))
         << e.a << "-" << e.b;
-  const glm::vec3 away[] = {{800.f, 0.f, 300.f}, {-800.f, 0.f, -300.f}, {0.f, 0.f, 470.f}, {-200.f, 0.f, -460.f},
-                            {0.f, 0.f, 600.f},   {1285.f, 0.f, 0.f},    {0.f, 0.f, -600.f}, {c::line(9) + 20.f, 0.f, 150.f}};
+  const glm::vec3 away[] = {{800.f, 0.f, 300.f}, {-800.f, 0.f, -300.f},
+                            {0.f, 0.f, 470.f},   {-200.f, 0.f, -460.f},
+                            {0.f, 0.f, 600.f},   {1285.f, 0.f, 0.f},
+                            {0.f, 0.f, -600.f},  {c::line(9) + 20.f, 0.f, 150.f}};
   for (auto p : away) EXPECT_FALSE(reached(p)) << p.x << " " << p.z;
 }
 

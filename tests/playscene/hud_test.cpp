@@ -45,20 +45,18 @@ TEST(HudArrow, SitsOnTheInsetFrameTowardItsDirection) {
   };
   const glm::vec2 screen{1280.f, 720.f};
   const Case cases[] = {
-      {{1.f, 0.f}, {1200.f, 360.f}, 90.f},   // right
-      {{-1.f, 0.f}, {80.f, 360.f}, -90.f},   // left
-      {{0.f, -1.f}, {640.f, 80.f}, 0.f},     // up
-      {{0.f, 1.f}, {640.f, 640.f}, 180.f},   // down
-      {{1.f, 1.f}, {920.f, 640.f}, 135.f},   // down right: the frame's bottom comes first
-      {{0.f, 0.f}, {640.f, 640.f}, 180.f},   // no direction at all: down
+      {{1.f, 0.f}, {1200.f, 360.f}, 90.f},  // right
+      {{-1.f, 0.f}, {80.f, 360.f}, -90.f},  // left
+      {{0.f, -1.f}, {640.f, 80.f}, 0.f},    // up
+      {{0.f, 1.f}, {640.f, 640.f}, 180.f},  // down
+      {{1.f, 1.f}, {920.f, 640.f}, 135.f},  // down right: the frame's bottom comes first
+      {{0.f, 0.f}, {640.f, 640.f}, 180.f},  // no direction at all: down
   };
   for (const Case& c : cases) {
     const glm::vec2 p = HudTargetMarker::edge_point(screen, c.direction, 80.f);
     EXPECT_NEAR(p.x, c.at.x, 0.01f) << c.direction.x << "," << c.direction.y;
     EXPECT_NEAR(p.y, c.at.y, 0.01f) << c.direction.x << "," << c.direction.y;
-    if (c.direction != glm::vec2(0.f)) {
-      EXPECT_NEAR(HudTargetMarker::bearing(c.direction), c.bearing, 0.01f);
-    }
+    if (c.direction != glm::vec2(0.f)) { EXPECT_NEAR(HudTargetMarker::bearing(c.direction), c.bearing, 0.01f); }
   }
 }
 
@@ -111,7 +109,9 @@ class Hud : public play_start::PlaySceneTest<> {
       if (c->get<engine::AiDriver>()) return c;
     return nullptr;
   }
-  static std::string metres(glm::vec3 a, glm::vec3 b) { return std::to_string(int(std::lround(glm::length(a - b)))) + " m"; }
+  static std::string metres(glm::vec3 a, glm::vec3 b) {
+    return std::to_string(int(std::lround(glm::length(a - b)))) + " m";
+  }
 };
 
 TEST(HudArrow, SlidesAlongItsFrameToTheNearestPlaceClearOfTheControls) {
@@ -285,7 +285,8 @@ TEST_F(Hud, ThePinAndItsDistanceKeepOffTheRamCounterAndTheRestOfTheHud) {
   session.frame();
   ASSERT_TRUE(shown("Target Marker")) << "nowhere near the counter was clear";
   const engine::ui::Box pin = named("Target Marker").get<engine::ui::Rect>()->box();
-  EXPECT_FALSE(pin.min.x < counter.max.x && pin.max.x > counter.min.x && pin.min.y < counter.max.y && pin.max.y > counter.min.y)
+  EXPECT_FALSE(pin.min.x < counter.max.x && pin.max.x > counter.min.x && pin.min.y < counter.max.y &&
+               pin.max.y > counter.min.y)
       << "the pin lies on the ram counter";
   EXPECT_LT(pin.max.y - counter.max.y, 120.f) << "pushed farther than it had to go";
   // The layout rules see the pin as placed over the world and find it over nothing of the HUD.
@@ -312,7 +313,8 @@ TEST_F(Hud, TheModalCardsCoverNoControlOrGaugeOfThePlayScreenAtAnyShape) {
         if (p == &card) return true;
       return false;
     };
-    for (const glm::ivec2 shape : {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(2560, 1080), glm::ivec2(1024, 768)}) {
+    for (const glm::ivec2 shape :
+         {glm::ivec2(1280, 720), glm::ivec2(2340, 1080), glm::ivec2(2560, 1080), glm::ivec2(1024, 768)}) {
       SCOPED_TRACE(std::string(name) + " " + state + " at " + std::to_string(shape.x) + "x" + std::to_string(shape.y));
       engine::Screen::set_pixels(shape);
       ASSERT_TRUE(card.active());

@@ -82,8 +82,8 @@ TEST_F(MinimapTest, MarkersLieWhereTheyAreRelativeToTheFollowedObject) {
     glm::vec2 expected;
   };
   const Case cases[] = {{{0, 0, 0}, {0.5f, 0.5f}},
-                        {{100, 0, 0}, {0.75f, 0.5f}},   // east: right
-                        {{0, 0, 100}, {0.5f, 0.25f}},   // north: up
+                        {{100, 0, 0}, {0.75f, 0.5f}},    // east: right
+                        {{0, 0, 100}, {0.5f, 0.25f}},    // north: up
                         {{-200, 0, -200}, {0.f, 1.f}}};  // the south-west corner
   for (const Case& c : cases) {
     const glm::vec2 got = map->to_map(car->transform.position() + c.offset);
@@ -128,9 +128,9 @@ TEST_F(MinimapTest, HeadingUpTheMapTurnsWithTheFollowedObject) {
     glm::vec3 offset;
     glm::vec2 expected;
   };
-  const Case cases[] = {{{100, 0, 0}, {0.5f, 0.25f}},    // east, ahead: up
-                        {{0, 0, -100}, {0.75f, 0.5f}},   // south, on its right: right
-                        {{0, 0, 100}, {0.25f, 0.5f}}};   // north, on its left: left
+  const Case cases[] = {{{100, 0, 0}, {0.5f, 0.25f}},   // east, ahead: up
+                        {{0, 0, -100}, {0.75f, 0.5f}},  // south, on its right: right
+                        {{0, 0, 100}, {0.25f, 0.5f}}};  // north, on its left: left
   for (const Case& c : cases) {
     const glm::vec2 got = map->to_map(at + c.offset);
     EXPECT_NEAR(got.x, c.expected.x, 1e-4f);
@@ -147,8 +147,8 @@ TEST_F(MinimapTest, TheRouteIsDrawnAsFarAsTheMapReaches) {
   session.frame();
   EXPECT_EQ(map->shown_route_segments(), 0);
   // Two legs on the map, one leg wholly off it (the map reaches 200 m each way).
-  map->set_route({at, at + glm::vec3(80.f, 0.f, 0.f), at + glm::vec3(80.f, 0.f, 500.f),
-                  at + glm::vec3(600.f, 0.f, 500.f)});
+  map->set_route(
+      {at, at + glm::vec3(80.f, 0.f, 0.f), at + glm::vec3(80.f, 0.f, 500.f), at + glm::vec3(600.f, 0.f, 500.f)});
   session.frame();
   EXPECT_EQ(map->shown_route_segments(), 2);
   EXPECT_EQ(map->shown_icons(), 2) << "the car's and the route's end, held at the map's edge";

@@ -53,7 +53,8 @@ TEST(ParkingPlan, ParkedCarsStandClearOfLanesJunctionsAndTheContentsPlaces) {
   std::set<int> bodies, paints;
   for (std::size_t i = 0; i < cars.size(); ++i) {
     const c::ParkedCar& p = cars[i];
-    SCOPED_TRACE("parked car " + std::to_string(i) + " at " + std::to_string(p.position.x) + " " + std::to_string(p.position.z));
+    SCOPED_TRACE("parked car " + std::to_string(i) + " at " + std::to_string(p.position.x) + " " +
+                 std::to_string(p.position.z));
     bodies.insert(p.body);
     paints.insert(p.paint);
     // At the kerb of a city street, along it: its middle parked_offset from the road's centre.
@@ -69,7 +70,8 @@ TEST(ParkingPlan, ParkedCarsStandClearOfLanesJunctionsAndTheContentsPlaces) {
       for (int n : loop) pts.push_back(g.nodes()[std::size_t(n)].position);
       return pts;
     };
-    for (const auto& l : c::career_levels()) EXPECT_GE(distance_to_path(p, centre_line(l.loop), true), c::road_width * 0.5f);
+    for (const auto& l : c::career_levels())
+      EXPECT_GE(distance_to_path(p, centre_line(l.loop), true), c::road_width * 0.5f);
     for (const auto& m : c::missions()) {
       if (!m.criminal_loop.empty()) {
         EXPECT_GE(distance_to_path(p, centre_line(m.criminal_loop), true), c::road_width * 0.5f);
@@ -87,9 +89,7 @@ TEST(ParkingPlan, ParkedCarsStandClearOfLanesJunctionsAndTheContentsPlaces) {
     for (glm::vec3 gift : c::gift_boxes()) EXPECT_GE(glm::length(glm::vec3(gift.x, 0.f, gift.z) - p.position), 10.f);
     for (const auto& m : c::missions()) {
       for (glm::vec3 ring : m.checkpoints) EXPECT_GE(glm::length(ring - p.position), 12.f);
-      if (m.has_end_point) {
-        EXPECT_GE(glm::length(m.end_point - p.position), 20.f);
-      }
+      if (m.has_end_point) { EXPECT_GE(glm::length(m.end_point - p.position), 20.f); }
     }
     // Nor by a bus stop, 15 m each way along its kerb.
     for (const auto& bs : c::bus_stops()) {
@@ -104,7 +104,8 @@ TEST(ParkingPlan, ParkedCarsStandClearOfLanesJunctionsAndTheContentsPlaces) {
       EXPECT_GT(std::max(std::abs(d.x), std::abs(d.z)), c::spacing * 0.5f) << "beside a landmark";
     }
     // Nor overlapping another parked car.
-    for (std::size_t j = i + 1; j < cars.size(); ++j) EXPECT_GE(glm::length(cars[j].position - p.position), c::parked_size.z + 0.5f);
+    for (std::size_t j = i + 1; j < cars.size(); ++j)
+      EXPECT_GE(glm::length(cars[j].position - p.position), c::parked_size.z + 0.5f);
   }
   // A few shared bodies in several paints.
   EXPECT_EQ(bodies.size(), std::size_t(c::parked_bodies));

@@ -55,7 +55,8 @@ TEST(People, PedestriansAreFiguresWhoseLegsSwingAsTheyWalkWhileACameraIsNear) {
                     glm::length(far->transform.position() - car->transform.position()))
       far = man;
   }
-  ASSERT_GT(glm::length(far->transform.position() - car->transform.position()), far->get<WalkCycle>()->seen_within + 20.f);
+  ASSERT_GT(glm::length(far->transform.position() - car->transform.position()),
+            far->get<WalkCycle>()->seen_within + 20.f);
   EXPECT_FALSE(near->get<WalkCycle>()->viewers.empty()) << "the scene gave the people no cameras";
   float most = 0.f;
   for (int f = 0; f < 60; ++f) {

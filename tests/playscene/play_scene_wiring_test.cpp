@@ -220,9 +220,7 @@ TEST_F(PlaySceneWiring, ShowingTheWreckRepaintsOnlyTheFirstSlotOfThatCriminal) {
   }
   for (std::size_t i = 0; i < all.size(); ++i) {
     const bool painted = std::any_of(ev->CarBoby.begin(), ev->CarBoby.end(), [&](auto& r) { return r.get() == all[i]; });
-    if (!painted) {
-      EXPECT_EQ(all[i]->materials.front().color, before[i]) << all[i]->object().name;
-    }
+    if (!painted) { EXPECT_EQ(all[i]->materials.front().color, before[i]) << all[i]->object().name; }
   }
   EXPECT_EQ(others.front()->materials.front().color, other_before);  // the other levels' criminals stay
 }
@@ -233,7 +231,7 @@ TEST_F(PlaySceneWiring, MissionTemplatesSpawnTheirObjects) {
   };
   // Missions 1..9: rings of the checkpoint calls, end points, the ramming call's criminal, and
   // the cones that stay in the scene's own mission object.
-  const Case cases[9] = {{10, 0, 0, 30}, {10, 1, 0, 0}, {0, 0, 0, 0}, {10, 0, 1, 0}, {0, 1, 0, 0},
+  const Case cases[9] = {{10, 0, 0, 30}, {10, 1, 0, 0},  {0, 0, 0, 0}, {10, 0, 1, 0}, {0, 1, 0, 0},
                          {0, 1, 0, 0},   {10, 0, 0, 30}, {0, 0, 0, 0}, {10, 1, 0, 0}};
   for (int n = 1; n <= 9; ++n) {
     const Case& c = cases[n - 1];
@@ -245,9 +243,7 @@ TEST_F(PlaySceneWiring, MissionTemplatesSpawnTheirObjects) {
     EXPECT_EQ(count_tagged(*go, "EnemyCar"), c.criminals) << n;
     EXPECT_EQ(count_tagged(*gm->OpenWorldMisson[std::size_t(n - 1)], "Hit"), c.cones) << n;
     for (Object* o : go->children()) {
-      if (o->tag == "EndPoint") {
-        EXPECT_NE(o->get<engine::minimap::MapMarker>(), nullptr) << n;
-      }
+      if (o->tag == "EndPoint") { EXPECT_NE(o->get<engine::minimap::MapMarker>(), nullptr) << n; }
       if (o->tag == "EnemyCar") {
         auto* data = o->get<SliderData>();
         ASSERT_NE(data, nullptr) << n;
@@ -263,8 +259,8 @@ TEST_F(PlaySceneWiring, DrivingPanelSwitchesRepairAndHoldHorn) {
   SystemSetting* panel = SystemSetting::Instance.get();
   ASSERT_NE(panel, nullptr);
   const std::vector<std::pair<Object*, const char*>> icons = {
-      {of(panel->abs_on), "abs_on"}, {of(panel->abs_off), "abs_off"}, {of(panel->tcs_on), "tcs_on"},
-      {of(panel->tcs_off), "tcs_off"}, {of(panel->esp_on), "esp_on"}, {of(panel->esp_off), "esp_off"}};
+      {of(panel->abs_on), "abs_on"},   {of(panel->abs_off), "abs_off"}, {of(panel->tcs_on), "tcs_on"},
+      {of(panel->tcs_off), "tcs_off"}, {of(panel->esp_on), "esp_on"},   {of(panel->esp_off), "esp_off"}};
   for (auto& [o, name] : icons) expect_named(o, name);
   // The cars start with every assist on, and the icons say so.
   for (const char* on : {"abs_on", "tcs_on", "esp_on"}) EXPECT_TRUE(e.find(on)->active_self()) << on;

@@ -103,7 +103,8 @@ TEST_P(TimeOfDayStart, SunSkyLampsAndHeadlightsFollowTheLevel) {
   EXPECT_EQ(brakes->on.r > engine::BrakeLights().on.r * 1.5f, dusk);
 
   // Every lamp glows at dusk only.
-  for (const char* lamp_glow : {"Street Lamp 0 0 Glow", "Street Lamp 4 7 Glow"}) EXPECT_EQ(find(lamp_glow).active(), dusk);
+  for (const char* lamp_glow : {"Street Lamp 0 0 Glow", "Street Lamp 4 7 Glow"})
+    EXPECT_EQ(find(lamp_glow).active(), dusk);
 
   // In the career, the criminal's headlights too.
   if (GetParam().mode == mode::career) {
@@ -117,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, TimeOfDayStart,
                                            Start{mode::career, 10, true}, Start{mode::free_roam, 9, false},
                                            Start{mode::open_world, 9, false}),
                          [](const auto& p) {
-                           const char* m = p.param.mode == mode::career ? "Career" : p.param.mode == mode::free_roam ? "FreeRoam" : "OpenWorld";
+                           const char* m = p.param.mode == mode::career      ? "Career"
+                                           : p.param.mode == mode::free_roam ? "FreeRoam"
+                                                                             : "OpenWorld";
                            return std::string(m) + std::to_string(p.param.level);
                          });
 

@@ -70,7 +70,8 @@ TEST_P(Traffic, ShowingADistrictAroundThePlayersCarKeepsItThere) {
       session.advance(1.0);
       ASSERT_FALSE(group->active());
     }
-    const glm::vec3 at = beside.transform.position() + beside.transform.right() * (1.89f * side) + glm::vec3(0.f, 0.3f, 0.f);
+    const glm::vec3 at = beside.transform.position() + beside.transform.right() * (1.89f * side) +
+                         glm::vec3(0.f, 0.3f, 0.f);
     car->transform.set_position(at);
     car->transform.set_rotation(beside.transform.rotation());
     if (auto* rb = car->get<engine::RigidBody>()) rb->set_velocity(glm::vec3(0.f));
@@ -86,8 +87,7 @@ TEST_P(Traffic, ShowingADistrictAroundThePlayersCarKeepsItThere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, Traffic, ::testing::Values(1, 4), [](const auto& p) {
-  return "x" + std::to_string(p.param);
-});
+INSTANTIATE_TEST_SUITE_P(Scales, Traffic, ::testing::Values(1, 4),
+                         [](const auto& p) { return "x" + std::to_string(p.param); });
 
 }  // namespace

@@ -45,8 +45,7 @@ class PrefStoreTest : public ::testing::Test {
 
   void SetUp() override {
     std::random_device rd;
-    dir = fs::temp_directory_path() /
-          ("siren-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    dir = fs::temp_directory_path() / ("siren-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
     fs::create_directories(dir);
     mark = Log::mark();
   }
@@ -164,8 +163,8 @@ TEST_F(PrefStoreTest, TextsAreAThirdTypeThatPersistsAndOldFilesHaveNone) {
 }
 
 TEST_F(PrefStoreTest, ValuesPersistAcrossStoresOnOneFolder) {
-  const std::vector<std::string> keys = {"TotalCash", "BuyItem3", "", "with \"quotes\" and \\",
-                                         "ключ", "🚓 siren", "line\nbreak"};
+  const std::vector<std::string> keys = {"TotalCash", "BuyItem3", "",           "with \"quotes\" and \\",
+                                         "ключ",      "🚓 siren",  "line\nbreak"};
   {
     PrefStore s(dir);
     for (std::size_t i = 0; i < keys.size(); ++i) s.set_int(keys[i], int(i) * 100 - 150);
@@ -381,8 +380,7 @@ TEST_F(PrefStoreTest, ANumberBeyondADoubleCostsOnlyItsEntryAndTheFileIsKept) {
     std::vector<std::string> lost;  // the keys that read as nothing
   };
   const Case cases[] = {
-      {R"({"version":1,"ints":{"TotalCash":1e400,"BuyItem2":1,"HighestLevel":4},"floats":{"Volume":0.5}})",
-       {"TotalCash"}},
+      {R"({"version":1,"ints":{"TotalCash":1e400,"BuyItem2":1,"HighestLevel":4},"floats":{"Volume":0.5}})", {"TotalCash"}},
       {R"({"version":1,"ints":{"TotalCash":)" + big + R"(,"BuyItem2":1,"HighestLevel":4},"floats":{"Volume":-2.5E+999}})",
        {"TotalCash", "Volume"}},
       // In a key or a text such a number is only characters.
@@ -736,7 +734,7 @@ TEST_F(PrefStoreTest, ASpecialFileAtTheSavePathIsSetAsideWithoutBlocking) {
 // Ways a save fails while the old file stays where it is, each undone afterwards.
 struct SaveFault {
   const char* name;
-  const char* problem;  // what the player is told
+  const char* problem;                            // what the player is told
   std::function<bool(const fs::path& dir)> make;  // false: cannot be made here (the case is skipped)
   std::function<void(const fs::path& dir)> undo;
 };

@@ -65,7 +65,7 @@ TEST_F(MonkeyCommandLine, NoEventsIsAnEmptyRun) {
 TEST_F(MonkeyCommandLine, RefusesWhatItCannotGoWith) {
   std::ofstream(dir / "a.scn") << "quit\n";
   for (const std::string& args : std::vector<std::string>{"--monkey -5", "--monkey lots", "--monkey 10 --scene PCGamePlay",
-                                 "--monkey 10 --script '" + (dir / "a.scn").string() + "'"}) {
+                                                          "--monkey 10 --script '" + (dir / "a.scn").string() + "'"}) {
     SCOPED_TRACE(args);
     EXPECT_EQ(siren("--headless " + args), 2);
     EXPECT_EQ(out.find("monkey:"), std::string::npos) << out;

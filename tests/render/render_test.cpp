@@ -33,8 +33,8 @@ struct ShapeCase {
 };
 
 TEST(MeshLibrary, EveryShapeIsClosedOutwardAndFitsTheUnitCube) {
-  const ShapeCase cases[] = {{Shape::box, "box", 1},       {Shape::cylinder, "cylinder", 1}, {Shape::sphere, "sphere", 1},
-                             {Shape::plane, "plane", 1},   {Shape::wheel, "wheel", 2},       {Shape::cone, "cone", 1},
+  const ShapeCase cases[] = {{Shape::box, "box", 1},     {Shape::cylinder, "cylinder", 1}, {Shape::sphere, "sphere", 1},
+                             {Shape::plane, "plane", 1}, {Shape::wheel, "wheel", 2},       {Shape::cone, "cone", 1},
                              {Shape::torus, "torus", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,9 +73,10 @@ struct ScreenShape {
   glm::ivec2 pixels;
   glm::vec2 canvas;
 };
-const ScreenShape screen_shapes[] = {{{1280, 720}, {1280, 720}},  {{1920, 1080}, {1280, 720}}, {{2340, 1080}, {1560, 720}},
-                            {{2560, 1080}, {1706.667f, 720}}, {{1024, 768}, {1280, 960}}, {{640, 720}, {1280, 1440}},
-                            {{0, 0}, {1280, 720}}};
+const ScreenShape screen_shapes[] = {{{1280, 720}, {1280, 720}},  {{1920, 1080}, {1280, 720}},
+                                     {{2340, 1080}, {1560, 720}}, {{2560, 1080}, {1706.667f, 720}},
+                                     {{1024, 768}, {1280, 960}},  {{640, 720}, {1280, 1440}},
+                                     {{0, 0}, {1280, 720}}};
 
 // A camera's sky: worked out from its clear colour (day, as always), or painted on the camera
 // (dusk), which the fog's colour follows; a map keeps its clear colour for the fog.
@@ -157,9 +158,9 @@ TEST(SdlInput, NamesKeysAsTheGameReadsThem) {
   struct Case {
     int scancode;
     const char* name;
-  } cases[] = {{4, "A"},       {26, "W"},      {11, "H"},         {21, "R"},           {82, "UpArrow"},
-               {80, "LeftArrow"}, {44, "Space"}, {41, "Escape"},   {40, "Return"},      {68, "F11"},
-               {226, "LeftAlt"}, {224, "LeftControl"}, {30, "Alpha1"}, {39, "Alpha0"}, {57, ""}};
+  } cases[] = {{4, "A"},       {26, "W"},      {11, "H"},      {21, "R"},   {82, "UpArrow"},  {80, "LeftArrow"},
+               {44, "Space"},  {41, "Escape"}, {40, "Return"}, {68, "F11"}, {226, "LeftAlt"}, {224, "LeftControl"},
+               {30, "Alpha1"}, {39, "Alpha0"}, {57, ""}};
   for (const auto& c : cases) EXPECT_EQ(engine::render::SdlInput::key_name(c.scancode), c.name) << c.scancode;
 }
 
@@ -270,8 +271,11 @@ TEST(FramePacer, CapsWithoutVsyncAndHoldsMenusToThirty) {
     int cap;
     bool vsync, menu;
     double interval;
-  } idle[] = {{60, false, true, 1.0 / 15}, {0, false, true, 1.0 / 15}, {60, true, true, 1.0 / 15},
-              {60, false, false, 1.0 / 60}, {0, false, false, 0.0}};
+  } idle[] = {{60, false, true, 1.0 / 15},
+              {0, false, true, 1.0 / 15},
+              {60, true, true, 1.0 / 15},
+              {60, false, false, 1.0 / 60},
+              {0, false, false, 0.0}};
   for (const auto& c : idle) {
     FramePacer p;
     p.set_cap(c.cap);
@@ -324,13 +328,13 @@ TEST(SdlInput, ControllerSticksAndTriggersHoldTheDrivingKeys) {
     float x, y, lt, rt;
     bool w, a, s, d;
   } cases[] = {
-      {0.f, 0.f, 0.f, 0.f, false, false, false, false},  // at rest
+      {0.f, 0.f, 0.f, 0.f, false, false, false, false},      // at rest
       {0.3f, 0.3f, 0.3f, 0.3f, false, false, false, false},  // inside the dead band
-      {0.f, 1.f, 0.f, 0.f, true, false, false, false},   // stick forward
-      {0.f, -1.f, 0.f, 0.f, false, false, true, false},  // stick back
-      {-0.9f, 0.f, 0.f, 0.f, false, true, false, false}, // steer left
-      {0.9f, 0.f, 0.f, 1.f, true, false, false, true},   // right trigger and steer right
-      {0.f, 0.f, 1.f, 0.f, false, false, true, false},   // left trigger brakes
+      {0.f, 1.f, 0.f, 0.f, true, false, false, false},       // stick forward
+      {0.f, -1.f, 0.f, 0.f, false, false, true, false},      // stick back
+      {-0.9f, 0.f, 0.f, 0.f, false, true, false, false},     // steer left
+      {0.9f, 0.f, 0.f, 1.f, true, false, false, true},       // right trigger and steer right
+      {0.f, 0.f, 1.f, 0.f, false, false, true, false},       // left trigger brakes
   };
   for (const auto& c : cases) {
     const auto k = SdlInput::stick_keys(c.x, c.y, c.lt, c.rt);

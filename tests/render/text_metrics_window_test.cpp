@@ -12,9 +12,14 @@ namespace {
 TEST(TextMetrics, TheEstimateMatchesTheWindowsFont) {
   engine::render::TextCache cache;
   ASSERT_TRUE(cache.ok());
-  const std::string texts[] = {"Top speed 165 km/h", "Watch a short video and get 500 coins for new police cars.",
-                               "Highway Pursuit Car", "Choose your country", "Congrates You have got 100 Coins!",
-                               "The beat cop's reliable cruiser", "Double coins (video)", "0123456789 /:!?.,'"};
+  const std::string texts[] = {"Top speed 165 km/h",
+                               "Watch a short video and get 500 coins for new police cars.",
+                               "Highway Pursuit Car",
+                               "Choose your country",
+                               "Congrates You have got 100 Coins!",
+                               "The beat cop's reliable cruiser",
+                               "Double coins (video)",
+                               "0123456789 /:!?.,'"};
   for (const int px : {20, 22, 28, 32, 44, 72})
     for (const bool bold : {false, true})
       for (const std::string& t : texts) {

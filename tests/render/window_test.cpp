@@ -124,7 +124,7 @@ void controls_off_screen(const engine::Engine& e, std::set<std::string>& out) {
 struct Shot {
   std::string scene;
   int width, height;
-  std::string notice = {};  // shown over the scene from the start
+  std::string notice = {};   // shown over the scene from the start
   std::string quality = {};  // "low" or "high"; empty: the renderer's own
 };
 
@@ -133,7 +133,9 @@ constexpr glm::ivec2 tour_size{960, 540};
 
 // Where the notice's line of text is drawn, in canvas units.
 constexpr float notice_box[] = {280.f, 100.f, 1000.f, 148.f};
-int notice_pixels(const Picture& p) { return bright_pixels(p, notice_box[0], notice_box[1], notice_box[2], notice_box[3]); }
+int notice_pixels(const Picture& p) {
+  return bright_pixels(p, notice_box[0], notice_box[1], notice_box[2], notice_box[3]);
+}
 
 fs::path out_dir() {
   fs::path d = fs::temp_directory_path() / ("siren-window-test-" + std::to_string(::getpid()));
@@ -156,9 +158,9 @@ ChildRun run_under_xvfb(const std::string& env, glm::ivec2 size, const std::stri
   // Each child looks for a free display from a number of its own: children started at once from
   // the same number can take the same one, and one of them then finds no display at all.
   const std::string first_display = std::to_string(100 + (::getpid() * 7 + ++children_started) % 3000);
-  const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " xvfb-run -a -n " + first_display + " -s '-screen 0 " + screen + "' " +
-                          fs::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter + " > '" +
-                          log.string() + "' 2>&1";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy " + env + " xvfb-run -a -n " + first_display + " -s '-screen 0 " +
+                          screen + "' " + fs::read_symlink("/proc/self/exe").string() + " --gtest_filter=" + filter +
+                          " > '" + log.string() + "' 2>&1";
   ChildRun r;
   r.status = std::system(cmd.c_str());
   std::ifstream in(log);
@@ -175,7 +177,9 @@ ChildRun play_in_window(const fs::path& script, const fs::path& data, const std:
 }
 
 // The end of a child's output, where the runner's failed line is.
-std::string tail_of(const std::string& output) { return output.substr(output.size() > 4000 ? output.size() - 4000 : 0); }
+std::string tail_of(const std::string& output) {
+  return output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+}
 
 // Pictures are kept for a look when something failed, or when asked for; else removed.
 void keep_for_a_look(const fs::path& dir, bool failed, const char* what) {
@@ -200,13 +204,13 @@ void expect_child_passes(const std::string& env, const std::string& filter, cons
 // Runs one scene in a child under Xvfb; the PNG it wrote, or an empty path.
 fs::path run_child(const Shot& s, const fs::path& dir) {
   const fs::path png = dir / (s.scene + "-" + std::to_string(s.width) + "x" + std::to_string(s.height) +
-                              (s.notice.empty() ? "" : "-notice") + (s.quality.empty() ? "" : "-" + s.quality) +
-                              ".png");
+                              (s.notice.empty() ? "" : "-notice") + (s.quality.empty() ? "" : "-" + s.quality) + ".png");
   const std::string env = "SIREN_WINDOW_CHILD_SCENE='" + s.scene + "' SIREN_WINDOW_CHILD_OUT='" + png.string() +
                           "' SIREN_WINDOW_CHILD_SIZE='" + std::to_string(s.width) + "x" + std::to_string(s.height) +
                           "' SIREN_WINDOW_CHILD_DATA='" + (dir / "data").string() + "' SIREN_WINDOW_CHILD_NOTICE='" +
                           s.notice + "' SIREN_WINDOW_CHILD_QUALITY='" + s.quality + "'";
-  const ChildRun r = run_under_xvfb(env, {s.width, s.height}, "WindowChild.RunsOneSceneAndSavesItsPicture", dir / "child.log");
+  const ChildRun r = run_under_xvfb(env, {s.width, s.height}, "WindowChild.RunsOneSceneAndSavesItsPicture",
+                                    dir / "child.log");
   if (r.status != 0) {
     ADD_FAILURE() << "the window run of " << s.scene << " failed:\n" << r.output;
     return {};
@@ -279,9 +283,7 @@ TEST(WindowChild, RunsOneSceneAndSavesItsPicture) {
   // The canvas took the window's shape.
   EXPECT_NEAR(canvas.x / canvas.y, float(o.width) / float(o.height), 0.01f);
   for (const std::string& what : off) ADD_FAILURE() << "off screen: " << what;
-  if (o.quality) {
-    EXPECT_TRUE(tier_taken) << "the window did not take the " << *o.quality << " quality asked for";
-  }
+  if (o.quality) { EXPECT_TRUE(tier_taken) << "the window did not take the " << *o.quality << " quality asked for"; }
 }
 
 TEST(WindowTest, EveryScenePicturedUnderXvfbIsADrawnScene) {
@@ -571,7 +573,9 @@ TEST(UiLayerHudChild, AKeptHudWithItsChangingWidgetsShowsWhatDrawingItWholeShows
     dial = &d.add<engine::ui::Image>(glm::vec4(0.2f, 0.9f, 0.4f, 0.9f));
     dial->fill = engine::ui::Fill::radial;
     dial->corner_radius = 100.f;
-    widget("Dial Cap", panel, {100.f, 100.f}, {80.f, 80.f}).add<engine::ui::Image>(glm::vec4(1.f, 1.f, 1.f, 0.8f)).corner_radius = 40.f;
+    widget("Dial Cap", panel, {100.f, 100.f}, {80.f, 80.f})
+        .add<engine::ui::Image>(glm::vec4(1.f, 1.f, 1.f, 0.8f))
+        .corner_radius = 40.f;
     speed = &widget("Speed", panel, {260.f, 60.f}, {240.f, 80.f}).add<engine::ui::Text>("0", 56.f);
     speed->outline = 3.f;
     widget("Unit", panel, {260.f, 150.f}, {240.f, 60.f}).add<engine::ui::Text>("km/h", 32.f);
@@ -582,7 +586,9 @@ TEST(UiLayerHudChild, AKeptHudWithItsChangingWidgetsShowsWhatDrawingItWholeShows
     p.add<engine::ui::Image>(glm::vec4(1.f, 0.8f, 0.1f, 1.f)).corner_radius = 45.f;
     pin = p.get<engine::ui::Rect>();
     widget("Pin Label", p, {0.f, 90.f}, {90.f, 40.f}).add<engine::ui::Text>("Target", 24.f);
-    widget("Button", canvas, {600.f, 380.f}, {220.f, 220.f}).add<engine::ui::Image>(glm::vec4(0.3f, 0.3f, 0.3f, 0.85f)).corner_radius = 30.f;
+    widget("Button", canvas, {600.f, 380.f}, {220.f, 220.f})
+        .add<engine::ui::Image>(glm::vec4(0.3f, 0.3f, 0.3f, 0.85f))
+        .corner_radius = 30.f;
     widget("Caption", canvas, {40.f, 620.f}, {600.f, 60.f}).add<engine::ui::Text>("Still caption", 40.f);
   });
   auto win = open_window(640, 360);
@@ -602,7 +608,7 @@ TEST(UiLayerHudChild, AKeptHudWithItsChangingWidgetsShowsWhatDrawingItWholeShows
       speed->text = std::to_string(40 + (i * 7) % 60);
       if (i % 12 == 0) clock->text = "1:" + std::to_string(59 - i / 12);
       if (i == 10) coins->text = std::to_string(1450 + int(scale * 10.f));  // rolls up for a while, then stays
-      pin->position = {300.f + float(i) * 9.f, 420.f};  // slides under the button
+      pin->position = {300.f + float(i) * 9.f, 420.f};                      // slides under the button
       win->pump(e);
       session.frame();
       const Twice t = draw_twice(*win, e, now);
@@ -842,11 +848,8 @@ TEST(WindowFocusLoss, PressesPausesOwnKeyOrPadButton) {
     std::vector<std::string> bindings;
     std::string pressed;
   } cases[] = {
-      {{"Escape", "PadStart"}, "Escape"},
-      {{"P", "PadStart"}, "P"},
-      {{"MouseMiddle", "PadStart"}, "PadStart"},
-      {{"PadLeftTrigger", "PadBack"}, "PadBack"},
-      {{"PadLeftTrigger"}, ""},
+      {{"Escape", "PadStart"}, "Escape"},         {{"P", "PadStart"}, "P"}, {{"MouseMiddle", "PadStart"}, "PadStart"},
+      {{"PadLeftTrigger", "PadBack"}, "PadBack"}, {{"PadLeftTrigger"}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(siren::focus_loss_pause_control(c.bindings), c.pressed) << c.pressed;
 }

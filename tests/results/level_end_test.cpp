@@ -127,9 +127,9 @@ TEST_F(LevelEnd, UnlockRule) {
     int mode, level, highest, after;
   };
   const Case cases[] = {
-      {1, 1, 0, 1}, {1, 9, 3, 9}, {1, 3, 3, 3}, {1, 2, 5, 5},  // raised only from below
-      {1, 10, 9, 9},                                           // the last level writes nothing
-      {2, 4, 1, 1}, {3, 4, 1, 1},                              // other modes only log
+      {1, 1, 0, 1},  {1, 9, 3, 9}, {1, 3, 3, 3}, {1, 2, 5, 5},  // raised only from below
+      {1, 10, 9, 9},                                            // the last level writes nothing
+      {2, 4, 1, 1},  {3, 4, 1, 1},                              // other modes only log
   };
   for (const Case c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) + " highest " +
@@ -167,8 +167,8 @@ TEST_F(LevelEnd, RetryKeepsTheLevelNextRaisesItByOne) {
     bool won;
     int after;
   };
-  for (const Case c : {Case{"PCRestartLevel", true, 5}, Case{"PCLoadNextLevel", true, 6},
-                       Case{"PCLoadNextLevel", false, 6}}) {
+  for (const Case c :
+       {Case{"PCRestartLevel", true, 5}, Case{"PCLoadNextLevel", true, 6}, Case{"PCLoadNextLevel", false, 6}}) {
     SCOPED_TRACE(std::string(c.op) + (c.won ? " won" : " lost"));
     end_level(c.won, 5, 4);
     show_result();

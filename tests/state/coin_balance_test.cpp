@@ -37,8 +37,8 @@ TEST(CoinBalance, AddHoldsTheBalanceAtItsEnds) {
     bool held;
   };
   const Case cases[] = {
-      {200, 350, 550, false},     {10, -30, -20, false},        {top - 10, 10, top, false},
-      {top - 5, 100, top, true},  {top, top, top, true},        {bottom + 5, -100, bottom, true},
+      {200, 350, 550, false},         {10, -30, -20, false},     {top - 10, 10, top, false},
+      {top - 5, 100, top, true},      {top, top, top, true},     {bottom + 5, -100, bottom, true},
       {bottom, bottom, bottom, true}, {-5, top, top - 5, false}, {top, bottom, -1, false},
   };
   siren::Session session;
@@ -58,7 +58,7 @@ TEST(CoinBalance, SpendTakesOnlyWhatTheBalanceCovers) {
     bool spent;
   };
   const Case cases[] = {
-      {1000, 1000, 0, true}, {1000, 1001, 1000, false}, {1000, 0, 1000, true}, {top, top, 0, true},
+      {1000, 1000, 0, true},  {1000, 1001, 1000, false}, {1000, 0, 1000, true}, {top, top, 0, true},
       {100, -50, 100, false}, {100, bottom, 100, false}, {-20, 10, -20, false},
   };
   siren::Session session;

@@ -84,10 +84,22 @@ class DemoDrive : public Behaviour {
     glm::vec3 p;
     float heading = 0.f;
     switch (leg) {
-      case 0: p = {0.f, 0.f, t}; heading = 0.f; break;
-      case 1: p = {t, 0.f, loop}; heading = 90.f; break;
-      case 2: p = {loop, 0.f, loop - t}; heading = 180.f; break;
-      default: p = {loop - t, 0.f, 0.f}; heading = 270.f; break;
+      case 0:
+        p = {0.f, 0.f, t};
+        heading = 0.f;
+        break;
+      case 1:
+        p = {t, 0.f, loop};
+        heading = 90.f;
+        break;
+      case 2:
+        p = {loop, 0.f, loop - t};
+        heading = 180.f;
+        break;
+      default:
+        p = {loop - t, 0.f, 0.f};
+        heading = 270.f;
+        break;
     }
     c->transform.set_position(p + glm::vec3(0.f, 0.6f, 0.f));
     c->transform.set_euler_angles({0.f, heading, 0.f});
@@ -133,7 +145,8 @@ Object& ui_object(Engine& e, const std::string& name, Object& parent, glm::vec2 
   return o;
 }
 
-ui::Text& label(Engine& e, const std::string& name, Object& parent, const std::string& text, float size, bool bold = false) {
+ui::Text& label(Engine& e, const std::string& name, Object& parent, const std::string& text, float size,
+                bool bold = false) {
   Object& o = e.create(name, &parent);
   auto& r = o.add<ui::Rect>();
   r.stretch = true;

@@ -12,7 +12,7 @@ class Engine;
 namespace demo {
 
 struct DemoOptions {
-  int blocks = 10;    // a blocks x blocks grid, 80 m apart
+  int blocks = 10;  // a blocks x blocks grid, 80 m apart
   bool hud = true;
 };
 

@@ -83,9 +83,9 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
     std::function<void(LayoutLoader&, Object&)> check;
   };
   const std::vector<Case> cases = {
-      {"object", {{"kind", "object"}, {"id", "o"}},
-       [](LayoutLoader&, Object& o) { EXPECT_TRUE(o.components().empty()); }},
-      {"canvas", {{"kind", "canvas"}, {"id", "c"}, {"sort_order", 7}, {"above_ads", true}},
+      {"object", {{"kind", "object"}, {"id", "o"}}, [](LayoutLoader&, Object& o) { EXPECT_TRUE(o.components().empty()); }},
+      {"canvas",
+       {{"kind", "canvas"}, {"id", "c"}, {"sort_order", 7}, {"above_ads", true}},
        [](LayoutLoader&, Object& o) {
          ASSERT_EQ(o.components().size(), 2u);
          auto* c = dynamic_cast<Canvas*>(o.components()[0].get());
@@ -94,8 +94,8 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_TRUE(c->above_ads);
          EXPECT_TRUE(o.get<Rect>()->stretch);
        }},
-      {"group", {{"kind", "group"}, {"id", "g"}, {"anchor", {1, 0}}, {"position", {-20, 30}}, {"size", {200, 100}},
-                 {"pivot", {1, 0}}},
+      {"group",
+       {{"kind", "group"}, {"id", "g"}, {"anchor", {1, 0}}, {"position", {-20, 30}}, {"size", {200, 100}}, {"pivot", {1, 0}}},
        [](LayoutLoader&, Object& o) {
          ASSERT_EQ(o.components().size(), 1u);
          const Box b = o.get<Rect>()->box();
@@ -104,7 +104,8 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(b.max.x, 1260.f);
          EXPECT_FLOAT_EQ(b.max.y, 130.f);
        }},
-      {"fill", {{"kind", "fill"}, {"id", "f"}, {"margins", {10, 20, 30, 40}}},
+      {"fill",
+       {{"kind", "fill"}, {"id", "f"}, {"margins", {10, 20, 30, 40}}},
        [](LayoutLoader&, Object& o) {
          const Box b = o.get<Rect>()->box();
          EXPECT_FLOAT_EQ(b.min.x, 10.f);
@@ -112,7 +113,8 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(b.max.x, 1250.f);
          EXPECT_FLOAT_EQ(b.max.y, 680.f);
        }},
-      {"panel", {{"kind", "panel"}, {"id", "p"}, {"size", {10, 10}}, {"color", {0.5, 0.25, 0, 0.5}}, {"corner_radius", 20}},
+      {"panel",
+       {{"kind", "panel"}, {"id", "p"}, {"size", {10, 10}}, {"color", {0.5, 0.25, 0, 0.5}}, {"corner_radius", 20}},
        [](LayoutLoader&, Object& o) {
          Image* img = o.get<Image>();
          ASSERT_TRUE(img);
@@ -120,18 +122,22 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(img->corner_radius, 20.f);
          EXPECT_TRUE(img->blocks_pointer);
        }},
-      {"panel that slides in", {{"kind", "panel"}, {"id", "p"}, {"appear", "slide"}},
+      {"panel that slides in",
+       {{"kind", "panel"}, {"id", "p"}, {"appear", "slide"}},
        [](LayoutLoader&, Object& o) { EXPECT_EQ(o.get<Rect>()->appear, Appear::slide); }},
-      {"counting label", {{"kind", "label"}, {"id", "l"}, {"text", "0"}, {"count_up", true}},
+      {"counting label",
+       {{"kind", "label"}, {"id", "l"}, {"text", "0"}, {"count_up", true}},
        [](LayoutLoader&, Object& o) { EXPECT_TRUE(o.get<Text>()->count_up); }},
-      {"screen", {{"kind", "screen"}, {"id", "s"}, {"color", {0, 0, 0}}, {"appear", "fade"}},
+      {"screen",
+       {{"kind", "screen"}, {"id", "s"}, {"color", {0, 0, 0}}, {"appear", "fade"}},
        [](LayoutLoader&, Object& o) {
          EXPECT_EQ(o.get<Rect>()->appear, Appear::fade);
          EXPECT_TRUE(o.get<Rect>()->stretch);
          EXPECT_EQ(o.get<Image>()->color, glm::vec4(0.f, 0.f, 0.f, 1.f));  // no alpha: opaque
          EXPECT_TRUE(o.get<Image>()->blocks_pointer);
        }},
-      {"image", {{"kind", "image"}, {"id", "i"}, {"texture", "flag_a"}, {"fill", "radial"}, {"fill_amount", 0.25}},
+      {"image",
+       {{"kind", "image"}, {"id", "i"}, {"texture", "flag_a"}, {"fill", "radial"}, {"fill_amount", 0.25}},
        [](LayoutLoader&, Object& o) {
          Image* img = o.get<Image>();
          EXPECT_EQ(img->texture, "flag_a");
@@ -139,8 +145,14 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(img->fill_amount, 0.25f);
          EXPECT_FALSE(img->blocks_pointer);  // a picture lets presses through
        }},
-      {"label", {{"kind", "label"}, {"id", "l"}, {"text", "Hello"}, {"font_size", 44}, {"bold", true}, {"align", "left"},
-                 {"color", {1, 0, 0, 1}}},
+      {"label",
+       {{"kind", "label"},
+        {"id", "l"},
+        {"text", "Hello"},
+        {"font_size", 44},
+        {"bold", true},
+        {"align", "left"},
+        {"color", {1, 0, 0, 1}}},
        [](LayoutLoader&, Object& o) {
          Text* t = o.get<Text>();
          ASSERT_TRUE(t);
@@ -150,8 +162,15 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_EQ(t->align, Align::left);
          EXPECT_EQ(t->color, glm::vec4(1.f, 0.f, 0.f, 1.f));
        }},
-      {"button", {{"kind", "button"}, {"id", "b"}, {"text", "Go"}, {"size", {200, 50}}, {"min_height", 80}, {"font_size", 24},
-                  {"bold", true}, {"interactable", false}},
+      {"button",
+       {{"kind", "button"},
+        {"id", "b"},
+        {"text", "Go"},
+        {"size", {200, 50}},
+        {"min_height", 80},
+        {"font_size", 24},
+        {"bold", true},
+        {"interactable", false}},
        [](LayoutLoader& l, Object& o) {
          EXPECT_EQ(o.get<Rect>()->size, glm::vec2(200.f, 80.f));  // never lower than its minimum
          EXPECT_TRUE(o.get<Image>());
@@ -165,24 +184,27 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(caption.get<Text>()->font_size, 24.f);
          EXPECT_TRUE(caption.get<Text>()->bold);
        }},
-      {"button with a picture", {{"kind", "button"}, {"id", "p"}, {"text", "2"}, {"caption_margins", {0, 84, 0, 0}}},
+      {"button with a picture",
+       {{"kind", "button"}, {"id", "p"}, {"text", "2"}, {"caption_margins", {0, 84, 0, 0}}},
        [](LayoutLoader& l, Object&) {
          EXPECT_EQ(l.object("p Label").get<Rect>()->margins, glm::vec4(0.f, 84.f, 0.f, 0.f));
        }},
-      {"touch button", {{"kind", "button"}, {"id", "t"}, {"touch", {{"axis", "Steer"}, {"value", -1}}}},
+      {"touch button",
+       {{"kind", "button"}, {"id", "t"}, {"touch", {{"axis", "Steer"}, {"value", -1}}}},
        [](LayoutLoader&, Object& o) {
          ASSERT_TRUE(o.get<TouchButton>());
          EXPECT_EQ(o.get<TouchButton>()->axis, "Steer");
          EXPECT_FLOAT_EQ(o.get<TouchButton>()->value, -1.f);
          EXPECT_TRUE(o.children().empty());  // no text, no caption
        }},
-      {"look pad", {{"kind", "button"}, {"id", "pad"}, {"look_pad", {{"sensitivity", 0.12}}}},
+      {"look pad",
+       {{"kind", "button"}, {"id", "pad"}, {"look_pad", {{"sensitivity", 0.12}}}},
        [](LayoutLoader&, Object& o) {
          ASSERT_TRUE(o.get<LookPad>());
          EXPECT_FLOAT_EQ(o.get<LookPad>()->sensitivity, 0.12f);
        }},
-      {"slider", {{"kind", "slider"}, {"id", "v"}, {"min", 0}, {"max", 10}, {"whole_numbers", true}, {"value", 3.4},
-                  {"corner_radius", 10}},
+      {"slider",
+       {{"kind", "slider"}, {"id", "v"}, {"min", 0}, {"max", 10}, {"whole_numbers", true}, {"value", 3.4}, {"corner_radius", 10}},
        [](LayoutLoader&, Object& o) {
          Slider* s = o.get<Slider>();
          ASSERT_TRUE(s);
@@ -190,7 +212,8 @@ TEST_F(LayoutFixture, EachKindBuildsItsWidget) {
          EXPECT_FLOAT_EQ(s->value(), 3.f);
          EXPECT_FLOAT_EQ(o.get<Image>()->corner_radius, 10.f);
        }},
-      {"spinner", {{"kind", "spinner"}, {"id", "sp"}, {"color", {0, 0, 1, 1}}, {"turns_per_second", 1.5}, {"arc", 0.5}},
+      {"spinner",
+       {{"kind", "spinner"}, {"id", "sp"}, {"color", {0, 0, 1, 1}}, {"turns_per_second", 1.5}, {"arc", 0.5}},
        [](LayoutLoader&, Object& o) {
          Spinner* s = o.get<Spinner>();
          ASSERT_TRUE(s);
@@ -373,15 +396,20 @@ TEST_F(LayoutFixture, BindingMistakesLeaveTheButtonUnbound) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"no target given", {{"target", "nobody"}, {"op", "Tap"}},
+      {"no target given",
+       {{"target", "nobody"}, {"op", "Tap"}},
        "layout test.json: /nodes/0/children/0: no target \"nobody\" for \"Tap\": the button does nothing"},
-      {"no such operation", {{"target", "a"}, {"op", "Tapp"}},
+      {"no such operation",
+       {{"target", "a"}, {"op", "Tapp"}},
        "layout test.json: /nodes/0/children/0: a has no operation \"Tapp\": the button does nothing"},
-      {"argument missing", {{"target", "a"}, {"op", "Pick"}},
+      {"argument missing",
+       {{"target", "a"}, {"op", "Pick"}},
        "layout test.json: /nodes/0/children/0: \"Pick\" takes a whole number (\"arg\"): the button does nothing"},
-      {"argument not taken", {{"target", "a"}, {"op", "Tap"}, {"arg", 2}},
+      {"argument not taken",
+       {{"target", "a"}, {"op", "Tap"}, {"arg", 2}},
        "layout test.json: /nodes/0/children/0: \"Tap\" takes no \"arg\": the button does nothing"},
-      {"no target at all", {{"op", "Tap"}},
+      {"no target at all",
+       {{"op", "Tap"}},
        "layout test.json: /nodes/0/children/0/op: \"Tap\" has no \"target\" to bind to, ignored"},
   };
   for (const Case& c : cases) {
@@ -408,61 +436,105 @@ TEST_F(LayoutFixture, MistakesNameTheFileAndThePath) {
     bool built;  // the node's object is there anyway
   };
   const std::vector<Case> cases = {
-      {"unknown kind", {{"kind", "buton"}, {"id", "x"}},
-       "layout test.json: /nodes/0/children/0/kind: unknown kind \"buton\": the node is not built", false},
-      {"no kind", {{"id", "x"}}, "layout test.json: /nodes/0/children/0/kind: missing, or not a text: the node is not built",
+      {"unknown kind",
+       {{"kind", "buton"}, {"id", "x"}},
+       "layout test.json: /nodes/0/children/0/kind: unknown kind \"buton\": the node is not built",
        false},
-      {"no id", {{"kind", "group"}}, "layout test.json: /nodes/0/children/0/id: missing, or not a name: the node is not built",
+      {"no kind",
+       {{"id", "x"}},
+       "layout test.json: /nodes/0/children/0/kind: missing, or not a text: the node is not built",
        false},
-      {"unknown key", {{"kind", "group"}, {"id", "x"}, {"colour", {1, 1, 1}}},
-       "layout test.json: /nodes/0/children/0/colour: no such key for a group, ignored", true},
-      {"key of another kind", {{"kind", "label"}, {"id", "x"}, {"op", "Tap"}},
-       "layout test.json: /nodes/0/children/0/op: no such key for a label, ignored", true},
-      {"size of the wrong shape", {{"kind", "group"}, {"id", "x"}, {"size", {1, 2, 3}}},
-       "layout test.json: /nodes/0/children/0/size: [1,2,3] is not [2 numbers not below 0], ignored", true},
-      {"colour out of range", {{"kind", "panel"}, {"id", "x"}, {"color", {2, 0, 0}}},
-       "layout test.json: /nodes/0/children/0/color: [2,0,0] is not a colour [r, g, b] or [r, g, b, a] of numbers from 0 "
+      {"no id",
+       {{"kind", "group"}},
+       "layout test.json: /nodes/0/children/0/id: missing, or not a name: the node is not built",
+       false},
+      {"unknown key",
+       {{"kind", "group"}, {"id", "x"}, {"colour", {1, 1, 1}}},
+       "layout test.json: /nodes/0/children/0/colour: no such key for a group, ignored",
+       true},
+      {"key of another kind",
+       {{"kind", "label"}, {"id", "x"}, {"op", "Tap"}},
+       "layout test.json: /nodes/0/children/0/op: no such key for a label, ignored",
+       true},
+      {"size of the wrong shape",
+       {{"kind", "group"}, {"id", "x"}, {"size", {1, 2, 3}}},
+       "layout test.json: /nodes/0/children/0/size: [1,2,3] is not [2 numbers not below 0], ignored",
+       true},
+      {"colour out of range",
+       {{"kind", "panel"}, {"id", "x"}, {"color", {2, 0, 0}}},
+       "layout test.json: /nodes/0/children/0/color: [2,0,0] is not a colour [r, g, b] or [r, g, b, a] of numbers from "
+       "0 "
        "to 1, ignored",
        true},
-      {"text not a text", {{"kind", "label"}, {"id", "x"}, {"text", true}},
-       "layout test.json: /nodes/0/children/0/text: true is not a text, ignored", true},
-      {"unknown fill", {{"kind", "image"}, {"id", "x"}, {"fill", "round"}},
-       "layout test.json: /nodes/0/children/0/fill: \"round\" is not none, horizontal, vertical or radial, ignored", true},
-      {"unknown entrance", {{"kind", "panel"}, {"id", "x"}, {"appear", "spin"}},
-       "layout test.json: /nodes/0/children/0/appear: \"spin\" is not none, fade or slide, ignored", true},
-      {"unknown style", {{"kind", "group"}, {"id", "x"}, {"style", "shiny"}},
-       "layout test.json: /nodes/0/children/0/style: no style \"shiny\", ignored", true},
-      {"unknown behaviour", {{"kind", "group"}, {"id", "x"}, {"behaviours", {"Spin"}}},
-       "layout test.json: /nodes/0/children/0/behaviours/0: no behaviour \"Spin\" to add, ignored", true},
-      {"op aliases not texts", {{"kind", "button"}, {"id", "x"}, {"op_aliases", {"Fix", 3}}},
-       "layout test.json: /nodes/0/children/0/op_aliases: [\"Fix\",3] is not a list of texts, ignored", true},
-      {"rotation not a number", {{"kind", "image"}, {"id", "x"}, {"rotation", "left"}},
-       "layout test.json: /nodes/0/children/0/rotation: \"left\" is not a number, ignored", true},
-      {"touch without axis", {{"kind", "button"}, {"id", "x"}, {"touch", {{"value", 1}}}},
-       "layout test.json: /nodes/0/children/0/touch/axis: a touch control needs the name of its axis, ignored", true},
-      {"parts on a plain node", {{"kind", "group"}, {"id", "x"}, {"parts", json::object()}},
-       "layout test.json: /nodes/0/children/0/parts: only a widget has parts, ignored", true},
-      {"nodes on a plain node", {{"kind", "group"}, {"id", "x"}, {"nodes", json::array()}},
-       "layout test.json: /nodes/0/children/0/nodes: only a repeat has nodes, ignored", true},
-      {"repeat without its list", {{"kind", "repeat"}, {"id", "x"}, {"nodes", json::array()}},
-       "layout test.json: /nodes/0/children/0: no items for repeat \"x\" from the scene's code", false},
-      {"inside a widget", {{"kind", "bad"}, {"id", "x"}},
-       "layout test.json: /nodes/0/children/0{bad}/children/0/size: \"big\" is not [2 numbers not below 0], ignored", true},
-      {"unknown part", {{"kind", "w"}, {"id", "x"}, {"parts", {{"x Nope", {{"size", {1, 1}}}}}}},
-       "layout test.json: /nodes/0/children/0/parts/x Nope: no such part of w", true},
-      {"widget in itself", {{"kind", "loop"}, {"id", "x"}},
-       "layout test.json: /nodes/0/children/0{loop}/children/0{loop}/children/0{loop}/children/0{loop}/children/0{loop}/"
-       "children/0{loop}/children/0{loop}/children/0{loop}/children/0: widget \"loop\" is nested too deep (in itself?): "
+      {"text not a text",
+       {{"kind", "label"}, {"id", "x"}, {"text", true}},
+       "layout test.json: /nodes/0/children/0/text: true is not a text, ignored",
+       true},
+      {"unknown fill",
+       {{"kind", "image"}, {"id", "x"}, {"fill", "round"}},
+       "layout test.json: /nodes/0/children/0/fill: \"round\" is not none, horizontal, vertical or radial, ignored",
+       true},
+      {"unknown entrance",
+       {{"kind", "panel"}, {"id", "x"}, {"appear", "spin"}},
+       "layout test.json: /nodes/0/children/0/appear: \"spin\" is not none, fade or slide, ignored",
+       true},
+      {"unknown style",
+       {{"kind", "group"}, {"id", "x"}, {"style", "shiny"}},
+       "layout test.json: /nodes/0/children/0/style: no style \"shiny\", ignored",
+       true},
+      {"unknown behaviour",
+       {{"kind", "group"}, {"id", "x"}, {"behaviours", {"Spin"}}},
+       "layout test.json: /nodes/0/children/0/behaviours/0: no behaviour \"Spin\" to add, ignored",
+       true},
+      {"op aliases not texts",
+       {{"kind", "button"}, {"id", "x"}, {"op_aliases", {"Fix", 3}}},
+       "layout test.json: /nodes/0/children/0/op_aliases: [\"Fix\",3] is not a list of texts, ignored",
+       true},
+      {"rotation not a number",
+       {{"kind", "image"}, {"id", "x"}, {"rotation", "left"}},
+       "layout test.json: /nodes/0/children/0/rotation: \"left\" is not a number, ignored",
+       true},
+      {"touch without axis",
+       {{"kind", "button"}, {"id", "x"}, {"touch", {{"value", 1}}}},
+       "layout test.json: /nodes/0/children/0/touch/axis: a touch control needs the name of its axis, ignored",
+       true},
+      {"parts on a plain node",
+       {{"kind", "group"}, {"id", "x"}, {"parts", json::object()}},
+       "layout test.json: /nodes/0/children/0/parts: only a widget has parts, ignored",
+       true},
+      {"nodes on a plain node",
+       {{"kind", "group"}, {"id", "x"}, {"nodes", json::array()}},
+       "layout test.json: /nodes/0/children/0/nodes: only a repeat has nodes, ignored",
+       true},
+      {"repeat without its list",
+       {{"kind", "repeat"}, {"id", "x"}, {"nodes", json::array()}},
+       "layout test.json: /nodes/0/children/0: no items for repeat \"x\" from the scene's code",
+       false},
+      {"inside a widget",
+       {{"kind", "bad"}, {"id", "x"}},
+       "layout test.json: /nodes/0/children/0{bad}/children/0/size: \"big\" is not [2 numbers not below 0], ignored",
+       true},
+      {"unknown part",
+       {{"kind", "w"}, {"id", "x"}, {"parts", {{"x Nope", {{"size", {1, 1}}}}}}},
+       "layout test.json: /nodes/0/children/0/parts/x Nope: no such part of w",
+       true},
+      {"widget in itself",
+       {{"kind", "loop"}, {"id", "x"}},
+       "layout test.json: "
+       "/nodes/0/children/0{loop}/children/0{loop}/children/0{loop}/children/0{loop}/children/0{loop}/"
+       "children/0{loop}/children/0{loop}/children/0{loop}/children/0: widget \"loop\" is nested too deep (in "
+       "itself?): "
        "the node is not built",
        true},
   };
-  const json widgets = {
-      {"w", {{"kind", "group"}, {"children", {{{"kind", "group"}, {"id", "{id} In"}}}}}},
-      {"bad", {{"kind", "group"}, {"children", {{{"kind", "group"}, {"id", "{id} In"}, {"size", "big"}}}}}},
-      {"loop", {{"kind", "group"}, {"children", {{{"kind", "loop"}, {"id", "{id} In"}}}}}}};
+  const json widgets = {{"w", {{"kind", "group"}, {"children", {{{"kind", "group"}, {"id", "{id} In"}}}}}},
+                        {"bad",
+                         {{"kind", "group"}, {"children", {{{"kind", "group"}, {"id", "{id} In"}, {"size", "big"}}}}}},
+                        {"loop", {{"kind", "group"}, {"children", {{{"kind", "loop"}, {"id", "{id} In"}}}}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LayoutLoader l = built(json::array({c.node, {{"kind", "label"}, {"id", "after"}, {"text", "still here"}}}), {}, widgets);
+    LayoutLoader l = built(json::array({c.node, {{"kind", "label"}, {"id", "after"}, {"text", "still here"}}}), {},
+                           widgets);
     EXPECT_EQ(errors(), std::vector<std::string>{c.error});
     EXPECT_EQ(l.has("x"), c.built);
     EXPECT_EQ(l.text("after").text, "still here");
@@ -476,8 +548,8 @@ TEST_F(LayoutFixture, MissingIdsGetStandIns) {
   LayoutLoader l = built(json::parse(R"([{"kind": "group", "id": "g"}])"));
   EXPECT_TRUE(errors().empty());
   Object& missing = l.object("PCFlagPannel");
-  EXPECT_EQ(errors(), std::vector<std::string>{
-                          "layout test.json: no object \"PCFlagPannel\": the scene's code gets a stand-in"});
+  EXPECT_EQ(errors(),
+            std::vector<std::string>{"layout test.json: no object \"PCFlagPannel\": the scene's code gets a stand-in"});
   EXPECT_EQ(missing.name, "PCFlagPannel");
   EXPECT_EQ(missing.parent(), nullptr);
   EXPECT_FALSE(missing.active_self());
@@ -486,12 +558,14 @@ TEST_F(LayoutFixture, MissingIdsGetStandIns) {
   EXPECT_EQ(missing.get<Rect>(), nullptr);
 
   Text& t = l.text("g");
-  EXPECT_EQ(errors(), std::vector<std::string>{"layout test.json: \"g\" is not a label: the scene's code gets a stand-in"});
+  EXPECT_EQ(errors(),
+            std::vector<std::string>{"layout test.json: \"g\" is not a label: the scene's code gets a stand-in"});
   EXPECT_NE(&t.object(), &l.object("g"));
   EXPECT_EQ(l.object("g").get<Text>(), nullptr);
-  t.text = "written";  // the scene's code may use it
+  t.text = "written";                  // the scene's code may use it
   Button& none = l.button("nothing");  // one line for the id, none more for its button
-  EXPECT_EQ(errors(), std::vector<std::string>{"layout test.json: no object \"nothing\": the scene's code gets a stand-in"});
+  EXPECT_EQ(errors(),
+            std::vector<std::string>{"layout test.json: no object \"nothing\": the scene's code gets a stand-in"});
   EXPECT_FALSE(none.reachable());
   EXPECT_FALSE(none.click());
 }
@@ -515,7 +589,8 @@ TEST_F(LayoutFixture, HooksRunInTheFilesOrder) {
     {"kind": "panel", "id": "panel", "behaviours": ["Marker"], "children": [{"kind": "group", "id": "child"}]}
   ])"),
         {}, {}, hooks);
-  EXPECT_EQ(order, (std::vector<std::string>{"behaviour on panel", "hook on panel with 0 children, marked", "hook on child"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"behaviour on panel", "hook on panel with 0 children, marked", "hook on child"}));
   EXPECT_EQ(errors(), std::vector<std::string>{"layout test.json: no node \"gone\" for the scene's code to build at"});
 }
 
@@ -567,7 +642,8 @@ TEST_F(LayoutFiles, UnusableFilesBuildNothing) {
       {"missing", "", "layout " + at + ": no such file: the screen stays empty"},
       {"cut short", R"({"nodes": [{"kind": "gro)", "layout " + at + ": not JSON: the screen stays empty"},
       {"not an object", "[1, 2]", "layout " + at + ": not a JSON object with \"nodes\": the screen stays empty"},
-      {"no nodes", R"({"styles": {}})", "layout " + at + ": /nodes: missing, or not a list of nodes: the screen stays empty"},
+      {"no nodes", R"({"styles": {}})",
+       "layout " + at + ": /nodes: missing, or not a list of nodes: the screen stays empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -592,8 +668,8 @@ TEST_F(LayoutFiles, MissingIncludeIsOneLine) {
   const auto file = write("screen.json", R"({"include": ["nope.json"], "nodes": [{"kind": "group", "id": "g"}]})");
   LayoutLoader l = LayoutLoader::load(file);
   l.build(e);
-  EXPECT_EQ(errors(), std::vector<std::string>{"layout " + file.string() + ": /include/0: " + (dir / "nope.json").string() +
-                                               ": no such file"});
+  EXPECT_EQ(errors(), std::vector<std::string>{"layout " + file.string() +
+                                               ": /include/0: " + (dir / "nope.json").string() + ": no such file"});
   EXPECT_TRUE(l.has("g"));
 }
 

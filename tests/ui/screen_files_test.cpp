@@ -94,14 +94,16 @@ TEST(ScreenFiles, AMissingOrBrokenFileLeavesAnEmptyScreen) {
       TempDir dir;
       const fs::path file = dir.path / (std::string(s.file) + ".json");
       if (broken)
-        for (const Screen& each : screens) std::ofstream(dir.path / (std::string(each.file) + ".json")) << "{\"nodes\": [";
+        for (const Screen& each : screens)
+          std::ofstream(dir.path / (std::string(each.file) + ".json")) << "{\"nodes\": [";
       state::reset_statics();
       siren::Session session;
       LayoutLoader::set_folder(dir.path);
       const std::size_t mark = Log::mark();
       session.engine().load_scene(s.scene);
       session.frame();
-      const std::string line = "layout " + file.string() + (broken ? ": not JSON" : ": no such file") + ": the screen stays empty";
+      const std::string line = "layout " + file.string() + (broken ? ": not JSON" : ": no such file") +
+                               ": the screen stays empty";
       EXPECT_EQ(errors_since(mark), std::vector<std::string>{line});
       EXPECT_EQ(session.engine().find(s.canvas), nullptr);
       // Seconds of play over the empty screen, into whatever the scene goes on to.
@@ -141,8 +143,8 @@ TEST(ScreenFiles, TheStartCheckNamesEachDamagedFileOnce) {
   // What the start logs for each, through the configuration beside the copy.
   const auto lines = siren::Session::damaged_files(dir.path / "config.json");
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[1], "the game's files are damaged: " + (ui / "main_menu.json").string() +
-                          ": no such file: reinstall the game");
+  EXPECT_EQ(lines[1],
+            "the game's files are damaged: " + (ui / "main_menu.json").string() + ": no such file: reinstall the game");
 }
 
 }  // namespace

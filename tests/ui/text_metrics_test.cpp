@@ -29,7 +29,8 @@ TEST(TextMetrics, LinesBreakAtSpacesOnlyWhenTooWide) {
       {"Top speed 165 km/h", 0.f, {"Top speed 165 km/h"}},
       {"Top speed 165 km/h", 400.f, {"Top speed 165 km/h"}},
       {"Top speed 165 km/h", 200.f, {"Top speed", "165 km/h"}},
-      {"Watch a short video and get 500 coins for new police cars.", 300.f,
+      {"Watch a short video and get 500 coins for new police cars.",
+       300.f,
        {"Watch a short video", "and get 500 coins for", "new police cars."}},
       // A word wider than the rect stands on its own line, and sticks out.
       {"Supercalifragilistic word", 100.f, {"Supercalifragilistic", "word"}},

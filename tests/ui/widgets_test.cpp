@@ -146,7 +146,9 @@ TEST_F(UiFixture, SlidersClampAndReportChanges) {
 TEST_F(UiFixture, ButtonsBoundToOperationsCarryTheirLabels) {
   struct Menu : Behaviour {
     int mode = 0;
-    void publish(Operations& ops) override { ops.add_int("modeSelection", [this](int m) { mode = m; }); }
+    void publish(Operations& ops) override {
+      ops.add_int("modeSelection", [this](int m) { mode = m; });
+    }
   };
   auto& m = e.create("menu").add<Menu>();
   auto& o = e.create("ModeButton", canvas);

@@ -11,9 +11,9 @@
 namespace test {
 
 struct Figures {
-  float zero_to_100_s = -1.f;  // -1: not within 30 s
-  float brake_abs_m = -1.f;    // from 100 km/h to a stop, ABS on
-  float brake_locked_m = -1.f; // the same with ABS off
+  float zero_to_100_s = -1.f;   // -1: not within 30 s
+  float brake_abs_m = -1.f;     // from 100 km/h to a stop, ABS on
+  float brake_locked_m = -1.f;  // the same with ABS off
   float top_kmh = 0.f;
   float circle_m = -1.f;  // radius of the path at full right lock, held at circle_kmh
 };

@@ -28,7 +28,7 @@ inline constexpr int error_destroyed = 11;
 inline constexpr int error_another_showing = 12;
 
 struct ResponseInfo {
-  std::string network;   // the adapter that filled the request
+  std::string network;  // the adapter that filled the request
   std::string response_id;
   std::string text() const;
 };

@@ -14,7 +14,9 @@ class BannerPlacement {
     glm::vec2 min, max;
   };
   static Area area(AdPosition corner, glm::vec2 size);
-  static Area area(AdPosition corner, AdSize size) { return area(corner, glm::vec2(float(size.width), float(size.height))); }
+  static Area area(AdPosition corner, AdSize size) {
+    return area(corner, glm::vec2(float(size.width), float(size.height)));
+  }
 };
 
 }  // namespace engine::ads

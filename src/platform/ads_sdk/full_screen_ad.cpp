@@ -45,9 +45,7 @@ void RewardedAd::load(const std::string& unit_id, const AdRequest& request, Load
                      [&] { return std::shared_ptr<RewardedAd>(new RewardedAd(unit_id)); });
 }
 
-void RewardedAd::show(std::function<void(const Reward&)> on_earned) {
-  show_ad(std::move(on_earned));
-}
+void RewardedAd::show(std::function<void(const Reward&)> on_earned) { show_ad(std::move(on_earned)); }
 
 Reward RewardedAd::reward() const {
   const auto& s = TestNetwork::settings();

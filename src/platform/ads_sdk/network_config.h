@@ -8,8 +8,7 @@ namespace engine::ads {
 
 struct NetworkConfig {
   NumberSetting fill_rate{"/ads/fill_rate", 1.0, "share of ad requests the test network fills", 0.0, 1.0};
-  NumberSetting load_latency{"/ads/load_latency_seconds", 0.5, "seconds from an ad request to its answer", 0.0,
-                             60.0};
+  NumberSetting load_latency{"/ads/load_latency_seconds", 0.5, "seconds from an ad request to its answer", 0.0, 60.0};
   NumberSetting ad_length{"/ads/ad_length_seconds", 5.0, "seconds a full-screen ad runs", 0.0, 120.0};
 
   template <class F>

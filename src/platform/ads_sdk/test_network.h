@@ -23,10 +23,10 @@ class BannerView;
 class FullScreenAd;
 
 struct NetworkSettings {
-  double fill_rate = 1.0;       // share of requests that get an ad, 0..1
-  double load_latency = 0.5;    // seconds of real time from request to load callback
-  double ad_length = 5.0;       // seconds a full-screen ad runs (the rewarded video's length)
-  bool auto_close = true;       // headless: close a shown ad when its length has passed
+  double fill_rate = 1.0;     // share of requests that get an ad, 0..1
+  double load_latency = 0.5;  // seconds of real time from request to load callback
+  double ad_length = 5.0;     // seconds a full-screen ad runs (the rewarded video's length)
+  bool auto_close = true;     // headless: close a shown ad when its length has passed
   std::string reward_type = "coins";
   double reward_amount = 1.0;
   std::int64_t paid_value_micros = 1000;

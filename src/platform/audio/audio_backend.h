@@ -40,7 +40,7 @@ class NullAudio : public AudioBackend {
  public:
   void play(AudioSource& source, const std::string& clip, bool one_shot) override;
   void stop(AudioSource& source) override;
-  std::vector<PlayedSound> played;  // every play, in order
+  std::vector<PlayedSound> played;   // every play, in order
   std::vector<std::string> stopped;  // object names, in order
 };
 

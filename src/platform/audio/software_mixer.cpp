@@ -77,7 +77,9 @@ bool SoftwareMixer::playing(int id) const {
   return v && !v->done && !v->stopping;
 }
 
-void SoftwareMixer::set_master(float volume) { master_target_ = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f); }
+void SoftwareMixer::set_master(float volume) {
+  master_target_ = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
+}
 
 void SoftwareMixer::render(float* out, int frames) {
   if (frames <= 0) return;
@@ -92,7 +94,8 @@ void SoftwareMixer::render(float* out, int frames) {
       v.gain = v.target_gain = 1.f;
       v.fresh = false;
     }
-    if ((v.bus == AudioBus::voice || v.bus == AudioBus::alarm) && !v.stopping && v.target_gain > 0.01f) duck_wanted = true;
+    if ((v.bus == AudioBus::voice || v.bus == AudioBus::alarm) && !v.stopping && v.target_gain > 0.01f)
+      duck_wanted = true;
     std::vector<float>& bus = v.bus == AudioBus::music ? music_ : rest_;
     const auto& s = v.clip->samples;
     const double len = double(s.size());

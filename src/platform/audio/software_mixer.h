@@ -49,7 +49,7 @@ class SoftwareMixer {
     double position = 0.0;  // in clip samples
     float gain = 0.f, pitch = 1.f, pan = 0.f;
     float target_gain = 0.f, target_pitch = 1.f, target_pan = 0.f;
-    bool fresh = true;  // takes its first settings at once
+    bool fresh = true;      // takes its first settings at once
     bool stopping = false;  // fading out over its last block
     bool done = false;
   };

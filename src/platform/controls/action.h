@@ -10,8 +10,24 @@
 namespace engine {
 
 enum class Action {
-  accelerate, brake, steer_left, steer_right, handbrake, horn, reload, repair, siren, pause,
-  walk_forward, walk_back, walk_left, walk_right, look_left, look_right, look_up, look_down,
+  accelerate,
+  brake,
+  steer_left,
+  steer_right,
+  handbrake,
+  horn,
+  reload,
+  repair,
+  siren,
+  pause,
+  walk_forward,
+  walk_back,
+  walk_left,
+  walk_right,
+  look_left,
+  look_right,
+  look_up,
+  look_down,
 };
 
 enum class ActionContext { driving, on_foot, everywhere };

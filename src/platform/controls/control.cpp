@@ -15,16 +15,15 @@ struct Half {
   float sign;
 };
 constexpr Half halves[] = {
-    {"PadLeftStickUp", "PadLeftY", 1.f},      {"PadLeftStickDown", "PadLeftY", -1.f},
-    {"PadLeftStickLeft", "PadLeftX", -1.f},   {"PadLeftStickRight", "PadLeftX", 1.f},
-    {"PadRightStickUp", "PadRightY", 1.f},    {"PadRightStickDown", "PadRightY", -1.f},
-    {"PadRightStickLeft", "PadRightX", -1.f}, {"PadRightStickRight", "PadRightX", 1.f},
+    {"PadLeftStickUp", "PadLeftY", 1.f},       {"PadLeftStickDown", "PadLeftY", -1.f},
+    {"PadLeftStickLeft", "PadLeftX", -1.f},    {"PadLeftStickRight", "PadLeftX", 1.f},
+    {"PadRightStickUp", "PadRightY", 1.f},     {"PadRightStickDown", "PadRightY", -1.f},
+    {"PadRightStickLeft", "PadRightX", -1.f},  {"PadRightStickRight", "PadRightX", 1.f},
     {"PadLeftTrigger", "PadLeftTrigger", 1.f}, {"PadRightTrigger", "PadRightTrigger", 1.f},
 };
-constexpr std::string_view pad_buttons[] = {"PadA",         "PadB",          "PadX",     "PadY",
-                                            "PadStart",     "PadBack",       "PadLeftShoulder",
-                                            "PadRightShoulder", "PadLeftStick", "PadRightStick",
-                                            "PadUp",        "PadDown",       "PadLeft",  "PadRight"};
+constexpr std::string_view pad_buttons[] = {
+    "PadA",         "PadB",          "PadX",  "PadY",    "PadStart", "PadBack", "PadLeftShoulder", "PadRightShoulder",
+    "PadLeftStick", "PadRightStick", "PadUp", "PadDown", "PadLeft",  "PadRight"};
 constexpr std::string_view mouse_buttons[] = {"MouseRight", "MouseMiddle"};  // pointer buttons 1, 2
 
 const Half* half(std::string_view n) {
@@ -45,9 +44,9 @@ const std::vector<std::string>& names() {
     for (char c = 'A'; c <= 'Z'; ++c) v.emplace_back(1, c);
     for (int i = 0; i <= 9; ++i) v.push_back("Alpha" + std::to_string(i));
     for (int i = 1; i <= 12; ++i) v.push_back("F" + std::to_string(i));
-    for (const char* k : {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space", "Return", "KeypadEnter",
-                          "Escape", "Tab", "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl",
-                          "LeftAlt", "RightAlt"})
+    for (const char* k :
+         {"UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space", "Return", "KeypadEnter", "Escape", "Tab",
+          "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
       v.emplace_back(k);
     for (auto m : mouse_buttons) v.emplace_back(m);
     for (auto b : pad_buttons) v.emplace_back(b);
@@ -98,14 +97,26 @@ bool Control::went_up(std::string_view n) {
 
 std::string Control::label(std::string_view n) {
   // The pad's parts by the short names printed on pads and in manuals.
-  static constexpr std::pair<std::string_view, std::string_view> pad[] = {
-      {"PadLeftTrigger", "LT"},       {"PadRightTrigger", "RT"},         {"PadLeftShoulder", "LB"},
-      {"PadRightShoulder", "RB"},     {"PadLeftStick", "LS click"},      {"PadRightStick", "RS click"},
-      {"PadLeftStickUp", "LS up"},    {"PadLeftStickDown", "LS down"},   {"PadLeftStickLeft", "LS left"},
-      {"PadLeftStickRight", "LS right"}, {"PadRightStickUp", "RS up"},   {"PadRightStickDown", "RS down"},
-      {"PadRightStickLeft", "RS left"}, {"PadRightStickRight", "RS right"}, {"PadStart", "Start"},
-      {"PadBack", "Back"},            {"PadUp", "D-pad up"},             {"PadDown", "D-pad down"},
-      {"PadLeft", "D-pad left"},      {"PadRight", "D-pad right"}};
+  static constexpr std::pair<std::string_view, std::string_view> pad[] = {{"PadLeftTrigger", "LT"},
+                                                                          {"PadRightTrigger", "RT"},
+                                                                          {"PadLeftShoulder", "LB"},
+                                                                          {"PadRightShoulder", "RB"},
+                                                                          {"PadLeftStick", "LS click"},
+                                                                          {"PadRightStick", "RS click"},
+                                                                          {"PadLeftStickUp", "LS up"},
+                                                                          {"PadLeftStickDown", "LS down"},
+                                                                          {"PadLeftStickLeft", "LS left"},
+                                                                          {"PadLeftStickRight", "LS right"},
+                                                                          {"PadRightStickUp", "RS up"},
+                                                                          {"PadRightStickDown", "RS down"},
+                                                                          {"PadRightStickLeft", "RS left"},
+                                                                          {"PadRightStickRight", "RS right"},
+                                                                          {"PadStart", "Start"},
+                                                                          {"PadBack", "Back"},
+                                                                          {"PadUp", "D-pad up"},
+                                                                          {"PadDown", "D-pad down"},
+                                                                          {"PadLeft", "D-pad left"},
+                                                                          {"PadRight", "D-pad right"}};
   for (const auto& [name, short_name] : pad)
     if (name == n) return std::string(short_name);
   std::string name(n);

@@ -35,8 +35,7 @@ struct ActionMap {
   void forget() { held.fill(0); }
 
   ActionMap() {
-    for (const ActionInfo& a : all_actions())
-      bound[std::size_t(a.action)].assign(a.defaults.begin(), a.defaults.end());
+    for (const ActionInfo& a : all_actions()) bound[std::size_t(a.action)].assign(a.defaults.begin(), a.defaults.end());
   }
 };
 
@@ -124,8 +123,7 @@ void save(Action a) {
   const auto& now = m.bound[slot(a)];
   if (std::equal(now.begin(), now.end(), info.defaults.begin(), info.defaults.end()))
     prefs().remove(Controls::pref_key(a));  // the defaults may change with the game
-  else
-    prefs().set_text(Controls::pref_key(a), Controls::join(now));
+  else prefs().set_text(Controls::pref_key(a), Controls::join(now));
 }
 
 }  // namespace
@@ -222,9 +220,8 @@ bool Controls::bind(Action a, std::string_view control) {
     const auto& theirs = m.bound[slot(other.action)];
     if (!actions_clash(a, other.action) || !has(theirs, name)) continue;
     Loss loss{other.action, {}};
-    const bool left_none = std::none_of(theirs.begin(), theirs.end(), [&](const std::string& n) {
-      return n != name && Control::kind(n) == kind;
-    });
+    const bool left_none = std::none_of(theirs.begin(), theirs.end(),
+                                        [&](const std::string& n) { return n != name && Control::kind(n) == kind; });
     if (left_none)
       for (const std::string& g : given) {
         const bool free = std::none_of(all_actions().begin(), all_actions().end(), [&](const ActionInfo& y) {
@@ -233,8 +230,8 @@ bool Controls::bind(Action a, std::string_view control) {
         if (free) loss.takes.push_back(g);
       }
     if (left_none && loss.takes.empty() && keeps_each_kind(other.action)) {
-      log(fmt::format("controls: {} is {}'s only {}: {} keeps {}", name, other.id, kind_name(kind),
-                      action_info(a).id, join(mine)));
+      log(fmt::format("controls: {} is {}'s only {}: {} keeps {}", name, other.id, kind_name(kind), action_info(a).id,
+                      join(mine)));
       return false;
     }
     losses.push_back(std::move(loss));

@@ -70,8 +70,8 @@ class Behaviour : public Component {
   bool created_ = false;
   bool started_ = false;
   bool live_ = false;
-  bool dying_ = false;  // its object is to be destroyed at the frame's end (read without it)
-  bool pending_ = true;  // built but not yet handed to the frame loop
+  bool dying_ = false;       // its object is to be destroyed at the frame's end (read without it)
+  bool pending_ = true;      // built but not yet handed to the frame loop
   std::uint8_t listed_ = 0;  // the stage lists it is on now (only live behaviours are)
   std::uint64_t order_ = 0;  // its place in the frame loop's order
   std::unique_ptr<Operations> ops_;

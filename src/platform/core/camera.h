@@ -29,7 +29,7 @@ class Camera : public Component {
   bool to_texture = false;
   std::string texture_name = "minimap";  // what a UI image names to show it
   int texture_size = 256;                // pixels, square
-  float texture_aspect = 1.f;  // width / height of the picture that shows it: the view is drawn that shape
+  float texture_aspect = 1.f;            // width / height of the picture that shows it: the view is drawn that shape
   bool orthographic = false;
   float ortho_half_height = 100.f;
   // The point a rig aims this camera at, set each frame by rigs that have one: what the

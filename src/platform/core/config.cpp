@@ -44,9 +44,7 @@ std::optional<std::string> read_text(const std::filesystem::path& file, std::str
     text << in.rdbuf();
     if (in.bad()) return "cannot be read";
     out = std::move(text).str();
-  } catch (const std::exception& e) {
-    return std::string("cannot be read: ") + e.what();
-  }
+  } catch (const std::exception& e) { return std::string("cannot be read: ") + e.what(); }
   return std::nullopt;
 }
 
@@ -75,7 +73,7 @@ template <class T>
 void refuse(Problems& problems, std::string_view key, const char* meaning, const nlohmann::json& v,
             std::string_view wanted, const T& fallback) {
   complain(problems, fmt::format("config {} ({}): {} is not {}: using the default {}", key, meaning, shown(v), wanted,
-                       nlohmann::json(fallback).dump()));
+                                 nlohmann::json(fallback).dump()));
 }
 
 std::optional<std::int32_t> whole_coins(const nlohmann::json& v) {
@@ -126,8 +124,8 @@ struct Reader {
     if (!v->is_string()) return refuse(problems, s.key, s.meaning, *v, "a text", s.value);
     const auto& text = v->get_ref<const std::string&>();
     if (s.web_address && !possible_web_address(text))
-      return refuse(problems, s.key, s.meaning, *v, "a web address that can load (http or https, no example or test domain)",
-                    s.value);
+      return refuse(problems, s.key, s.meaning, *v,
+                    "a web address that can load (http or https, no example or test domain)", s.value);
     s.value = text;
   }
 
@@ -149,7 +147,7 @@ struct Reader {
     }
     if (v->size() > s.value.size())
       warn(problems, fmt::format("config {}: {} prices, the game reads {}: the rest are ignored", s.key, v->size(),
-                       s.value.size()));
+                                 s.value.size()));
     // Entries with no price of their own are not given away: they keep the default prices.
     if (v->size() < s.value.size()) {
       const std::size_t first = v->size(), last = s.value.size() - 1;
@@ -177,13 +175,13 @@ void check_keys(Problems& problems, const nlohmann::json& node, const std::strin
   for (auto it = node.begin(); it != node.end(); ++it) {
     const std::string key = at + "/" + it.key();
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-    const bool group =
-        std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return k.rfind(key + "/", 0) == 0; });
+    const bool group = std::any_of(keys.begin(), keys.end(),
+                                   [&](const std::string& k) { return k.rfind(key + "/", 0) == 0; });
     if (!group) {
       warn(problems, fmt::format("config {}: no such setting, ignored", key));
     } else if (!it->is_object()) {
-      complain(problems, fmt::format("config {}: {} is not a group of settings: the settings in it keep their defaults", key,
-                           shown(*it)));
+      complain(problems, fmt::format("config {}: {} is not a group of settings: the settings in it keep their defaults",
+                                     key, shown(*it)));
     } else {
       check_keys(problems, *it, key, keys);
     }
@@ -224,7 +222,9 @@ std::vector<SettingRef> Config::settings() {
   std::vector<std::string_view> sections;
   for (const SettingRef& s : all)
     if (std::find(sections.begin(), sections.end(), section(s)) == sections.end()) sections.push_back(section(s));
-  auto rank = [&](const SettingRef& s) { return std::find(sections.begin(), sections.end(), section(s)) - sections.begin(); };
+  auto rank = [&](const SettingRef& s) {
+    return std::find(sections.begin(), sections.end(), section(s)) - sections.begin();
+  };
   std::stable_sort(all.begin(), all.end(), [&](const SettingRef& a, const SettingRef& b) { return rank(a) < rank(b); });
   return all;
 }

@@ -289,9 +289,8 @@ void Engine::destroy_now(std::vector<Object*>& tops) {
       sib.erase(std::remove(sib.begin(), sib.end(), x), sib.end());
     }
   roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](Object* r) { return r->dead_; }), roots_.end());
-  destroy_queue_.erase(
-      std::remove_if(destroy_queue_.begin(), destroy_queue_.end(), [](Object* q) { return q->dead_; }),
-      destroy_queue_.end());
+  destroy_queue_.erase(std::remove_if(destroy_queue_.begin(), destroy_queue_.end(), [](Object* q) { return q->dead_; }),
+                       destroy_queue_.end());
   // Free children before parents, so nothing points at freed memory while it goes.
   std::vector<std::unique_ptr<Object>> freed;
   auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](auto& p) { return !p->dead_; });
@@ -539,20 +538,35 @@ void each_behaviour_of(Object& o, F&& f) {
 
 void Engine::dispatch_collision(Object& a, Object& b) {
   Ref<Object> ra(a), rb(b);
-  each_behaviour_of(a, [&](Behaviour& x) { if (rb) x.on_collision(b); });
-  if (ra) each_behaviour_of(b, [&](Behaviour& x) { if (ra) x.on_collision(a); });
+  each_behaviour_of(a, [&](Behaviour& x) {
+    if (rb) x.on_collision(b);
+  });
+  if (ra)
+    each_behaviour_of(b, [&](Behaviour& x) {
+      if (ra) x.on_collision(a);
+    });
 }
 
 void Engine::dispatch_trigger_enter(Object& trigger, Object& other) {
   Ref<Object> rt(trigger), ro(other);
-  each_behaviour_of(trigger, [&](Behaviour& x) { if (ro) x.on_trigger_enter(other); });
-  if (rt) each_behaviour_of(other, [&](Behaviour& x) { if (rt) x.on_trigger_enter(trigger); });
+  each_behaviour_of(trigger, [&](Behaviour& x) {
+    if (ro) x.on_trigger_enter(other);
+  });
+  if (rt)
+    each_behaviour_of(other, [&](Behaviour& x) {
+      if (rt) x.on_trigger_enter(trigger);
+    });
 }
 
 void Engine::dispatch_trigger_exit(Object& trigger, Object& other) {
   Ref<Object> rt(trigger), ro(other);
-  each_behaviour_of(trigger, [&](Behaviour& x) { if (ro) x.on_trigger_exit(other); });
-  if (rt) each_behaviour_of(other, [&](Behaviour& x) { if (rt) x.on_trigger_exit(trigger); });
+  each_behaviour_of(trigger, [&](Behaviour& x) {
+    if (ro) x.on_trigger_exit(other);
+  });
+  if (rt)
+    each_behaviour_of(other, [&](Behaviour& x) {
+      if (rt) x.on_trigger_exit(trigger);
+    });
 }
 
 // --- services --------------------------------------------------------------------------------

@@ -130,9 +130,7 @@ class Engine {
   std::uint64_t frame_count() const { return frame_count_; }
   int physics_steps_last_frame() const { return steps_last_frame_; }
   // How far game time stands past the last physics step, in steps: 0 up to (not reaching) 1.
-  float physics_fraction() const {
-    return float(double(game_ticks_ - physics_ticks_) / double(physics_step_ticks));
-  }
+  float physics_fraction() const { return float(double(game_ticks_ - physics_ticks_) / double(physics_step_ticks)); }
 
   // --- the frame loop -----------------------------------------------------------------------
   void frame(Ticks real_delta);

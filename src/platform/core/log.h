@@ -32,8 +32,8 @@ void log_error(std::string_view line);
 // Sink configuration (the app sets these up once; tests mostly read the capture).
 class Log {
  public:
-  static void set_stderr(bool on);  // every line
-  static void set_stdout(bool on);  // every line, but errors while they go to stderr on their own
+  static void set_stderr(bool on);            // every line
+  static void set_stdout(bool on);            // every line, but errors while they go to stderr on their own
   static void set_errors_to_stderr(bool on);  // error lines, whatever else is on
   // A file already there with lines in it is kept as the first old file. False (and an error
   // line) when it cannot be opened.
@@ -44,11 +44,11 @@ class Log {
   // lines (a long run drops its oldest half at a time). Marks count every line the engine ever
   // logged, so a mark stays valid across drops.
   static const std::vector<LogLine>& captured();
-  static std::size_t mark();                                  // lines logged so far
-  static std::vector<LogLine> since(std::size_t mark);        // kept lines logged from the mark on
+  static std::size_t mark();                            // lines logged so far
+  static std::vector<LogLine> since(std::size_t mark);  // kept lines logged from the mark on
   static bool contains_since(std::size_t mark, std::string_view line);
   static void clear_capture();
-  static bool contains(std::string_view line);  // an exact line anywhere in the capture
+  static bool contains(std::string_view line);       // an exact line anywhere in the capture
   static void set_capture_limit(std::size_t lines);  // long runs keep less (at least 2)
 };
 

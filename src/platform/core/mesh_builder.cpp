@@ -19,7 +19,9 @@ std::uint32_t MeshBuilder::vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
   return std::uint32_t(m_.vertices.size() - 1);
 }
 
-void MeshBuilder::tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m_.indices.insert(m_.indices.end(), {a, b, c}); }
+void MeshBuilder::tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  m_.indices.insert(m_.indices.end(), {a, b, c});
+}
 
 void MeshBuilder::quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
   tri(a, b, c);
@@ -107,27 +109,27 @@ void MeshBuilder::bevelled_box(glm::vec3 c, glm::vec3 size, float bevel) {
     // the four edge strips running along this axis, between the faces across u and v
     if (!sharp)
       for (int su : s)
-      for (int sv : s) {
-        glm::ivec3 lo, hi;
-        lo[axis] = -1;
-        hi[axis] = 1;
-        lo[u] = hi[u] = su;
-        lo[v] = hi[v] = sv;
-        outward(corner(lo, u), corner(hi, u), corner(hi, v), corner(lo, v));
-      }
+        for (int sv : s) {
+          glm::ivec3 lo, hi;
+          lo[axis] = -1;
+          hi[axis] = 1;
+          lo[u] = hi[u] = su;
+          lo[v] = hi[v] = sv;
+          outward(corner(lo, u), corner(hi, u), corner(hi, v), corner(lo, v));
+        }
   }
   // the eight corner triangles
   if (!sharp)
     for (int sx : s)
-    for (int sy : s)
-      for (int sz : s) {
-        const glm::ivec3 k(sx, sy, sz);
-        const glm::vec3 a = corner(k, 0), b2 = corner(k, 1), d = corner(k, 2);
-        const glm::vec3 n(k);
-        const std::uint32_t ia = vertex(a, n), ib = vertex(b2, n), id = vertex(d, n);
-        if (glm::dot(glm::cross(b2 - a, d - a), n) >= 0.f) tri(ia, ib, id);
-        else tri(ia, id, ib);
-      }
+      for (int sy : s)
+        for (int sz : s) {
+          const glm::ivec3 k(sx, sy, sz);
+          const glm::vec3 a = corner(k, 0), b2 = corner(k, 1), d = corner(k, 2);
+          const glm::vec3 n(k);
+          const std::uint32_t ia = vertex(a, n), ib = vertex(b2, n), id = vertex(d, n);
+          if (glm::dot(glm::cross(b2 - a, d - a), n) >= 0.f) tri(ia, ib, id);
+          else tri(ia, id, ib);
+        }
 }
 
 void MeshBuilder::end_part() {

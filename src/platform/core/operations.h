@@ -17,9 +17,7 @@ struct Operation {
 class Operations {
  public:
   void add(std::string name, std::function<void()> op) { ops_.push_back({std::move(name), std::move(op), {}}); }
-  void add_int(std::string name, std::function<void(int)> op) {
-    ops_.push_back({std::move(name), {}, std::move(op)});
-  }
+  void add_int(std::string name, std::function<void(int)> op) { ops_.push_back({std::move(name), {}, std::move(op)}); }
   const Operation* find(std::string_view name) const {
     for (const auto& op : ops_)
       if (op.name == name) return &op;

@@ -13,9 +13,9 @@ class Random {
   void seed(std::uint32_t s) { generator_.seed(s); }
 
   std::uint32_t next() { return std::uint32_t(generator_()); }  // the generator's 32 bits
-  int int_in(int lo, int hi);          // uniform, both ends included (swapped when reversed)
-  float float_in(float lo, float hi);  // uniform in [lo, hi), lo when the two are equal
-  double unit();                       // uniform in [0, 1) with 53 bits
+  int int_in(int lo, int hi);                                   // uniform, both ends included (swapped when reversed)
+  float float_in(float lo, float hi);                           // uniform in [lo, hi), lo when the two are equal
+  double unit();                                                // uniform in [0, 1) with 53 bits
 
  private:
   std::uint32_t below(std::uint32_t range);  // uniform in [0, range), range > 0

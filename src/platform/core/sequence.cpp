@@ -9,9 +9,7 @@ void Sequence::promise_type::unhandled_exception() {
   failed = true;
   try {
     throw;
-  } catch (const std::exception& e) {
-    log_error(std::string("sequence ended by an error: ") + e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { log_error(std::string("sequence ended by an error: ") + e.what()); } catch (...) {
     log_error("sequence ended by an unknown error");
   }
 }

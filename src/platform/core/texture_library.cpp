@@ -19,9 +19,7 @@ struct Textures {
   std::map<std::string, Entry, std::less<>> by_name;
 };
 
-std::map<std::string, Entry, std::less<>>& store() {
-  return Engine::current().services().get<Textures>().by_name;
-}
+std::map<std::string, Entry, std::less<>>& store() { return Engine::current().services().get<Textures>().by_name; }
 
 // Shared by every engine, so no two pictures a renderer sees under one name carry one version.
 std::atomic<std::uint64_t> g_version{0};

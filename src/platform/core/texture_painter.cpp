@@ -32,7 +32,8 @@ glm::vec2 at_bearing(glm::vec2 c, float r, float deg) {
 
 }  // namespace
 
-TexturePainter::TexturePainter(int pixels) : pixels_(std::max(pixels, 1)), alpha_(std::size_t(pixels_ * pixels_), 0.f) {}
+TexturePainter::TexturePainter(int pixels)
+    : pixels_(std::max(pixels, 1)), alpha_(std::size_t(pixels_ * pixels_), 0.f) {}
 
 template <class Distance>
 void TexturePainter::shape(glm::vec2 lo, glm::vec2 hi, bool erase, Distance distance) {
@@ -66,7 +67,8 @@ void TexturePainter::ring(glm::vec2 c, float r, float width, float from, float t
 
 void TexturePainter::capsule(glm::vec2 a, glm::vec2 b, float width, bool erase) {
   const float half = width * 0.5f;
-  shape(glm::min(a, b) - half, glm::max(a, b) + half, erase, [&](glm::vec2 p) { return segment_distance(p, a, b) - half; });
+  shape(glm::min(a, b) - half, glm::max(a, b) + half, erase,
+        [&](glm::vec2 p) { return segment_distance(p, a, b) - half; });
 }
 
 void TexturePainter::polygon(const std::vector<glm::vec2>& pts, bool erase) {

@@ -35,8 +35,8 @@ class ThinPropFader : public Behaviour {
   glm::vec2 grid_from_{0.f};
   int grid_w_ = 0, grid_h_ = 0;
   std::vector<std::uint32_t> cell_start_, cell_props_;  // props of cell i: [start[i], start[i+1])
-  std::vector<std::uint32_t> near_;                      // kept for its room
-  std::vector<Ref<ThinProp>> fading_;  // not wholly shown now
+  std::vector<std::uint32_t> near_;                     // kept for its room
+  std::vector<Ref<ThinProp>> fading_;                   // not wholly shown now
   bool gathered_ = false;
 };
 

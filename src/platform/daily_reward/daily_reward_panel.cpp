@@ -37,9 +37,7 @@ ui::Button& button(Engine& e, Object& parent, const std::string& name, const std
   return b;
 }
 
-std::string amount_text(const RewardDay& d) {
-  return d.amount >= 1 ? std::to_string(d.amount) + " " + d.unit : d.unit;
-}
+std::string amount_text(const RewardDay& d) { return d.amount >= 1 ? std::to_string(d.amount) + " " + d.unit : d.unit; }
 
 }  // namespace
 
@@ -52,7 +50,8 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
   self.calendar.days = std::move(days);
   self.look_ = look;
 
-  label(e, panel, "daily_reward_title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 100.f}, {800.f, 60.f}).bold = true;  // below the top banners
+  label(e, panel, "daily_reward_title", "Daily Reward", 44.f, {0.5f, 0.f}, {0.f, 100.f}, {800.f, 60.f}).bold =
+      true;  // below the top banners
   const float tile_w = 150.f, gap = 14.f;
   const float row = RewardCalendar::days_in_week * tile_w + (RewardCalendar::days_in_week - 1) * gap;
   for (int i = 0; i < RewardCalendar::days_in_week; ++i) {
@@ -75,7 +74,8 @@ DailyRewardPanel& DailyRewardPanel::create(Engine& e, Object& panel, std::vector
   }
   self.status = &label(e, panel, "daily_reward_status", "", 28.f, {0.5f, 1.f}, {0.f, -190.f}, {900.f, 40.f});
 
-  auto& claim = button(e, panel, "daily_reward_claim", "Claim", {0.5f, 1.f}, {0.f, -110.f}, {300.f, 80.f}, look.highlight);
+  auto& claim = button(e, panel, "daily_reward_claim", "Claim", {0.5f, 1.f}, {0.f, -110.f}, {300.f, 80.f},
+                       look.highlight);
   claim.bind(self, "claim_daily_reward");
   self.claim_image_ = claim.object().get<ui::Image>();
   self.claim_button = &claim;
@@ -145,7 +145,8 @@ void DailyRewardPanel::refresh() {
   const int last = calendar.last_claimed_day();
   // Days of this week's streak show as taken: through today's claim, or through yesterday's
   // while the streak goes on (after day 7 a new week starts empty).
-  const bool streak = calendar.claimed_today() || (last != 0 && last < RewardCalendar::days_in_week && current == last + 1);
+  const bool streak = calendar.claimed_today() ||
+                      (last != 0 && last < RewardCalendar::days_in_week && current == last + 1);
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     const int day = int(i) + 1;
     Tile& t = tiles[i];
@@ -155,7 +156,8 @@ void DailyRewardPanel::refresh() {
   }
   if (ui::Button* b = claim_button.get()) b->interactable = due;
   if (ui::Text* s = status.get())
-    s->text = due ? "Day " + std::to_string(current) + " is ready to claim" : "Come back tomorrow for day " + std::to_string(current);
+    s->text = due ? "Day " + std::to_string(current) + " is ready to claim"
+                  : "Come back tomorrow for day " + std::to_string(current);
 }
 
 }  // namespace engine

@@ -28,11 +28,11 @@ class ParticleEmitter : public Behaviour {
   // Born per second at the object (plus `offset` in its frame) while enabled; 0: only bursts.
   float rate = 0.f;
   glm::vec3 offset{0.f};
-  float life_min = 1.f, life_max = 2.f;  // seconds
-  glm::vec3 velocity{0.f, 1.f, 0.f};     // at birth, world axes
-  float spread = 0.5f;                   // m/s of random velocity added each way
-  glm::vec3 acceleration{0.f};           // gravity (sparks) or lift (smoke)
-  float drag = 0.f;                      // share of the velocity lost per second
+  float life_min = 1.f, life_max = 2.f;      // seconds
+  glm::vec3 velocity{0.f, 1.f, 0.f};         // at birth, world axes
+  float spread = 0.5f;                       // m/s of random velocity added each way
+  glm::vec3 acceleration{0.f};               // gravity (sparks) or lift (smoke)
+  float drag = 0.f;                          // share of the velocity lost per second
   float size_start = 0.5f, size_end = 1.5f;  // metres across
   glm::vec4 color_start{1.f}, color_end{1.f, 1.f, 1.f, 0.f};
   bool additive = false;  // glows (flames, sparks) add light; smoke and dust cover

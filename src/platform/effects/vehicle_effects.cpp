@@ -133,7 +133,8 @@ void VehicleEffects::on_late_frame() {
   const float d = damage_share();
   if (ParticleEmitter* em = engine_smoke.get()) {
     const float rate = d >= smoke_from ? 5.f + 25.f * (d - smoke_from) / std::max(1.f - smoke_from, 1e-3f) : 0.f;
-    const glm::vec3 bonnet = transform().position() + transform().rotation() * glm::vec3(0.f, 0.7f, vc->front_axle + 0.3f);
+    const glm::vec3 bonnet = transform().position() +
+                             transform().rotation() * glm::vec3(0.f, 0.7f, vc->front_axle + 0.3f);
     em->emit_at(bonnet, v * 0.5f, due(owed_engine_, rate, dt));
   }
   darken();
@@ -150,7 +151,8 @@ void VehicleEffects::on_collision(Object& other) {
   glm::vec3 toward = other.transform.position() - here;
   toward.y = 0.f;
   const float len = glm::length(toward);
-  const glm::vec3 at = here + (len > 1e-3f ? toward / len * std::min(len * 0.5f, 2.3f) : glm::vec3(0.f)) + glm::vec3(0.f, 0.4f, 0.f);
+  const glm::vec3 at = here + (len > 1e-3f ? toward / len * std::min(len * 0.5f, 2.3f) : glm::vec3(0.f)) +
+                       glm::vec3(0.f, 0.4f, 0.f);
   em->emit_at(at, rb->velocity() * 0.3f, std::clamp(int(impact * 6.f), 12, 80));
 }
 
@@ -159,7 +161,8 @@ void VehicleEffects::darken() {
   // A part repainted by someone else (a repaint at the arrest) is taken as its new paint.
   bool changed = paint_.size() != body.size();
   for (std::size_t i = 0; !changed && i < body.size(); ++i)
-    if (const MeshRenderer* m = body[i].get(); m && !m->materials.empty() && m->materials.front().color != shown_[i]) changed = true;
+    if (const MeshRenderer* m = body[i].get(); m && !m->materials.empty() && m->materials.front().color != shown_[i])
+      changed = true;
   if (changed) {
     paint_.clear();
     for (auto& r : body) paint_.push_back(r.get() ? r.get()->material().color : glm::vec4(1.f));

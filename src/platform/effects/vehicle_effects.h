@@ -59,7 +59,7 @@ class VehicleEffects : public Behaviour {
   // The road under each wheel, looked up a few times a second (a fade of dust hides the lag).
   bool off_road_[4] = {false, false, false, false};
   double road_checked_ = -1.0;
-  int resting_frames_ = 0;  // frames standing still with no throttle: nothing under the wheels changes
+  int resting_frames_ = 0;        // frames standing still with no throttle: nothing under the wheels changes
   std::vector<glm::vec4> paint_;  // the body's colours as new
   std::vector<glm::vec4> shown_;  // what this last gave them
   float painted_share_ = -1.f;

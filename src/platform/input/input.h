@@ -40,9 +40,9 @@ class Input {
   // source that finds it where it left it knows its values still stand.
   static std::uint64_t axes_version();
 
-  static bool key(std::string_view name);       // held
-  static bool key_down(std::string_view name);  // went down this frame
-  static bool key_up(std::string_view name);    // went up this frame
+  static bool key(std::string_view name);                 // held
+  static bool key_down(std::string_view name);            // went down this frame
+  static bool key_up(std::string_view name);              // went up this frame
   static void set_key(std::string_view name, bool down);  // takes effect at the next frame's start
 
   static glm::vec2 pointer();

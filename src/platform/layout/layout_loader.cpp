@@ -96,7 +96,7 @@ std::vector<std::string> LayoutLoader::damaged(const std::vector<std::filesystem
   std::set<std::filesystem::path> seen;
   // As load() and read_library() read them: a screen, then the files it includes.
   std::function<void(const std::filesystem::path&, bool, int)> check = [&](const std::filesystem::path& file,
-                                                                            bool screen, int depth) {
+                                                                           bool screen, int depth) {
     if (!seen.insert(file.lexically_normal()).second) return;
     std::string text;
     if (auto why = read_file(file, text)) {

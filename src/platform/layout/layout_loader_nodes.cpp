@@ -34,8 +34,8 @@ using namespace layout_detail;
 namespace {
 
 // Keys every node takes, whatever its kind; styles set none of them.
-const std::set<std::string, std::less<>> node_keys = {"kind",   "id",         "style",  "children", "active",
-                                                      "aliases", "behaviours", "target", "parts", "nodes"};
+const std::set<std::string, std::less<>> node_keys = {"kind",    "id",         "style",  "children", "active",
+                                                      "aliases", "behaviours", "target", "parts",    "nodes"};
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -65,7 +65,8 @@ void fill_in(json& v, const json& item) {
         v = value;
         return;
       }
-      if (s.find(mark) != std::string::npos) replace_all(s, mark, value.is_string() ? value.get<std::string>() : value.dump());
+      if (s.find(mark) != std::string::npos)
+        replace_all(s, mark, value.is_string() ? value.get<std::string>() : value.dump());
     }
     v = s;
   } else if (v.is_array() || v.is_object()) {
@@ -94,8 +95,7 @@ struct LayoutLoader::Building {
 void LayoutLoader::build(Engine& e, Object* parent, const Hooks& hooks) {
   engine_ = &e;
   Building b{e, hooks, {}};
-  for (std::size_t i = 0; i < nodes_.size(); ++i)
-    build_node(b, nodes_[i], "/nodes/" + std::to_string(i), parent, "");
+  for (std::size_t i = 0; i < nodes_.size(); ++i) build_node(b, nodes_[i], "/nodes/" + std::to_string(i), parent, "");
   if (!ok_) return;
   for (const auto& [id, hook] : hooks.nodes)
     if (!b.hooks_used.count(id)) error("", fmt::format("no node \"{}\" for the scene's code to build at", id));
@@ -119,8 +119,7 @@ bool LayoutLoader::expand_widget(json& node, const std::string& path) const {
     if (key == "kind" || key == "parts") continue;
     if (key == "children" && expanded.contains("children") && expanded["children"].is_array() && v.is_array())
       for (const json& c : v) expanded["children"].push_back(c);
-    else
-      expanded[key] = v;
+    else expanded[key] = v;
   }
   if (auto parts = node.find("parts"); parts != node.end()) {
     if (!parts->is_object()) error(pointer(path, "parts"), "not an object of parts by id");
@@ -321,7 +320,8 @@ void LayoutLoader::add_aliases_and_behaviours(Building& b, const json& node, con
       const std::string at = pointer(where, "behaviours") + "/" + std::to_string(i);
       auto h = n.is_string() ? b.hooks.behaviours.find(n.get<std::string>()) : b.hooks.behaviours.end();
       if (!n.is_string()) error(at, n.dump() + " is not a name, ignored");
-      else if (h == b.hooks.behaviours.end()) error(at, fmt::format("no behaviour \"{}\" to add, ignored", n.get<std::string>()));
+      else if (h == b.hooks.behaviours.end())
+        error(at, fmt::format("no behaviour \"{}\" to add, ignored", n.get<std::string>()));
       else h->second(o);
     }
   }

@@ -52,8 +52,8 @@ const std::map<std::string, std::set<std::string, std::less<>>, std::less<>>& ki
       {"screen", {"color", "texture", "appear"}},
       {"image", with_rect({"color", "texture", "fill", "fill_amount", "corner_radius", "blocks_pointer", "rotation"})},
       {"label", with_rect({"text", "font_size", "color", "bold", "align", "count_up", "outline"})},
-      {"button", with_rect({"color", "corner_radius", "texture", "text", "font_size", "bold", "op", "arg",
-                            "op_aliases", "min_height", "interactable", "touch", "look_pad", "caption_margins"})},
+      {"button", with_rect({"color", "corner_radius", "texture", "text", "font_size", "bold", "op", "arg", "op_aliases",
+                            "min_height", "interactable", "touch", "look_pad", "caption_margins"})},
       {"slider", with_rect({"color", "corner_radius", "min", "max", "whole_numbers", "value", "interactable"})},
       {"spinner", with_rect({"color", "turns_per_second", "thickness", "arc"})},
       {"repeat", {"columns", "step", "skip"}},
@@ -105,7 +105,8 @@ Button& add_button(Engine& e, Object& o, const Keys& k, const Complain& complain
     const Keys t(*touch, complain, pointer(where, "touch"));
     for (const auto& [key, v] : touch->items())
       if (key != "axis" && key != "value") t.bad(key, "no such key for a touch control (axis, value)");
-    if (auto axis = t.text("axis"); axis && !axis->empty()) o.add<TouchButton>(*axis, t.number("value", -1.f, 1.f).value_or(1.f));
+    if (auto axis = t.text("axis"); axis && !axis->empty())
+      o.add<TouchButton>(*axis, t.number("value", -1.f, 1.f).value_or(1.f));
     else t.bad("axis", "a touch control needs the name of its axis");
   }
   if (const json* pad = k.object("look_pad")) {

@@ -25,7 +25,7 @@ class MapCanvas : public Behaviour {
   glm::vec4 self_color{0.122f, 0.435f, 0.922f, 1.f};
   bool heading_up = false;  // the map turns with the followed object
   glm::vec4 route_color{0.22f, 0.78f, 1.f, 0.95f};
-  float route_width = 6.f;  // canvas pixels
+  float route_width = 6.f;                        // canvas pixels
   glm::vec4 goal_color{0.99f, 0.75f, 0.1f, 1.f};  // the route's end, held at the map's edge when off it
 
   // The route drawn on the map (world points, in order); empty draws none.

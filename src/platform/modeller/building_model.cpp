@@ -172,7 +172,8 @@ void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
     if (b.awnings) awnings(m, b);
   } else {
     m.walls(b.shops ? shopfront : b.facade, {b.centre.x, 0.f, b.centre.y}, b.size, 0.f, ground,
-            b.shops ? glm::vec2{shop_tile, ground} : glm::vec2{facade_tile_w, facade_tile_h}, b.shops ? 0.f : 1.f - 1.f / 8.f);
+            b.shops ? glm::vec2{shop_tile, ground} : glm::vec2{facade_tile_w, facade_tile_h},
+            b.shops ? 0.f : 1.f - 1.f / 8.f);
     m.occlude(first, [&](glm::vec3 p, glm::vec3) { return contact_shade(p.y, ground, 0.52f) * canyon(p.y); });
   }
 
@@ -195,7 +196,8 @@ void add_building(SlotMesh& m, const BuildingSpec& b, bool coarse) {
       m.occlude(first, [](glm::vec3 p, glm::vec3 n) { return underside(n) * canyon(p.y); });
       const float x0 = b.centre.x - size.x * 0.5f, x1 = b.centre.x + size.x * 0.5f;
       const float z0 = b.centre.y - size.y * 0.5f, z1 = b.centre.y + size.y * 0.5f;
-      m.quad_facing(roof, {x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0.f, 1.f, 0.f}, {x0, z0}, {x1, z1});
+      m.quad_facing(roof, {x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0.f, 1.f, 0.f}, {x0, z0},
+                    {x1, z1});
       if (last && !coarse && b.parapet > 0.f) parapet(m, b.centre, size, top, b.parapet);
     }
     y = top;

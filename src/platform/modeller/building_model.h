@@ -20,11 +20,11 @@ namespace engine::modeller {
 enum BlockSlot : std::size_t {
   facade_render = 0,  // painted walls with punched windows
   facade_brick,
-  facade_glass,       // curtain walls
+  facade_glass,  // curtain walls
   shopfront,
   roof,
-  stone,              // cornices, fascias, parapet caps, kerbs
-  plant,              // flag poles, street metal
+  stone,  // cornices, fascias, parapet caps, kerbs
+  plant,  // flag poles, street metal
   awning,
   pavement,
   block_slots
@@ -48,7 +48,7 @@ struct BuildingSpec {
   std::size_t facade = facade_render;
   bool shops = true;
   unsigned street_sides = west | east | south | north;  // where shops get awnings
-  float parapet = 0.9f;  // 0: none
+  float parapet = 0.9f;                                 // 0: none
   int roof_units = 2;
   bool tank = false;
   std::uint32_t seed = 0;  // where the roof plant stands

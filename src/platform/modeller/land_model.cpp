@@ -32,7 +32,8 @@ std::vector<Sample> samples_of(const LandSpec& plan) {
     out.push_back({a, mid / std::max(glm::dot(mid, no), 0.35f), along});
     const float len = glm::length(b - a);
     const int k = std::max(1, int(std::round(len / step)));
-    for (int j = 1; j < k; ++j) out.push_back({a + (b - a) * (float(j) / float(k)), no, along + len * float(j) / float(k)});
+    for (int j = 1; j < k; ++j)
+      out.push_back({a + (b - a) * (float(j) / float(k)), no, along + len * float(j) / float(k)});
     along += len;
   }
   return out;
@@ -68,7 +69,8 @@ MeshData piece_mesh(const LandSpec& plan, const std::vector<Sample>& s, const st
       const float mean = (h[a] + h[b] + h[c] + h[d]) * 0.25f;
       const Sample& q0 = s[rows[i]];
       const Sample& q1 = s[rows[i + 1]];
-      const glm::vec3 mid_p = (q0.p + q1.p) * 0.5f, mid_n = glm::normalize(glm::normalize(q0.normal) + glm::normalize(q1.normal));
+      const glm::vec3 mid_p = (q0.p + q1.p) * 0.5f,
+                      mid_n = glm::normalize(glm::normalize(q0.normal) + glm::normalize(q1.normal));
       const float out = (plan.rings[cols[j]] + plan.rings[cols[j + 1]]) * 0.5f;
       std::size_t slot = land_grass;
       if (std::abs(f.y) < 0.766f || mean > plan.rock_above) slot = land_rock;

@@ -20,9 +20,9 @@ struct LandSpec {
   // The inner edge, on the ground, in order so that the right of travel is outward.
   std::vector<glm::vec3> edge;
   std::vector<float> rings{0.f, 40.f, 120.f, 260.f, 450.f, 700.f};  // distances out from the edge
-  float step = 60.f;          // spacing of the samples along the edge
+  float step = 60.f;                                                // spacing of the samples along the edge
   int samples_per_piece = 12;
-  float rock_above = 80.f;    // heights above this are rock, and slopes steeper than 40 degrees
+  float rock_above = 80.f;  // heights above this are rock, and slopes steeper than 40 degrees
   // Height at `edge_point` moved `out` metres along `normal` (the edge's outward direction),
   // `along` metres round the edge from its first point.
   std::function<float(glm::vec3 edge_point, glm::vec3 normal, float out, float along)> height;

@@ -99,8 +99,13 @@ MeshData build_person_body(const PersonBodyLook& look, bool coarse) {
   // Hips in the trousers, then the shirt or tunic up to the shoulders' slope.
   loft(m, person_trousers, {{0.86f, 0.15f, 0.105f}, {0.93f, 0.17f, 0.11f}, {1.02f, 0.165f, 0.105f}}, sides);
   loft(m, person_clothes,
-       {{1.01f, 0.165f, 0.105f}, {1.12f, 0.16f, 0.10f}, {1.26f, 0.18f, 0.11f, 0.01f}, {1.38f, 0.205f, 0.12f, 0.01f},
-        {1.45f, 0.215f, 0.11f}, {1.50f, 0.15f, 0.085f}, {1.53f, 0.07f, 0.06f}},
+       {{1.01f, 0.165f, 0.105f},
+        {1.12f, 0.16f, 0.10f},
+        {1.26f, 0.18f, 0.11f, 0.01f},
+        {1.38f, 0.205f, 0.12f, 0.01f},
+        {1.45f, 0.215f, 0.11f},
+        {1.50f, 0.15f, 0.085f},
+        {1.53f, 0.07f, 0.06f}},
        sides);
   loft(m, person_skin, {{1.51f, 0.05f, 0.05f}, {1.60f, 0.048f, 0.048f}}, coarse ? 5 : 8);
   // The head, a little deeper than wide, with a nose to tell its front.
@@ -130,7 +135,10 @@ MeshData build_person_arm(bool coarse) {
   SlotMesh m(person_arm_slots);
   const int sides = coarse ? 5 : 8;
   loft(m, arm_sleeve,
-       {{-0.56f, 0.036f, 0.036f}, {-0.30f, 0.042f, 0.044f}, {-0.27f, 0.046f, 0.048f}, {-0.05f, 0.055f, 0.058f},
+       {{-0.56f, 0.036f, 0.036f},
+        {-0.30f, 0.042f, 0.044f},
+        {-0.27f, 0.046f, 0.048f},
+        {-0.05f, 0.055f, 0.058f},
         {0.02f, 0.045f, 0.05f}},
        sides);
   loft(m, arm_hand, ellipsoid({0.f, -0.62f, 0.01f}, {0.03f, 0.07f, 0.045f}, coarse ? 3 : 5), sides);
@@ -143,7 +151,10 @@ MeshData build_person_leg(bool coarse) {
   SlotMesh m(person_leg_slots);
   const int sides = coarse ? 5 : 8;
   loft(m, leg_trouser,
-       {{-0.86f, 0.05f, 0.055f}, {-0.46f, 0.06f, 0.065f, 0.01f}, {-0.40f, 0.063f, 0.07f, 0.005f}, {-0.05f, 0.085f, 0.09f},
+       {{-0.86f, 0.05f, 0.055f},
+        {-0.46f, 0.06f, 0.065f, 0.01f},
+        {-0.40f, 0.063f, 0.07f, 0.005f},
+        {-0.05f, 0.085f, 0.09f},
         {0.04f, 0.08f, 0.085f}},
        sides);
   // A shoe, longer ahead of the ankle than behind it.

@@ -16,7 +16,14 @@
 
 namespace engine::modeller {
 
-enum PersonBodySlot : std::size_t { person_clothes = 0, person_skin, person_trousers, person_hair, person_badge, person_body_slots };
+enum PersonBodySlot : std::size_t {
+  person_clothes = 0,
+  person_skin,
+  person_trousers,
+  person_hair,
+  person_badge,
+  person_body_slots
+};
 enum PersonArmSlot : std::size_t { arm_sleeve = 0, arm_hand, person_arm_slots };
 enum PersonLegSlot : std::size_t { leg_trouser = 0, leg_shoe, person_leg_slots };
 

@@ -179,7 +179,9 @@ MeshData build_tree(float height, unsigned seed, bool coarse) {
   const float trunk = height * 0.45f, crown = height - trunk;
   m.prism(tree_trunk, {0.f, 0.f, 0.f}, 0.16f + height * 0.012f, trunk + crown * 0.3f, coarse ? 4 : 6);
   // The trunk is dark at its foot and where it goes up into the crown's shade.
-  m.occlude(0, [=](glm::vec3 p, glm::vec3) { return contact_shade(p.y, trunk * 0.5f, 0.5f) * (p.y > trunk ? 0.65f : 1.f); });
+  m.occlude(0, [=](glm::vec3 p, glm::vec3) {
+    return contact_shade(p.y, trunk * 0.5f, 0.5f) * (p.y > trunk ? 0.65f : 1.f);
+  });
   const std::size_t leaves = m.vertex_count();
   const glm::vec3 c{0.f, trunk + crown * 0.5f, 0.f};
   const float r = crown * 0.55f;
@@ -204,7 +206,8 @@ MeshData build_tree(float height, unsigned seed, bool coarse) {
 }
 
 std::vector<glm::vec2> barrier_profile() {
-  return {{0.3f, 0.f}, {0.3f, 0.08f}, {0.16f, 0.3f}, {0.09f, 0.82f}, {-0.09f, 0.82f}, {-0.16f, 0.3f}, {-0.3f, 0.08f}, {-0.3f, 0.f}};
+  return {{0.3f, 0.f},     {0.3f, 0.08f},  {0.16f, 0.3f},  {0.09f, 0.82f},
+          {-0.09f, 0.82f}, {-0.16f, 0.3f}, {-0.3f, 0.08f}, {-0.3f, 0.f}};
 }
 
 std::shared_ptr<const MeshAsset> street_lamp_mesh(const std::vector<AtlasRegion>& atlas) {

@@ -18,7 +18,14 @@
 namespace engine::modeller {
 
 enum LampSlot : std::size_t { lamp_metal = 0, lamp_lens, lamp_slots };
-enum SignalSlot : std::size_t { signal_metal = 0, signal_housing, signal_red, signal_amber, signal_green, signal_slots };
+enum SignalSlot : std::size_t {
+  signal_metal = 0,
+  signal_housing,
+  signal_red,
+  signal_amber,
+  signal_green,
+  signal_slots
+};
 enum BenchSlot : std::size_t { bench_wood = 0, bench_metal, bench_slots };
 enum StopSlot : std::size_t { stop_frame = 0, stop_glass, stop_roof, stop_panel, stop_slots };
 enum SignSlot : std::size_t { sign_pole = 0, sign_face, sign_slots };

@@ -142,7 +142,8 @@ void SlotMesh::box(std::size_t slot, glm::vec3 centre, glm::vec3 size, bool bott
   walls(slot, centre, {size.x, size.z}, lo.y, hi.y, {1.f, 1.f});
   quad(slot, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}, {hi.x, hi.y, lo.z}, {lo.x, lo.z}, {hi.x, hi.z});
   if (bottom)
-    quad(slot, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {lo.x, lo.z}, {hi.x, hi.z});
+    quad(slot, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {lo.x, lo.z},
+         {hi.x, hi.z});
 }
 
 void SlotMesh::walls(std::size_t slot, glm::vec3 centre, glm::vec2 size, float y0, float y1, glm::vec2 tile, float v0) {

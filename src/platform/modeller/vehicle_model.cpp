@@ -64,7 +64,8 @@ class Model {
     const std::uint32_t base = std::uint32_t(v_.size());
     for (std::size_t i = 0; i < rows; ++i)
       for (std::size_t j = 0; j < cols; ++j)
-        vertex(p[i][j], flip ? -n[i * cols + j] : n[i * cols + j], {float(j) / float(cols - 1), float(i) / float(rows - 1)});
+        vertex(p[i][j], flip ? -n[i * cols + j] : n[i * cols + j],
+               {float(j) / float(cols - 1), float(i) / float(rows - 1)});
     for (std::size_t i = 0; i + 1 < rows; ++i)
       for (std::size_t j = 0; j + 1 < cols; ++j) {
         const std::uint32_t a = base + std::uint32_t(i * cols + j), b = base + std::uint32_t((i + 1) * cols + j);
@@ -160,8 +161,8 @@ struct Loft {
                         outline.hood_length + outline.windscreen_length + outline.roof_length + outline.rear_window_length,
                         len - outline.tail_length,
                         len};
-    const float h[8] = {outline.nose_height, outline.hood_height - 0.05f, outline.hood_height, outline.height, outline.height,
-                        outline.deck_height, outline.deck_height, outline.tail_height};
+    const float h[8] = {outline.nose_height, outline.hood_height - 0.05f, outline.hood_height, outline.height,
+                        outline.height,      outline.deck_height,         outline.deck_height, outline.tail_height};
     float prev = -1.f;
     for (int i = 0; i < 8; ++i) {
       // Keep the stations in order and inside the body whatever the sheet says.
@@ -212,8 +213,8 @@ struct Loft {
     const float bev = std::min({s.bevel, (yt - yb) * 0.2f, w * 0.2f});
     const float g = std::clamp((yt - sh) / 0.25f, 0.f, 1.f);
     const float wr = w - bev - s.tumblehome * g;
-    glm::vec2 half[8] = {{0.f, yb},     {w - bev, yb},      {w, yb + bev},    {w, sh - bev},
-                         {w - bev, sh}, {wr, yt - bev * g}, {wr - bev, yt},   {0.f, yt}};
+    glm::vec2 half[8] = {{0.f, yb},     {w - bev, yb},      {w, yb + bev},  {w, sh - bev},
+                         {w - bev, sh}, {wr, yt - bev * g}, {wr - bev, yt}, {0.f, yt}};
     // An open bed is a trough between its rims, closed by the cab's back and the tailgate.
     const float depth = bed_depth(d);
     if (depth > 0.f) {
@@ -326,7 +327,8 @@ MeshData build_body(const BodySpec& s, bool coarse) {
   const bool tall_tail = s.tail_height > s.belt_height + 0.4f && !s.open_bed;
   for (float side : {-1.f, 1.f}) {
     const float x0 = side * (fw - 0.04f), x1 = side * (fw - 0.04f - lamp_w);
-    m.quad_facing(head_lights, {x0, ft - 0.17f, fz}, {x1, ft - 0.17f, fz}, {x1, ft - 0.03f, fz}, {x0, ft - 0.03f, fz}, fwd);
+    m.quad_facing(head_lights, {x0, ft - 0.17f, fz}, {x1, ft - 0.17f, fz}, {x1, ft - 0.03f, fz}, {x0, ft - 0.03f, fz},
+                  fwd);
     const float b0 = side * (bw - 0.04f);
     if (tall_tail) {
       // a box body's lamps stand upright at its rear corners
@@ -334,7 +336,8 @@ MeshData build_body(const BodySpec& s, bool coarse) {
       m.quad_facing(tail_lights, {b0, y0, bz}, {b1, y0, bz}, {b1, y1, bz}, {b0, y1, bz}, -fwd);
     } else {
       const float b1 = side * (bw - 0.04f - std::min(0.36f, bw * 0.35f));
-      m.quad_facing(tail_lights, {b0, bt - 0.2f, bz}, {b1, bt - 0.2f, bz}, {b1, bt - 0.04f, bz}, {b0, bt - 0.04f, bz}, -fwd);
+      m.quad_facing(tail_lights, {b0, bt - 0.2f, bz}, {b1, bt - 0.2f, bz}, {b1, bt - 0.04f, bz}, {b0, bt - 0.04f, bz},
+                    -fwd);
     }
   }
   if (tall_tail) {
@@ -342,7 +345,8 @@ MeshData build_body(const BodySpec& s, bool coarse) {
     const float x = bw - 0.3f, y0 = s.ground + s.belt_height + 0.05f, y1 = bt - 0.12f;
     if (x > 0.2f && y1 > y0 + 0.15f)
       for (float side : {-1.f, 1.f})
-        m.quad_facing(glass, {side * 0.04f, y0, bz}, {side * x, y0, bz}, {side * x, y1, bz}, {side * 0.04f, y1, bz}, -fwd);
+        m.quad_facing(glass, {side * 0.04f, y0, bz}, {side * x, y0, bz}, {side * x, y1, bz}, {side * 0.04f, y1, bz},
+                      -fwd);
   }
   const float gx = fw - 0.1f - lamp_w;
   if (gx > 0.1f)
@@ -359,7 +363,8 @@ MeshData build_body(const BodySpec& s, bool coarse) {
   const float ws0 = L.top[2].x, ws1 = L.top[3].x, roof1 = L.top[4].x, rw1 = L.top[5].x;
   panel(m, L, ds, glass, ws0 + 0.04f, ws1 - 0.03f, 5.1f, 8.9f, lift);
   const float side0 = ws0 + (ws1 - ws0) * 0.45f;
-  const float side1 = lerp(side0, std::max(roof1 + (rw1 - roof1) * 0.45f, roof1 + 0.1f), std::clamp(s.side_glass, 0.2f, 1.f));
+  const float side1 = lerp(side0, std::max(roof1 + (rw1 - roof1) * 0.45f, roof1 + 0.1f),
+                           std::clamp(s.side_glass, 0.2f, 1.f));
   const float pillar = lerp(side0, side1, s.side_glass < 0.5f ? 0.62f : 0.48f);
   for (auto [k0, k1] : {std::pair{4.15f, 4.85f}, {9.15f, 9.85f}}) {
     panel(m, L, ds, glass, side0, pillar - 0.06f, k0, k1, lift);
@@ -487,7 +492,8 @@ MeshData build_wheel(const WheelSpec& w, bool coarse) {
         const float a = tau * float(i) / float(std::max(w.spokes, 1));
         const glm::vec3 radial(0.f, std::cos(a), std::sin(a)), across(0.f, -std::sin(a), std::cos(a));
         const float half = R * 0.07f;
-        const glm::vec3 p0 = glm::vec3(sx, 0.f, 0.f) + radial * (R * 0.1f), p1 = glm::vec3(sx, 0.f, 0.f) + radial * (rim_r * 0.84f);
+        const glm::vec3 p0 = glm::vec3(sx, 0.f, 0.f) + radial * (R * 0.1f),
+                        p1 = glm::vec3(sx, 0.f, 0.f) + radial * (rim_r * 0.84f);
         m.quad_facing(rim, p0 - across * half, p1 - across * half * 1.2f, p1 + across * half * 1.2f, p0 + across * half,
                       {side, 0.f, 0.f});
       }

@@ -47,7 +47,7 @@ class NavAgent : public Behaviour {
   // until it stands there. Given up when it turns, is moved, or heads elsewhere.
   bool flat_ahead_ = false;
   glm::vec2 flat_to_{0.f};
-  glm::vec3 flat_for_{0.f};  // the destination it was walking to
+  glm::vec3 flat_for_{0.f};        // the destination it was walking to
   glm::vec3 ahead_tried_at_{0.f};  // where a ray ahead last found the ground changing
   bool ahead_failed_ = false;
   // The heading it last gave itself and where it last put itself, good while its transform's

@@ -61,7 +61,7 @@ struct BodyRec final : TransformWatcher {
   std::uint64_t synced_version = 0;
   // Transform::placements() when its pose was last read: a change is the game placing it.
   std::uint64_t placements = 0;
-  bool pose_queued = false;  // on its world's list of poses to read at the next step
+  bool pose_queued = false;   // on its world's list of poses to read at the next step
   bool writing_back = false;  // the step is writing its pose to its Transform
   float wake_distance = 0.f;  // a kinematic body's RigidBody::wake_distance
   bool resting = false;       // its Bullet body waits where it was (see RigidBody::wake_distance)
@@ -106,7 +106,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<physics_detail::BodyRec*> live;
-  std::vector<physics_detail::BodyRec*> movers;  // the live bodies that are not fixed
+  std::vector<physics_detail::BodyRec*> movers;   // the live bodies that are not fixed
   physics_detail::StaticIndex statics;            // the live bodies that are fixed
   std::vector<physics_detail::BodyRec*> to_read;  // whose poses the next step reads
   std::vector<physics_detail::BodyRec*> syncing;  // those being read now

@@ -59,9 +59,9 @@ std::string camera_car_blocker(const Engine& e, const Object* car) {
   const glm::vec3 roof = car->transform.transform_point(body->center + glm::vec3(0.f, body->size.y * 0.5f, 0.f));
   for (const glm::vec3 to : {middle, roof})
     if (auto hit = scenery_between(*world, from, to))
-      return fmt::format("camera {} at ({:.2f}, {:.2f}, {:.2f}) sees car {} through {} at ({:.2f}, {:.2f}, {:.2f})", name,
-                         from.x, from.y, from.z, car->name, hit->object ? hit->object->name : "a collider", hit->point.x,
-                         hit->point.y, hit->point.z);
+      return fmt::format("camera {} at ({:.2f}, {:.2f}, {:.2f}) sees car {} through {} at ({:.2f}, {:.2f}, {:.2f})",
+                         name, from.x, from.y, from.z, car->name, hit->object ? hit->object->name : "a collider",
+                         hit->point.x, hit->point.y, hit->point.z);
   // Thin props (awnings, signs, trees, lamp posts) stop no cast, so the camera does not pull in
   // for them: one on the way must be faded to be looked past.
   for (const ThinProp* prop : e.components<ThinProp>()) {
@@ -91,8 +91,8 @@ std::string camera_view_blocker(const Engine& e) {
   if (!hit) hit = world->raycast(to, from - to, length, only_scenery);
   if (!hit) return "";
   return fmt::format("camera {} at ({:.2f}, {:.2f}, {:.2f}) looking through {} at ({:.2f}, {:.2f}, {:.2f})", name,
-                     from.x, from.y, from.z, hit->object ? hit->object->name : "a collider", hit->point.x,
-                     hit->point.y, hit->point.z);
+                     from.x, from.y, from.z, hit->object ? hit->object->name : "a collider", hit->point.x, hit->point.y,
+                     hit->point.z);
 }
 
 }  // namespace engine

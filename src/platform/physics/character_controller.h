@@ -20,7 +20,7 @@ class CharacterController : public Component {
   ~CharacterController() override;
 
   float radius = 0.35f;
-  float height = 1.8f;  // caps included
+  float height = 1.8f;               // caps included
   glm::vec3 center{0.f, 0.9f, 0.f};  // of the capsule, in the object's frame
   float step_offset = 0.35f;
   float slope_limit = 45.f;  // degrees

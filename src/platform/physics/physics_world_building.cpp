@@ -95,8 +95,10 @@ void PhysicsWorld::Impl::list_for_rest(BodyRec& r) {
 }
 
 void PhysicsWorld::Impl::unlist_for_rest(BodyRec& r) {
-  if (restable(r)) restable_bodies.erase(std::remove(restable_bodies.begin(), restable_bodies.end(), &r), restable_bodies.end());
-  if (wakes_others(r)) waking_bodies.erase(std::remove(waking_bodies.begin(), waking_bodies.end(), &r), waking_bodies.end());
+  if (restable(r))
+    restable_bodies.erase(std::remove(restable_bodies.begin(), restable_bodies.end(), &r), restable_bodies.end());
+  if (wakes_others(r))
+    waking_bodies.erase(std::remove(waking_bodies.begin(), waking_bodies.end(), &r), waking_bodies.end());
 }
 
 void PhysicsWorld::Impl::take_out(BodyRec& r) {
@@ -115,7 +117,9 @@ void PhysicsWorld::Impl::take_out(BodyRec& r) {
   r.pose_queued = false;
   // Pairs with a body that left end quietly; coming back is a fresh contact.
   touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                [&](const Touch& t) { return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id; }),
+                                [&](const Touch& t) {
+                                  return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id;
+                                }),
                  touching.end());
 }
 
@@ -179,8 +183,7 @@ void PhysicsWorld::Impl::build_collider(Collider& c) {
   arrive_still(*r.body);
   if (r.kind == Kind::trigger)
     r.body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-  else
-    r.body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  else r.body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   insert(r);
 }
 

@@ -59,7 +59,8 @@ struct CastCallback : btCollisionWorld::ClosestConvexResultCallback {
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& a, const btVector3& b, const CastOptions& o) : ClosestRayResultCallback(a, b), options(o) {}
+  RayCallback(const btVector3& a, const btVector3& b, const CastOptions& o)
+      : ClosestRayResultCallback(a, b), options(o) {}
   const CastOptions& options;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
@@ -169,8 +170,8 @@ PhysicsWorld::Impl::Sweep PhysicsWorld::Impl::sweep(const btConvexShape& shape, 
   if (glm::length(d) < 1e-7f) return s;
   const btVector3 a = bt(from), b = bt(to);
   Cb cb(a, b, self, bt(d));
-  world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a), btTransform(btQuaternion::getIdentity(), b),
-                        cb);
+  world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), a),
+                        btTransform(btQuaternion::getIdentity(), b), cb);
   if (cb.hasHit()) {
     s.hit = true;
     s.fraction = cb.m_closestHitFraction;

@@ -24,9 +24,7 @@ namespace {
 
 // The centre of mass in the world, from the object's pose: most bodies have it at their origin,
 // and the sync of every moved body each step need not turn a zero.
-glm::vec3 mass_centre(const BodyRec& r, glm::vec3 p, glm::quat q) {
-  return r.off_centre ? p + q * r.com : p;
-}
+glm::vec3 mass_centre(const BodyRec& r, glm::vec3 p, glm::quat q) { return r.off_centre ? p + q * r.com : p; }
 
 }  // namespace
 
@@ -131,7 +129,9 @@ void PhysicsWorld::Impl::rest(BodyRec& r) {
   body.forceActivationState(ISLAND_SLEEPING);
   // Its contacts end quietly, as for a body leaving the world; waking, it meets things anew.
   touching.erase(std::remove_if(touching.begin(), touching.end(),
-                                [&](const Touch& t) { return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id; }),
+                                [&](const Touch& t) {
+                                  return std::uint32_t(t.key >> 32) == r.id || std::uint32_t(t.key) == r.id;
+                                }),
                  touching.end());
 }
 

@@ -50,7 +50,7 @@ class RigidBody : public Component {
   void set_velocity(glm::vec3 v);
   glm::vec3 angular_velocity() const;  // radians per second, world axes
   void set_angular_velocity(glm::vec3 w);
-  void add_force(glm::vec3 f);    // for the next step, at the centre of mass
+  void add_force(glm::vec3 f);  // for the next step, at the centre of mass
 
   bool sleeping() const;
   void wake();

@@ -21,8 +21,7 @@ int cell_index(float v, float cell) {
 
 }  // namespace
 
-bool StaticIndex::meets_box(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi,
-                            float pad) {
+bool StaticIndex::meets_box(const btVector3& a, const btVector3& b, const btVector3& lo, const btVector3& hi, float pad) {
   // The segment against the box grown by the radius, slab by slab.
   float t0 = 0.f, t1 = 1.f;
   for (int i = 0; i < 3; ++i) {

@@ -14,7 +14,8 @@ class WheelRaycaster : public btVehicleRaycaster {
   WheelRaycaster(btDynamicsWorld& w, const btCollisionObject* self) : world_(w), self_(self) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Cb : btCollisionWorld::ClosestRayResultCallback {
-      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s) : ClosestRayResultCallback(a, b), self(s) {}
+      Cb(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+          : ClosestRayResultCallback(a, b), self(s) {}
       const btCollisionObject* self;
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);

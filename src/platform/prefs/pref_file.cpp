@@ -29,8 +29,7 @@ std::string errno_text(int e) { return std::strerror(e); }
 void report(const std::string& line) noexcept {
   try {
     log_error(line);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 std::string utc_stamp() {
@@ -215,10 +214,8 @@ std::optional<std::string> PrefFile::keep_aside(bool copy, std::string& err) {
     fs::path kept = target_.parent_path() / (n == 0 ? base : base + "-" + std::to_string(n));
     std::error_code ec;
     if (fs::exists(fs::symlink_status(kept, ec))) continue;
-    if (copy)
-      fs::copy_file(target_, kept, ec);
-    else
-      fs::rename(target_, kept, ec);
+    if (copy) fs::copy_file(target_, kept, ec);
+    else fs::rename(target_, kept, ec);
     if (!ec) return kept.string();
     if (ec == std::errc::file_exists) continue;
     err = ec.message();

@@ -32,15 +32,13 @@ std::string errno_text(int e) { return std::strerror(e); }
 void report(const std::string& line) noexcept {
   try {
     log_error(line);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void note(const std::string& line) noexcept {
   try {
     log(line);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 // JSON has no NaN or infinities; spelling them as strings keeps such a value from turning the
@@ -92,9 +90,7 @@ bool valid_utf8(std::string_view key) {
   try {
     (void)json(std::string(key)).dump();
     return true;
-  } catch (const json::type_error&) {
-    return false;
-  }
+  } catch (const json::type_error&) { return false; }
 }
 
 // A number in JSON's own form: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -178,9 +174,7 @@ std::string PrefStore::parse(std::string text, std::vector<std::string>& skipped
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::exception& e) {
-    return e.what();
-  }
+  } catch (const json::exception& e) { return e.what(); }
   if (!doc.is_object()) return "not a JSON object";
   if (!doc.contains("version") || !doc.at("version").is_number_integer() ||
       doc.at("version").get<std::int64_t>() != kVersion)
@@ -191,25 +185,19 @@ std::string PrefStore::parse(std::string text, std::vector<std::string>& skipped
 
   // A single bad entry costs only that entry.
   for (const auto& [key, v] : doc.at("ints").items()) {
-    if (auto i = int_from_json(v))
-      values_.emplace(key, *i);
-    else
-      skipped.push_back(key);
+    if (auto i = int_from_json(v)) values_.emplace(key, *i);
+    else skipped.push_back(key);
   }
   for (const auto& [key, v] : doc.at("floats").items()) {
     auto f = float_from_json(v);
-    if (f && !values_.contains(key))
-      values_.emplace(key, *f);
-    else
-      skipped.push_back(key);
+    if (f && !values_.contains(key)) values_.emplace(key, *f);
+    else skipped.push_back(key);
   }
   // Files from before texts were kept have none.
   if (doc.contains("texts"))
     for (const auto& [key, v] : doc.at("texts").items()) {
-      if (v.is_string() && !values_.contains(key))
-        values_.emplace(key, v.get<std::string>());
-      else
-        skipped.push_back(key);
+      if (v.is_string() && !values_.contains(key)) values_.emplace(key, v.get<std::string>());
+      else skipped.push_back(key);
     }
   return {};
 }
@@ -224,9 +212,7 @@ std::optional<std::string> PrefStore::keep_aside(bool copy, std::string& err) {
       aside_pending_ = false;
       return kept;
     }
-  } catch (const std::exception& e) {
-    err = e.what();
-  }
+  } catch (const std::exception& e) { err = e.what(); }
   return std::nullopt;
 }
 
@@ -235,12 +221,9 @@ void PrefStore::unreadable(const std::string& head) {
   dirty_ = false;
   std::string err;
   // The copy of the game that holds the saved data is the one to deal with it.
-  if (!owned_)
-    report(head + "; starting from defaults");
-  else if (auto kept = keep_aside(false, err))
-    report(head + "; kept it as " + *kept + ", starting from defaults");
-  else
-    report(head + " nor keep it aside (" + err + "); starting from defaults, saving nothing over it");
+  if (!owned_) report(head + "; starting from defaults");
+  else if (auto kept = keep_aside(false, err)) report(head + "; kept it as " + *kept + ", starting from defaults");
+  else report(head + " nor keep it aside (" + err + "); starting from defaults, saving nothing over it");
 }
 
 void PrefStore::load() {
@@ -260,17 +243,15 @@ void PrefStore::load() {
   std::string keys;
   for (std::size_t i = 0; i < skipped.size() && i < 5; ++i) keys += (i ? ", " : "") + quote_key(skipped[i]);
   if (skipped.size() > 5) keys += ", ...";
-  const std::string head =
-      "prefs: skipped " + std::to_string(skipped.size()) + " unreadable entries (" + keys + ") of " + name;
+  const std::string head = "prefs: skipped " + std::to_string(skipped.size()) + " unreadable entries (" + keys +
+                           ") of " + name;
   if (!owned_) {
     report(head);
     return;
   }
   std::string err;
-  if (auto kept = keep_aside(true, err))
-    report(head + "; kept a copy as " + *kept);
-  else
-    report(head + "; could not keep a copy (" + err + "), saving nothing over it until one is kept");
+  if (auto kept = keep_aside(true, err)) report(head + "; kept a copy as " + *kept);
+  else report(head + "; could not keep a copy (" + err + "), saving nothing over it until one is kept");
   dirty_ = true;  // the next flush writes the cleaned store
 }
 
@@ -386,12 +367,9 @@ bool PrefStore::flush() noexcept {
     // Load and save of the format sit side by side: parse() above, this block here.
     json doc = {{"version", kVersion}, {"ints", json::object()}, {"floats", json::object()}};
     for (const auto& [key, v] : values_) {
-      if (const int* i = std::get_if<int>(&v))
-        doc["ints"][key] = int_to_json(*i);
-      else if (const float* f = std::get_if<float>(&v))
-        doc["floats"][key] = float_to_json(*f);
-      else
-        doc["texts"][key] = std::get<std::string>(v);
+      if (const int* i = std::get_if<int>(&v)) doc["ints"][key] = int_to_json(*i);
+      else if (const float* f = std::get_if<float>(&v)) doc["floats"][key] = float_to_json(*f);
+      else doc["texts"][key] = std::get<std::string>(v);
     }
     std::string text = doc.dump(1) + "\n";
     if (medium_->write(text, reason, error)) {
@@ -405,9 +383,7 @@ bool PrefStore::flush() noexcept {
       return true;
     }
     problem = error ? errno_text(error) : reason;
-  } catch (const std::exception& e) {
-    reason = problem = e.what();
-  } catch (...) {
+  } catch (const std::exception& e) { reason = problem = e.what(); } catch (...) {
     reason = problem = "unknown error";
   }
   failed(reason, problem);
@@ -421,8 +397,7 @@ void PrefStore::failed(const std::string& reason, const std::string& problem) no
     if (reason != failure_) report("prefs: cannot save " + file().string() + ": " + reason);
     failure_ = reason;
     problem_ = problem;
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 PrefStore& prefs() { return prefs(Engine::current()); }

@@ -48,7 +48,7 @@ class PrefStore {
   void set_float(std::string_view key, float value);
   void set_text(std::string_view key, std::string value);  // also refused when not valid UTF-8
 
-  bool dirty() const;     // changed since the last successful flush
+  bool dirty() const;  // changed since the last successful flush
   // Keys whose change the schedule writes at the end of its frame, not later (the coins).
   void mark_precious(std::string key);
   bool precious_unsaved() const;  // a precious key changed since the last successful flush
@@ -83,7 +83,7 @@ class PrefStore {
   std::set<std::string, std::less<>> precious_;
   bool dirty_ = false;
   bool precious_dirty_ = false;
-  bool owned_ = true;         // false: another copy of the game holds the saved data
+  bool owned_ = true;           // false: another copy of the game holds the saved data
   bool aside_pending_ = false;  // the text found at load must be set aside before any write
   bool aside_by_copy_ = false;
   std::string failure_;  // the logged cause of the failing saves; empty while they work

@@ -15,8 +15,7 @@ void SaveSchedule::end_frame(PrefStore& store, double now) {
     return;
   }
   if (unsaved_since_ < 0.0) unsaved_since_ = now;
-  const bool due = failing_ ? now >= retry_at_
-                            : store.precious_unsaved() || now - unsaved_since_ >= batch_seconds;
+  const bool due = failing_ ? now >= retry_at_ : store.precious_unsaved() || now - unsaved_since_ >= batch_seconds;
   if (due) write(store, now);
 }
 

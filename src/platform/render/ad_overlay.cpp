@@ -82,7 +82,9 @@ void AdOverlay::draw(UiRenderer& ui, double time, const engine::ui::Look& look) 
   // their corners.
   const glm::vec2 size = Screen::canvas_size();
   const glm::vec2 o = (size - glm::vec2(ui::canvas_width, ui::canvas_height)) * 0.5f;
-  auto mid = [o](float x0, float y0, float x1, float y1) { return ui::Box{glm::vec2(x0, y0) + o, glm::vec2(x1, y1) + o}; };
+  auto mid = [o](float x0, float y0, float x1, float y1) {
+    return ui::Box{glm::vec2(x0, y0) + o, glm::vec2(x1, y1) + o};
+  };
   Paint back;
   back.color = {0.05f, 0.08f, 0.15f, 0.97f};
   paint.draw({{0.f, 0.f}, size}, back);

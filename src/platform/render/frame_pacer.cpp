@@ -11,8 +11,8 @@ bool FramePacer::valid_cap(int fps) { return fps == unlimited || fps == 30 || fp
 
 void FramePacer::set_cap(int fps) {
   if (!valid_cap(fps)) {
-    log_error("window: a frame cap of " + std::to_string(fps) + " a second is not 30, 60, 120 or 0 (unlimited): using " +
-              std::to_string(default_cap));
+    log_error("window: a frame cap of " + std::to_string(fps) +
+              " a second is not 30, 60, 120 or 0 (unlimited): using " + std::to_string(default_cap));
     fps = default_cap;
   }
   cap_ = fps;

@@ -50,7 +50,9 @@ void GameWindow::set_quality(Quality q) {
   renderer_->set_world_scale(menu_ && software_ ? std::min(world_scale_, software_menu_world_scale) : world_scale_);
   // A software renderer's low tier shades no more 3D pixels than a 1280x720 window has; its
   // high tier is asked for and drawn whole.
-  renderer_->set_world_pixel_cap(pixel_budget_ > 0 ? pixel_budget_ : software_ && q == Quality::low ? software_world_pixels : 0);
+  renderer_->set_world_pixel_cap(pixel_budget_ > 0                ? pixel_budget_
+                                 : software_ && q == Quality::low ? software_world_pixels
+                                                                  : 0);
 }
 
 void GameWindow::set_pixel_budget(long pixels) {
@@ -91,9 +93,18 @@ bool GameWindow::pump(Engine& e) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
-      case SDL_KEYDOWN: case SDL_KEYUP: case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
-      case SDL_MOUSEWHEEL: case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION: case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION: last_input_ = clock_seconds(); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL:
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION: last_input_ = clock_seconds(); break;
       default: break;
     }
     input_->handle(ev, *window_, a);

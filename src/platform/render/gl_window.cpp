@@ -98,14 +98,15 @@ std::unique_ptr<GlWindow> GlWindow::open(const WindowSettings& s, std::string& e
   if (!w->context_) return nullptr;
   SDL_GL_MakeCurrent(w->window_, w->context_);
   if (s.fullscreen) w->toggle_fullscreen();
-  // Under Xvfb a swap interval cannot be set: the frame loop then paces itself. In the browser
-  // the page's animation frames are the display's, and the loop skips them to its cap.
+    // Under Xvfb a swap interval cannot be set: the frame loop then paces itself. In the browser
+    // the page's animation frames are the display's, and the loop skips them to its cap.
 #ifndef __EMSCRIPTEN__
   if (s.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
   else SDL_GL_SetSwapInterval(0);
 #endif
   if (const GLubyte* r = glGetString(GL_RENDERER)) w->renderer_name_ = reinterpret_cast<const char*>(r);
-  if (const GLubyte* v = glGetString(GL_VERSION)) w->renderer_name_ += std::string(", ") + reinterpret_cast<const char*>(v);
+  if (const GLubyte* v = glGetString(GL_VERSION))
+    w->renderer_name_ += std::string(", ") + reinterpret_cast<const char*>(v);
 #ifdef __EMSCRIPTEN__
   // WebGL names the browser only; the chip decides the tier a phone starts on.
   if (const std::string gpu = web::Browser::gpu_renderer(); !gpu.empty()) w->renderer_name_ += " on " + gpu;

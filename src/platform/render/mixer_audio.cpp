@@ -34,8 +34,10 @@ void MixerAudio::fill(void* self, unsigned char* stream, int bytes) {
   for (int i = 0; i < frames; ++i) {
     const std::int16_t l = m.stereo_[2 * std::size_t(i)], r = m.stereo_[2 * std::size_t(i) + 1];
     for (int c = 0; c < ch; ++c)
-      out[std::size_t(i) * std::size_t(ch) + std::size_t(c)] =
-          ch == 1 ? std::int16_t((int(l) + int(r)) / 2) : c == 0 ? l : c == 1 ? r : std::int16_t(0);
+      out[std::size_t(i) * std::size_t(ch) + std::size_t(c)] = ch == 1  ? std::int16_t((int(l) + int(r)) / 2)
+                                                               : c == 0 ? l
+                                                               : c == 1 ? r
+                                                                        : std::int16_t(0);
   }
 }
 

@@ -23,8 +23,8 @@ Quality default_quality(const std::string& gl_renderer) {
   std::string name = gl_renderer;
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   // Software rasterizers, and integrated chips old enough to struggle with a shadow pass.
-  for (const char* weak : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software", "gallium 0.4 on i9", "intel(r) hd graphics 3000",
-                           "mali-4", "adreno (tm) 3", "powervr sgx"})
+  for (const char* weak : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software", "gallium 0.4 on i9",
+                           "intel(r) hd graphics 3000", "mali-4", "adreno (tm) 3", "powervr sgx"})
     if (name.find(weak) != std::string::npos) return Quality::low;
   return Quality::high;
 }

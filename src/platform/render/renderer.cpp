@@ -141,7 +141,8 @@ bool Renderer::prepare_offscreen(int width, int height) {
 float Renderer::world_scale_for(glm::ivec2 fb) const {
   float s = world_scale_;
   const double pixels = double(std::max(fb.x, 1)) * double(std::max(fb.y, 1)) * double(s) * double(s);
-  if (world_pixel_cap_ > 0 && pixels > double(world_pixel_cap_)) s *= float(std::sqrt(double(world_pixel_cap_) / pixels));
+  if (world_pixel_cap_ > 0 && pixels > double(world_pixel_cap_))
+    s *= float(std::sqrt(double(world_pixel_cap_) / pixels));
   return std::clamp(s, 0.25f, 1.f);
 }
 
@@ -526,7 +527,8 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
         mix(pc.look);
       }
     }
-    for (auto it = looks_.begin(); it != looks_.end();) it = it->second.seen != ui_frame_ ? looks_.erase(it) : std::next(it);
+    for (auto it = looks_.begin(); it != looks_.end();)
+      it = it->second.seen != ui_frame_ ? looks_.erase(it) : std::next(it);
   }
   const bool reuse = any_still && layer_.valid && layer_.hash == hash && layer_.width == vp.width &&
                      layer_.height == vp.height && prepare_cover();
@@ -571,7 +573,8 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
       const float dist = std::max(glm::length(c->transform().draw_position() - v.position), 0.1f);
       // In steps of a fifth of an octave, so text over a moving car is not rasterized anew
       // every frame at a slightly different size.
-      const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) / 5.f);
+      const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) /
+                                      5.f);
       ui_->draw_canvas(*c, v.view_proj * m, unit_px, time);
       ++stats_.canvases;
     }

@@ -57,7 +57,7 @@ class UiRenderer;
 
 class Renderer {
  public:
-  Renderer();  // needs a current GL context
+  Renderer();   // needs a current GL context
   ~Renderer();  // needs the same context current
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -61,9 +61,11 @@ SdlInput::~SdlInput() {
 
 std::string SdlInput::key_name(int sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, char('A' + (sc - SDL_SCANCODE_A)));
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return std::string("Alpha").append(std::to_string(1 + sc - SDL_SCANCODE_1));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+    return std::string("Alpha").append(std::to_string(1 + sc - SDL_SCANCODE_1));
   if (sc == SDL_SCANCODE_0) return "Alpha0";
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return std::string("F").append(std::to_string(1 + sc - SDL_SCANCODE_F1));
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+    return std::string("F").append(std::to_string(1 + sc - SDL_SCANCODE_F1));
   switch (sc) {
     case SDL_SCANCODE_UP: return "UpArrow";
     case SDL_SCANCODE_DOWN: return "DownArrow";
@@ -161,8 +163,10 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (ev.button.which == SDL_TOUCH_MOUSEID) break;
-      const int b = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
-                  : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      const int b = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                    : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                            : -1;
       if (b < 0) break;
       pointer_button(b, ev.type == SDL_MOUSEBUTTONDOWN, window.to_canvas({float(ev.button.x), float(ev.button.y)}));
       break;
@@ -176,7 +180,9 @@ void SdlInput::handle(const SDL_Event& ev, const GlWindow& window, Actions& out)
     case SDL_FINGERUP: {
       const glm::ivec2 ws = window.window_size();
       const glm::vec2 p = window.to_canvas({ev.tfinger.x * float(ws.x), ev.tfinger.y * float(ws.y)});
-      finger(ev.type == SDL_FINGERDOWN ? Finger::down : ev.type == SDL_FINGERUP ? Finger::up : Finger::move,
+      finger(ev.type == SDL_FINGERDOWN ? Finger::down
+             : ev.type == SDL_FINGERUP ? Finger::up
+                                       : Finger::move,
              (long long)ev.tfinger.fingerId, p, (long long)ev.tfinger.touchId);
       break;
     }

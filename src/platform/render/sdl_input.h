@@ -66,8 +66,8 @@ class SdlInput {
   void pointer_button(int button, bool down, glm::vec2 canvas);
   void pad_button(const char* name, bool down);
 
-  std::map<std::string, int> pad_presses_;  // pads holding each pad button (several may)
-  std::map<int, void*> controllers_;  // by joystick instance id
+  std::map<std::string, int> pad_presses_;            // pads holding each pad button (several may)
+  std::map<int, void*> controllers_;                  // by joystick instance id
   using FingerKey = std::pair<long long, long long>;  // SDL's touch device and finger id
   std::map<FingerKey, int> fingers_;                  // to touch ids
   FingerKey ad_finger_{0, 0};                         // the finger pressing a full-screen ad

@@ -39,7 +39,9 @@ std::vector<std::uint8_t> outlined(const std::uint8_t* px, int w, int h, int pit
       if (weight > 0.f) disc.push_back({dx, dy, weight});
     }
   auto glyph = [&](int x, int y) {
-    return x < 0 || y < 0 || x >= w || y >= h ? 0.f : float(px[std::size_t(y) * std::size_t(pitch) + std::size_t(x) * 4 + 3]) / 255.f;
+    return x < 0 || y < 0 || x >= w || y >= h
+               ? 0.f
+               : float(px[std::size_t(y) * std::size_t(pitch) + std::size_t(x) * 4 + 3]) / 255.f;
   };
   for (int y = 0; y < oh; ++y)
     for (int x = 0; x < ow; ++x) {
@@ -138,7 +140,8 @@ const TextTexture* TextCache::get(const std::string& text, int px, bool bold, in
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   SDL_LockSurface(rgba);
   if (outline_px > 0) {
-    const auto ringed = outlined(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch, outline_px);
+    const auto ringed = outlined(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch,
+                                 outline_px);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, ringed.data());
   } else if (rgba->pitch == rgba->w * 4) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);

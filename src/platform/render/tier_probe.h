@@ -20,8 +20,8 @@ class TierProbe {
   static constexpr int warm_up_frames = 10;
   static constexpr int sample_frames = 15;
   static constexpr double target_seconds = 1.0 / 60.0;
-  static constexpr double up_share = 0.35;    // of target_seconds: cheap enough for high
-  static constexpr double slow_share = 0.8;   // of target_seconds: too dear
+  static constexpr double up_share = 0.35;   // of target_seconds: cheap enough for high
+  static constexpr double slow_share = 0.8;  // of target_seconds: too dear
 
   TierProbe(Quality start, bool tier_fixed);
   // One play frame's work in seconds; a tier to switch to before the next frame, if any.

@@ -168,7 +168,8 @@ void UiRenderer::pieces(const ui::Canvas& c, float px_per_unit, double time, std
         const std::size_t digits = std::max({t->text.size(), std::to_string(std::llround(it->second.from)).size(),
                                              std::to_string(std::llround(it->second.to)).size()}) +
                                    1;  // a minus
-        for (char d = '0'; d <= '9'; ++d) wide_px = std::max(wide_px, text_.measure(std::string(digits, d), px, t->bold));
+        for (char d = '0'; d <= '9'; ++d)
+          wide_px = std::max(wide_px, text_.measure(std::string(digits, d), px, t->bold));
       }
       const float wide = float(wide_px) / px_per_unit;
       ui::Box b = box;
@@ -278,7 +279,8 @@ std::string UiRenderer::counted(const Object& o, const std::string& text, double
   Seen& s = it->second;
   if (value != s.to) {
     // From where the roll is now (0 the first time), over the count's length.
-    const double was = s.rolled > -1e8 ? s.from + (s.to - s.from) * double(ease_out((time - s.rolled) / count_seconds)) : 0.0;
+    const double was = s.rolled > -1e8 ? s.from + (s.to - s.from) * double(ease_out((time - s.rolled) / count_seconds))
+                                       : 0.0;
     s.from = was;
     s.to = value;
     s.rolled = time;

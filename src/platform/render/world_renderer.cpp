@@ -519,7 +519,8 @@ void WorldRenderer::collect(const Engine& e, double time) {
       index = std::uint32_t(shape_count + slot);
     }
     const auto& mesh = gpu_mesh(index, 0);
-    const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+    const float scale = std::max(
+        {glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     const glm::vec3 centre(m[3]);
     const float radius = mesh.bounding_radius * scale;
     for (std::size_t part = 0; part < mesh.parts.size(); ++part) {
@@ -535,7 +536,8 @@ void WorldRenderer::collect(const Engine& e, double time) {
       it.key = make_key(index, int(part), tex) | (glows ? glow_bit : 0ull);
       it.inst.model = m;
       it.inst.color = mat.color;
-      it.inst.emission = glm::vec4(mat.emission, mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f) + (glows ? 2.f : 0.f));
+      it.inst.emission = glm::vec4(mat.emission,
+                                   mat.unlit ? 1.f : -std::clamp(mat.gloss, 0.f, 1.f) + (glows ? 2.f : 0.f));
       it.centre = centre;
       it.radius = radius;
       it.coarse_beyond = mr->mesh ? mr->mesh->coarse_beyond() : 0.f;
@@ -716,8 +718,8 @@ bool WorldRenderer::prepare_shadow_map() {
   if (!depth_) depth_ = std::make_unique<Shader>(depth_vertex_src, depth_fragment_src);
   glGenTextures(1, &shadow_tex_);
   glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-               nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
   // Compared in the sampler, filtered: four taps of shadow edge for the price of one.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -751,8 +753,9 @@ bool WorldRenderer::draw_shadow_map(const View& v) {
   glm::mat4 look = glm::lookAt(centre + sun_dir_ * (reach * 0.5f), centre, up);
   const float texel = 2.f * half / float(shadow_size_);
   glm::vec4 o = look * glm::vec4(0.f, 0.f, 0.f, 1.f);
-  look = glm::translate(glm::mat4(1.f), glm::vec3(std::round(o.x / texel) * texel - o.x,
-                                                   std::round(o.y / texel) * texel - o.y, 0.f)) * look;
+  look = glm::translate(glm::mat4(1.f),
+                        glm::vec3(std::round(o.x / texel) * texel - o.x, std::round(o.y / texel) * texel - o.y, 0.f)) *
+         look;
   const glm::mat4 proj = glm::ortho(-half, half, -half, half, 1.f, reach);
   const glm::mat4 sun_view_proj = proj * look;
   // Depth from 0..1 with a small bias toward the sun against acne.
@@ -1006,7 +1009,8 @@ void WorldRenderer::draw_sky(const View& v) {
 void WorldRenderer::prepare_sprites() {
   if (sprite_program_) return;
   sprite_program_ = std::make_unique<Shader>(std::string(tone_src) + quad_vertex_src, quad_fragment_src);
-  const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  const glm::vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f},
+                                {-0.5f, -0.5f}, {0.5f, 0.5f},  {-0.5f, 0.5f}};
   // A glow is round: an octagon round its circle leaves out most of the quad's corners, which
   // the fragment stage would only shade to throw away.
   glm::vec2 ring[8];

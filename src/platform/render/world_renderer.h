@@ -47,7 +47,7 @@ struct View {
   bool map = false;  // a top-down map: no sky, shadows, marks or particles
   glm::vec3 forward{0.f, 0.f, 1.f};
   glm::vec3 sky_color{0.55f, 0.70f, 0.90f};  // the camera's clear colour: the sky's own
-  glm::vec3 horizon{0.72f, 0.80f, 0.92f};     // the sky's gradient (horizon_of, zenith_of by default)
+  glm::vec3 horizon{0.72f, 0.80f, 0.92f};    // the sky's gradient (horizon_of, zenith_of by default)
   glm::vec3 zenith{0.34f, 0.55f, 0.88f};
   glm::vec3 cloud_light{1.f};
   // Pixels per metre: at one metre away (perspective), or anywhere (orthographic).
@@ -102,7 +102,7 @@ class WorldRenderer {
     bool transparent;
     bool casts;
   };
-  struct Sprite {  // matches the sprite pass's instance attributes
+  struct Sprite {      // matches the sprite pass's instance attributes
     glm::vec4 centre;  // w: the kind (0 puff, 1 strip)
     glm::vec3 axis_x;
     glm::vec3 axis_y;
@@ -149,7 +149,7 @@ class WorldRenderer {
   std::size_t sprite_capacity_ = 0;
   std::vector<Sprite> marks_, glow_marks_, puffs_, glows_;  // ground marks; particles
   std::vector<Sprite> fitted_;                              // the glows drawn, their reach set
-  struct Emitted {  // a live particle, where it is drawn
+  struct Emitted {                                          // a live particle, where it is drawn
     glm::vec3 position;
     float size, spin;
     glm::vec4 color;

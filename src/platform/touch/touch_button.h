@@ -34,7 +34,7 @@ class TouchButton : public Component {
  private:
   friend class TouchInput;
   mutable WidgetCache widget_;
-  int slot_ = -1;                 // where the layer keeps this button's axis
+  int slot_ = -1;                // where the layer keeps this button's axis
   TouchLayer* layer_ = nullptr;  // of its object's engine, once on an object
 };
 

@@ -149,8 +149,7 @@ void TouchInput::install(Engine& e) {
 void TouchInput::update(const Engine& e) {
   TouchLayer& l = layer_of(e);
   const bool pressing = any_press_point();
-  if (!pressing && l.at_rest && l.rest_presses == Input::presses_version() &&
-      l.sent_version == Input::axes_version())
+  if (!pressing && l.at_rest && l.rest_presses == Input::presses_version() && l.sent_version == Input::axes_version())
     return;
   l.at_rest = !pressing;
   l.rest_presses = Input::presses_version();

@@ -11,7 +11,7 @@ inline constexpr float canvas_height = 720.f;
 
 class Canvas : public Component {
  public:
-  int sort_order = 0;  // higher draws later (on top)
+  int sort_order = 0;      // higher draws later (on top)
   bool above_ads = false;  // drawn after the test-ad overlay (what the player must see)
   // A world-space canvas hangs in the scene at its object (a health bar over a car);
   // `world_size` metres wide for its 1280-unit width.

@@ -32,7 +32,7 @@ class Rect : public Component {
   glm::vec2 size{100.f, 100.f};
   glm::vec2 pivot{0.5f, 0.5f};
   bool stretch = false;
-  glm::vec4 margins{0.f};  // left, top, right, bottom, when stretching
+  glm::vec4 margins{0.f};        // left, top, right, bottom, when stretching
   Appear appear = Appear::none;  // the subtree's entrance, each time it becomes visible
   // Put by the game over a point of the world (a marker over a target), not by the layout: the
   // layout rules hold it clear of the rest of the screen wherever it goes.

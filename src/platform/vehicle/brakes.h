@@ -7,13 +7,13 @@ namespace engine {
 class Brakes {
  public:
   struct Params {
-    float force = 26000.f;           // N, the four wheels together at full pedal
-    float front_wheel_share = 0.3f;  // of it at each front wheel (60 % on the front axle)
-    float rear_wheel_share = 0.2f;   // at each rear wheel
-    float handbrake_force = 12000.f; // N, the two rear wheels together
-    float abs_limit = 0.9f;          // ABS keeps a wheel's brake at this share of its peak grip
-    float parking_hold = 0.02f;      // share of the car's weight that holds it parked
-    float parked_speed = 0.5f;       // m/s: slower, with no pedal, the car is parked
+    float force = 26000.f;            // N, the four wheels together at full pedal
+    float front_wheel_share = 0.3f;   // of it at each front wheel (60 % on the front axle)
+    float rear_wheel_share = 0.2f;    // at each rear wheel
+    float handbrake_force = 12000.f;  // N, the two rear wheels together
+    float abs_limit = 0.9f;           // ABS keeps a wheel's brake at this share of its peak grip
+    float parking_hold = 0.02f;       // share of the car's weight that holds it parked
+    float parked_speed = 0.5f;        // m/s: slower, with no pedal, the car is parked
   };
   Params params;
 

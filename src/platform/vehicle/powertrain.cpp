@@ -20,7 +20,8 @@ float Powertrain::drive_force(float drive, float speed, float max_speed_kmh, flo
   if (drive == 0.f) return 0.f;
   const float kmh = speed * 3.6f;
   const float performance = 1.f - damage;
-  const float limit = drive > 0.f ? max_speed_kmh * (1.f - params.damage_top_speed_loss * damage) : params.reverse_speed_kmh;
+  const float limit = drive > 0.f ? max_speed_kmh * (1.f - params.damage_top_speed_loss * damage)
+                                  : params.reverse_speed_kmh;
   const float taper = std::clamp((limit - kmh) / params.limiter_band_kmh, 0.f, 1.f);
   return drive * std::min(params.force, params.power / std::max(speed, params.min_power_speed)) * performance * taper;
 }

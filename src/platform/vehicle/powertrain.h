@@ -11,10 +11,10 @@ class Powertrain {
  public:
   enum class Drive { rear, front, all };
   struct Params {
-    float force = 9000.f;                // N at the driven wheels from standstill
-    float power = 210000.f;              // W; the force falls off as power / speed
+    float force = 9000.f;    // N at the driven wheels from standstill
+    float power = 210000.f;  // W; the force falls off as power / speed
     float reverse_speed_kmh = 40.f;
-    float reverse_accel = 2.6f;          // m/s^2 the reverse gear pulls at most: 18 km/h in 2 s
+    float reverse_accel = 2.6f;  // m/s^2 the reverse gear pulls at most: 18 km/h in 2 s
     Drive drive = Drive::rear;
     float limiter_band_kmh = 3.f;        // the drive fades out over this much under the limit
     float damage_top_speed_loss = 0.5f;  // share of the top speed that full damage takes

@@ -106,8 +106,10 @@ ReferenceWorld::ReferenceWorld(const BenchLayout& layout) : impl_(std::make_uniq
     btRaycastVehicle& v = *m.cars.back();
     v.setCoordinateSystem(0, 1, 2);
     const float y = wheel_mount_y - centre_of_mass_y;
-    const btVector3 mounts[4] = {{-track_half_width, y, axle}, {track_half_width, y, axle},
-                                 {-track_half_width, y, -axle}, {track_half_width, y, -axle}};
+    const btVector3 mounts[4] = {{-track_half_width, y, axle},
+                                 {track_half_width, y, axle},
+                                 {-track_half_width, y, -axle},
+                                 {track_half_width, y, -axle}};
     for (int w = 0; w < 4; ++w)
       v.addWheel(mounts[w], btVector3(0, -1, 0), btVector3(-1, 0, 0), suspension_rest, wheel_radius, tuning, w < 2)
           .m_rollInfluence = 0.08f;

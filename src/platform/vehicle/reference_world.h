@@ -38,7 +38,7 @@ class ReferenceWorld {
   float speed_kmh(std::size_t car) const;
   glm::vec3 car_position(std::size_t car) const;
   glm::vec3 box_position(std::size_t box) const;  // in the layout's order
-  StepWork work() const;  // counted as PhysicsWorld::work() counts it
+  StepWork work() const;                          // counted as PhysicsWorld::work() counts it
 
  private:
   struct Impl;

@@ -7,13 +7,13 @@ namespace engine {
 class StabilityControl {
  public:
   struct Params {
-    float gain = 6.f;               // per second: counter torque per rad/s of excess yaw, times the yaw inertia
-    float yaw_grip_share = 0.85f;   // the yaw asked for is held to this share of grip * g / speed
-    float min_speed = 3.f;          // m/s: slower, it leaves the car alone
-    int min_wheels_down = 2;        // and with fewer wheels on the ground
-    float dead_band = 0.05f;        // rad/s of yaw error it lets pass
-    float drive_cut_error = 0.3f;   // rad/s: beyond it the engine backs off
-    float drive_cut = 0.5f;         // to this share of its force
+    float gain = 6.f;              // per second: counter torque per rad/s of excess yaw, times the yaw inertia
+    float yaw_grip_share = 0.85f;  // the yaw asked for is held to this share of grip * g / speed
+    float min_speed = 3.f;         // m/s: slower, it leaves the car alone
+    int min_wheels_down = 2;       // and with fewer wheels on the ground
+    float dead_band = 0.05f;       // rad/s of yaw error it lets pass
+    float drive_cut_error = 0.3f;  // rad/s: beyond it the engine backs off
+    float drive_cut = 0.5f;        // to this share of its force
   };
   Params params;
 

@@ -30,8 +30,8 @@ void TyreModel::update_spin(Wheel& w, float drive, Grip g, float wheel_radius, f
   }
 }
 
-TyreModel::Contact TyreModel::contact(const Wheel& w, Grip g, float drive, float brake, float forward_speed, float speed,
-                                      float dt) const {
+TyreModel::Contact TyreModel::contact(const Wheel& w, Grip g, float drive, float brake, float forward_speed,
+                                      float speed, float dt) const {
   Contact c;
   if (!w.grounded) {
     c.force = 0.f;

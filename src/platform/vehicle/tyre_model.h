@@ -9,18 +9,18 @@ namespace engine {
 class TyreModel {
  public:
   struct Params {
-    float grip = 1.05f;                // peak friction coefficient, braking and driving
-    float slide_grip = 0.7f;           // fraction of it left while a wheel slides or spins
-    float side_grip = 1.3f;            // cornering friction of a rolling wheel
-    float slipping_side_grip = 0.45f;  // fraction of that left while it slides or spins
-    float wheel_inertia = 1.2f;        // kg m^2: how fast a spinning wheel runs away
-    float lock_speed = 1.f;            // m/s: slower than this a wheel braked past its grip does not lock
-    float unlock_speed = 0.3f;         // m/s: slower than this a locked wheel rolls again
-    float spin_onset = 0.01f;          // m/s the tread runs ahead when a wheel breaks loose
-    float max_spin = 40.f;             // m/s
-    float standstill_speed = 1.f;      // m/s: slower, a braked wheel holds with Bullet's rolling brake
-    float rolling_resistance = 0.012f; // of the car's weight, against its motion
-    float rolling_min_speed = 0.1f;    // m/s: slower, no rolling resistance
+    float grip = 1.05f;                 // peak friction coefficient, braking and driving
+    float slide_grip = 0.7f;            // fraction of it left while a wheel slides or spins
+    float side_grip = 1.3f;             // cornering friction of a rolling wheel
+    float slipping_side_grip = 0.45f;   // fraction of that left while it slides or spins
+    float wheel_inertia = 1.2f;         // kg m^2: how fast a spinning wheel runs away
+    float lock_speed = 1.f;             // m/s: slower than this a wheel braked past its grip does not lock
+    float unlock_speed = 0.3f;          // m/s: slower than this a locked wheel rolls again
+    float spin_onset = 0.01f;           // m/s the tread runs ahead when a wheel breaks loose
+    float max_spin = 40.f;              // m/s
+    float standstill_speed = 1.f;       // m/s: slower, a braked wheel holds with Bullet's rolling brake
+    float rolling_resistance = 0.012f;  // of the car's weight, against its motion
+    float rolling_min_speed = 0.1f;     // m/s: slower, no rolling resistance
   };
   Params params;
 

@@ -67,11 +67,13 @@ struct VehicleController::Impl {
     body.forceActivationState(DISABLE_DEACTIVATION);
     const glm::vec3 com = rec.com;
     const float x = car.track_half_width, y = car.wheel_mount_height;
-    const glm::vec3 mounts[4] = {
-        {-x, y, car.front_axle}, {x, y, car.front_axle}, {-x, y, car.rear_axle}, {x, y, car.rear_axle}};
+    const glm::vec3 mounts[4] = {{-x, y, car.front_axle},
+                                 {x, y, car.front_axle},
+                                 {-x, y, car.rear_axle},
+                                 {x, y, car.rear_axle}};
     for (int i = 0; i < 4; ++i) {
-      btWheelInfo& w = vehicle->addWheel(bt(mounts[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0), car.suspension_rest,
-                                         car.wheel_radius, tuning, i < 2);
+      btWheelInfo& w = vehicle->addWheel(bt(mounts[i] - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                         car.suspension_rest, car.wheel_radius, tuning, i < 2);
       w.m_rollInfluence = car.roll_influence;
     }
     world->addAction(vehicle.get());
@@ -202,7 +204,8 @@ void VehicleController::pre_step(float dt) {
   // A wrecked engine gives nothing until the car is repaired.
   if (engine_running_ && !wrecked()) {
     s.drive_force = powertrain.drive_force(s.demand.drive, s.speed, max_speed_kmh, damage_);
-    if (s.drive_force < 0.f) s.drive_force = std::max(s.drive_force, -powertrain.reverse_pull(s.mass) * (1.f - damage_));
+    if (s.drive_force < 0.f)
+      s.drive_force = std::max(s.drive_force, -powertrain.reverse_pull(s.mass) * (1.f - damage_));
   }
 
   // Stability control works on the steering angle the wheels had through the last step.
@@ -211,7 +214,8 @@ void VehicleController::pre_step(float dt) {
   if (esp_enabled) {
     const float yaw_rate = glm::dot(gl(chassis.getAngularVelocity()), up);
     const float wheelbase = std::max(0.5f, front_axle - rear_axle);  // never zero, whatever the axles
-    const float target = stability.target_yaw_rate(s.forward_speed, s.speed, steering.angle(), wheelbase, tyres.params.grip);
+    const float target = stability.target_yaw_rate(s.forward_speed, s.speed, steering.angle(), wheelbase,
+                                                   tyres.params.grip);
     const btVector3 inv = chassis.getInvInertiaDiagLocal();
     const float yaw_inertia = inv.y() > 0.f ? 1.f / inv.y() : 0.f;
     const StabilityControl::Action esp = stability.act(yaw_rate, target, s.speed, wheels_down, yaw_inertia);
@@ -281,7 +285,8 @@ void VehicleController::on_late_frame() {
     Object* o = wheel_visuals[i].get();
     if (!o) continue;
     const btWheelInfo& w = im.vehicle->getWheelInfo(i);
-    const glm::vec3 at = gl(w.m_chassisConnectionPointCS) + com + gl(w.m_wheelDirectionCS) * w.m_raycastInfo.m_suspensionLength;
+    const glm::vec3 at = gl(w.m_chassisConnectionPointCS) + com +
+                         gl(w.m_wheelDirectionCS) * w.m_raycastInfo.m_suspensionLength;
     const glm::quat spin = glm::angleAxis(-w.m_rotation, gl(w.m_wheelAxleCS));
     // A wheel not steered (the rear ones, the front ones driving straight) turns by its spin alone.
     const glm::quat turn = w.m_steering == 0.f ? spin : glm::angleAxis(w.m_steering, -gl(w.m_wheelDirectionCS)) * spin;

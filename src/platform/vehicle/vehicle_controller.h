@@ -83,8 +83,8 @@ class VehicleController : public Behaviour {
   void stop_engine() { engine_running_ = false; }
   bool engine_running() const { return engine_running_; }
 
-  float speed_kmh() const;          // forward speed, unsigned
-  float forward_speed_kmh() const;  // signed: negative when reversing
+  float speed_kmh() const;                                // forward speed, unsigned
+  float forward_speed_kmh() const;                        // signed: negative when reversing
   float steer_angle() const { return steering.angle(); }  // degrees, right +
   // How hard the brakes were asked for in the last step, 0..1 (the handbrake counts as 1); what
   // the brake lights show. A car that is not being driven brakes nothing.

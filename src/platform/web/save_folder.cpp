@@ -102,9 +102,7 @@ namespace engine::web {
 
 void SaveFolder::set_before_hide(std::function<void()> write) { before_hide() = std::move(write); }
 
-void SaveFolder::mount(const std::filesystem::path& dir) {
-  siren_saves_mount(dir.lexically_normal().string().c_str());
-}
+void SaveFolder::mount(const std::filesystem::path& dir) { siren_saves_mount(dir.lexically_normal().string().c_str()); }
 
 bool SaveFolder::loaded() { return siren_saves_loaded() != 0; }
 

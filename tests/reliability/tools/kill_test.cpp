@@ -309,7 +309,8 @@ int main(int argc, char** argv) {
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       ++ran_out;
     } else {
-      fail("run " + std::to_string(k + 1) + " failed before its kill (status " + std::to_string(status) + "):\n" + slurp(log));
+      fail("run " + std::to_string(k + 1) + " failed before its kill (status " + std::to_string(status) + "):\n" +
+           slurp(log));
     }
 
     no_corrupt_copies(data);
@@ -335,14 +336,15 @@ int main(int argc, char** argv) {
   finish(start(o, script, data, log), log, "the uncut last run");
   no_corrupt_copies(data);
   if (!temp_files(data).empty()) fail("temporary save files are left after the last run");
-  if (saved_balance(saved, script.together) != script.balances.back()) fail("the last run did not end on the scenario's last balance");
+  if (saved_balance(saved, script.together) != script.balances.back())
+    fail("the last run did not end on the scenario's last balance");
 
   std::string balances;
-  for (const auto& [b, n] : seen) balances += (balances.empty() ? "" : ", ") + std::to_string(b) + " x" + std::to_string(n);
-  std::printf(
-      "kill test: %d kills (%d mid-run, %d after the run's end), saved balances seen: %s; %d of %d balances "
-      "reached; %d temporary files planted and %d left by kills, all swept (%d checks); scenario %.2f s\n",
-      killed + ran_out, killed, ran_out, balances.c_str(), int(seen.size()), int(ledger.size()), planted, left_by_kills,
-      sweeps_checked, length);
+  for (const auto& [b, n] : seen)
+    balances += (balances.empty() ? "" : ", ") + std::to_string(b) + " x" + std::to_string(n);
+  std::printf("kill test: %d kills (%d mid-run, %d after the run's end), saved balances seen: %s; %d of %d balances "
+              "reached; %d temporary files planted and %d left by kills, all swept (%d checks); scenario %.2f s\n",
+              killed + ran_out, killed, ran_out, balances.c_str(), int(seen.size()), int(ledger.size()), planted,
+              left_by_kills, sweeps_checked, length);
   return 0;
 }
