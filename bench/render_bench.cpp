@@ -341,10 +341,15 @@ int main(int argc, char** argv) {
   long traffic_seen = 0;
   int traffic_frames = 0, traffic_max = 0;  // frames with a traffic car in view, the most in one
 
+  // A level that ends (the criminal caught) goes on to its result: frames after that measure
+  // another scene, so the run says so and fails rather than mixing them in.
+  const std::string measured_scene = e.active_scene();
+  int left_at = -1;
   double logic = 0.0, draw = 0.0;
   t0 = clock_type::now();
   c0 = cpu_seconds();
   for (int i = 0; i < frames; ++i) {
+    if (left_at < 0 && e.active_scene() != measured_scene) left_at = i;
     win->pump(e);
     auto t = clock_type::now();
     frame();
@@ -370,8 +375,13 @@ int main(int argc, char** argv) {
   // One more pass with stage timing (each stage waits for the GPU, so it runs a little slower).
   FrameStatsSum prof;
   win->renderer().set_profiling(true);
-  const int profiled = std::max(frames / 4, 1);
+  int profiled = std::max(frames / 4, 1);
   for (int i = 0; i < profiled; ++i) {
+    // Only the measured scene's frames: the stage times stop where it ends.
+    if (i > 0 && e.active_scene() != measured_scene) {
+      profiled = i;
+      break;
+    }
     win->pump(e);
     frame();
     win->draw(e);
@@ -434,6 +444,12 @@ int main(int argc, char** argv) {
                  !car                     ? "no car to follow"
                  : driven < 1.f * seconds ? "the car stood still"
                                           : "a frame drew nothing");
+    return 1;
+  }
+  if (left_at >= 0) {
+    std::fprintf(
+        stderr, "render_bench: %s ended after %d of the %d measured frames (try fewer --frames or a shorter --lead-in)\n",
+        measured_scene.c_str(), left_at, frames);
     return 1;
   }
   // The open world is measured for its traffic: a run that never had any in view measured the
