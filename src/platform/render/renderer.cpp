@@ -21,20 +21,18 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
+#include "shaders/cover.frag.h"
+#include "shaders/cover.vert.h"
+#include "shaders/fullscreen.vert.h"
+#include "shaders/fxaa.frag.h"
+#include "shaders/upscale.frag.h"
 
 namespace engine::render {
 namespace {
 
 // One triangle over the whole screen, for the passes that read a finished picture (FXAA, the
 // upscale).
-constexpr const char* fullscreen_vertex = R"(
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  v_uv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
+constexpr const char* fullscreen_vertex = shaders::fullscreen_vert;
 
 // Stage timing for the benchmark: waits for the GPU so the time lands on the right stage.
 class StageClock {
@@ -188,32 +186,7 @@ bool Renderer::prepare_smoothed(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok && !fxaa_) {
-      fxaa_ = std::make_unique<Shader>(fullscreen_vertex,
-                                       R"(
-in vec2 v_uv;
-uniform sampler2D u_src;
-uniform vec2 u_texel;
-layout(location = 0) out vec4 frag;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-  vec3 m = texture(u_src, v_uv).rgb;
-  float lm = luma(m);
-  float nw = luma(texture(u_src, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-  float ne = luma(texture(u_src, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
-  float sw = luma(texture(u_src, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-  float se = luma(texture(u_src, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
-  float lo = min(lm, min(min(nw, ne), min(sw, se)));
-  float hi = max(lm, max(max(nw, ne), max(sw, se)));
-  if (hi - lo < max(0.06, hi * 0.12)) { frag = vec4(m, 1.0); return; }
-  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
-  vec3 a = 0.5 * (texture(u_src, v_uv - dir / 6.0).rgb + texture(u_src, v_uv + dir / 6.0).rgb);
-  vec3 b = 0.5 * a + 0.25 * (texture(u_src, v_uv - dir * 0.5).rgb + texture(u_src, v_uv + dir * 0.5).rgb);
-  float lb = luma(b);
-  frag = vec4(lb < lo || lb > hi ? a : b, 1.0);
-}
-)");
+      fxaa_ = std::make_unique<Shader>(fullscreen_vertex, shaders::fxaa_frag);
       if (!fxaa_vao_) glGenVertexArrays(1, &fxaa_vao_);
       ok = fxaa_->ok();
     }
@@ -234,13 +207,7 @@ void main() {
 
 bool Renderer::prepare_upscale() {
   if (upscale_) return upscale_->ok();
-  upscale_ = std::make_unique<Shader>(fullscreen_vertex,
-                                      R"(
-in vec2 v_uv;
-uniform sampler2D u_src;
-layout(location = 0) out vec4 frag;
-void main() { frag = vec4(texture(u_src, v_uv).rgb, 1.0); }
-)");
+  upscale_ = std::make_unique<Shader>(fullscreen_vertex, shaders::upscale_frag);
   if (!fxaa_vao_) glGenVertexArrays(1, &fxaa_vao_);
   return upscale_->ok();
 }
@@ -249,31 +216,8 @@ bool Renderer::prepare_cover() {
   if (cover_[0]) return cover_[0]->ok() && cover_[1]->ok() && cover_[2]->ok();
   // Drawn over tiles of the screen: the kept UI picture alone (premultiplied, blended over a
   // world drawn at full size), the UI over the scaled world in one go, or the world alone.
-  constexpr const char* vs = R"(
-layout(location = 0) in vec2 a_pos;
-out vec2 v_uv;
-void main() {
-  v_uv = a_pos * 0.5 + 0.5;
-  gl_Position = vec4(a_pos, 0.0, 1.0);
-}
-)";
-  constexpr const char* fs = R"(
-in vec2 v_uv;
-uniform sampler2D u_ui;
-uniform sampler2D u_world;
-layout(location = 0) out vec4 frag;
-vec3 world() { return texture(u_world, v_uv).rgb; }
-void main() {
-#if defined(UI) && defined(WORLD)
-  vec4 ui = texelFetch(u_ui, ivec2(gl_FragCoord.xy), 0);
-  frag = vec4(ui.rgb + world() * (1.0 - ui.a), 1.0);
-#elif defined(UI)
-  frag = texelFetch(u_ui, ivec2(gl_FragCoord.xy), 0);
-#else
-  frag = vec4(world(), 1.0);
-#endif
-}
-)";
+  constexpr const char* vs = shaders::cover_vert;
+  constexpr const char* fs = shaders::cover_frag;
   cover_[0] = std::make_unique<Shader>(vs, fs, "#define UI\n");
   cover_[1] = std::make_unique<Shader>(vs, fs, "#define UI\n#define WORLD\n");
   cover_[2] = std::make_unique<Shader>(vs, fs, "#define WORLD\n");
