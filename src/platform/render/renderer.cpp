@@ -34,23 +34,6 @@ namespace {
 // upscale).
 constexpr const char* fullscreen_vertex = shaders::fullscreen_vert;
 
-// Stage timing for the benchmark: waits for the GPU so the time lands on the right stage.
-class StageClock {
- public:
-  explicit StageClock(bool on) : on_(on) { start_ = std::chrono::steady_clock::now(); }
-  void lap(double& into) {
-    if (!on_) return;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    into += std::chrono::duration<double, std::milli>(now - start_).count();
-    start_ = now;
-  }
-
- private:
-  bool on_;
-  std::chrono::steady_clock::time_point start_;
-};
-
 // Screen canvas units (y down) to clip space.
 glm::mat4 screen_canvas_to_clip(glm::vec2 canvas) {
   glm::mat4 m(1.f);
@@ -80,6 +63,23 @@ glm::mat4 world_canvas_to_world(const ui::Canvas& c, const View& v) {
 }
 
 }  // namespace
+
+// Stage timing for the benchmark: waits for the GPU so the time lands on the right stage.
+class StageClock {
+ public:
+  explicit StageClock(bool on) : on_(on) { start_ = std::chrono::steady_clock::now(); }
+  void lap(double& into) {
+    if (!on_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    into += std::chrono::duration<double, std::milli>(now - start_).count();
+    start_ = now;
+  }
+
+ private:
+  bool on_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 Renderer::Renderer()
     : textures_(std::make_unique<TextureCache>()),
@@ -367,6 +367,16 @@ void Renderer::render_empty(glm::ivec2 fb) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// The screen canvases' widgets of this frame, sorted into those kept in the UI layer (`still`)
+// and those drawn over it (`live`), with a hash of the kept set.
+struct Renderer::UiFrame {
+  std::vector<UiRenderer::Piece> pieces;
+  std::vector<std::size_t> firsts;  // each canvas's first piece
+  std::vector<unsigned char> live, still;
+  std::uint64_t hash = 0;
+  bool any_still = false;
+};
+
 void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   stats_ = {};
   const Viewport vp{0, 0, std::max(fb.x, 1), std::max(fb.y, 1)};
@@ -377,6 +387,59 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   clock.lap(stats_.gather_ms);
 
   const auto cameras = e.components<Camera>();
+  draw_texture_cameras(e, cameras);
+  clock.lap(stats_.texture_cameras_ms);
+
+  const Camera* main = nullptr;
+  for (Camera* cam : cameras)
+    if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
+  Targets t{vp, vp};
+  const float scale = world_scale_for(fb);
+  t.scaled = main && scale < 0.999f;
+  if (t.scaled) {
+    t.world = {0, 0, std::max(16, int(float(vp.width) * scale)), std::max(9, int(float(vp.height) * scale))};
+    // Full size after all when the target cannot be made.
+    t.scaled = prepare_offscreen(t.world.width, t.world.height);
+    if (!t.scaled) t.world = vp;
+  }
+  t.smooth = main && !t.scaled && quality_ == Quality::high && prepare_smoothed(vp.width, vp.height);
+
+  const auto canvases = ui::UiSystem::canvases(e);
+  const float px = float(vp.height) / canvas.y;
+  UiFrame ui;
+  sort_ui(canvases, px, time, fb, ui);
+  const bool reuse = ui.any_still && layer_.valid && layer_.hash == ui.hash && layer_.width == vp.width &&
+                     layer_.height == vp.height && prepare_cover();
+  const bool keep = ui.any_still && !reuse && ui.hash == last_hash_ && prepare_layer(vp.width, vp.height) &&
+                    prepare_cover();
+  if (ui_layer_on_) last_hash_ = ui.any_still ? ui.hash : 0;
+
+  if (main) {
+    draw_world(e, *main, t, reuse || keep, time, clock);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fb.x, fb.y);
+    glClearColor(0.03f, 0.05f, 0.09f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  draw_screen_ui(canvases, ui, screen_canvas_to_clip(canvas), px, t, reuse, keep, time);
+  clock.lap(stats_.ui_ms);
+
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  text_->end_frame();
+  textures_->end_frame();
+  const WorldStats& ws = world_->stats();
+  stats_.items = ws.items;
+  stats_.drawn = ws.drawn;
+  stats_.draw_calls = ws.draw_calls;
+  stats_.triangles = ws.triangles;
+  stats_.state_changes = ws.state_changes;
+  stats_.particles = ws.particles;
+}
+
+void Renderer::draw_texture_cameras(const Engine& e, const std::vector<Camera*>& cameras) {
   // Cameras that draw into textures (the minimap): only while an image on screen shows them.
   std::vector<const std::string*> shown;
   for (ui::Image* img : e.components<ui::Image>())
@@ -403,197 +466,184 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     world_->draw_opaque(v);
     world_->draw_transparent(v);
   }
-  clock.lap(stats_.texture_cameras_ms);
+}
 
-  const Camera* main = nullptr;
-  for (Camera* cam : cameras)
-    if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
-  const float scale = world_scale_for(fb);
-  bool scaled = main && scale < 0.999f;
-  Viewport wv = vp;  // the 3D pass's own size
-  if (scaled) {
-    wv = {0, 0, std::max(16, int(float(vp.width) * scale)), std::max(9, int(float(vp.height) * scale))};
-    // Full size after all when the target cannot be made.
-    scaled = prepare_offscreen(wv.width, wv.height);
-    if (!scaled) wv = vp;
-  }
-  const bool smooth = main && !scaled && quality_ == Quality::high && prepare_smoothed(vp.width, vp.height);
-
-  const auto canvases = ui::UiSystem::canvases(e);
-  const float px = float(vp.height) / canvas.y;
+void Renderer::sort_ui(const std::vector<ui::Canvas*>& canvases, float px, double time, glm::ivec2 fb, UiFrame& f) {
   // The widgets whose look stayed as it was the frame before are kept in the layer, drawn into
   // it once the same set has stood two frames, and from then on the layer is put back where it
   // has something; the others, and whatever lies over one of them, are drawn over it each frame.
-  std::vector<UiRenderer::Piece> pieces;
-  std::vector<std::size_t> firsts(canvases.size(), 0);
-  std::vector<unsigned char> live, still;
-  std::uint64_t hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
-  const auto mix = [&hash](std::uint64_t v) { hash ^= v + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
-  bool any_still = false;
-  if (ui_layer_on_) {
-    ++ui_frame_;
-    for (std::size_t k = 0; k < canvases.size(); ++k) {
-      firsts[k] = pieces.size();
-      if (!canvases[k]->above_ads) ui_->pieces(*canvases[k], px, time, pieces);
-    }
-    live.assign(pieces.size(), 0);
-    still.assign(pieces.size(), 0);
-    std::vector<ui::Box> live_boxes;
-    const float edge = 2.f / px;  // a pixel of edge smoothing round each, and one for rounding
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const UiRenderer::Piece& pc = pieces[i];
-      Look& l = looks_[pc.object];
-      const bool was_there = l.seen != 0 && l.seen + 1 == ui_frame_;
-      if (!was_there || l.look != pc.look) {
-        l.interval = was_there ? ui_frame_ - l.changed : 0;
-        l.changed = ui_frame_;
-        l.look = pc.look;
-      }
-      l.seen = ui_frame_;
-      if (!pc.paints) continue;
-      // One that changed once is kept from the next frame; one that keeps changing (the speed,
-      // the clock, a moving pin) stays drawn over the layer a while after its last change.
-      const unsigned hold = l.interval == 0 || l.interval > 150 ? 1u : std::clamp(l.interval * 4u, 30u, 600u);
-      bool on = !pc.steady || ui_frame_ - l.changed < hold;
-      // Drawn after a changing one and over it: drawn after it over the layer too.
-      for (std::size_t j = 0; !on && j < live_boxes.size(); ++j) {
-        const ui::Box& b = live_boxes[j];
-        on = pc.box.min.x < b.max.x + edge && b.min.x < pc.box.max.x + edge && pc.box.min.y < b.max.y + edge &&
-             b.min.y < pc.box.max.y + edge;
-      }
-      if (on) {
-        live[i] = 1;
-        live_boxes.push_back(pc.box);
-      } else {
-        still[i] = 1;
-        any_still = true;
-        mix(std::uint64_t(reinterpret_cast<std::uintptr_t>(pc.object)));
-        mix(pc.look);
-      }
-    }
-    for (auto it = looks_.begin(); it != looks_.end();)
-      it = it->second.seen != ui_frame_ ? looks_.erase(it) : std::next(it);
+  f.firsts.assign(canvases.size(), 0);
+  f.hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
+  const auto mix = [&f](std::uint64_t v) { f.hash ^= v + 0x9e3779b97f4a7c15ull + (f.hash << 6) + (f.hash >> 2); };
+  if (!ui_layer_on_) return;
+  ++ui_frame_;
+  for (std::size_t k = 0; k < canvases.size(); ++k) {
+    f.firsts[k] = f.pieces.size();
+    if (!canvases[k]->above_ads) ui_->pieces(*canvases[k], px, time, f.pieces);
   }
-  const bool reuse = any_still && layer_.valid && layer_.hash == hash && layer_.width == vp.width &&
-                     layer_.height == vp.height && prepare_cover();
-  const bool keep = any_still && !reuse && hash == last_hash_ && prepare_layer(vp.width, vp.height) && prepare_cover();
-  if (ui_layer_on_) last_hash_ = any_still ? hash : 0;
+  f.live.assign(f.pieces.size(), 0);
+  f.still.assign(f.pieces.size(), 0);
+  std::vector<ui::Box> live_boxes;
+  const float edge = 2.f / px;  // a pixel of edge smoothing round each, and one for rounding
+  for (std::size_t i = 0; i < f.pieces.size(); ++i) {
+    const UiRenderer::Piece& pc = f.pieces[i];
+    Look& l = looks_[pc.object];
+    const bool was_there = l.seen != 0 && l.seen + 1 == ui_frame_;
+    if (!was_there || l.look != pc.look) {
+      l.interval = was_there ? ui_frame_ - l.changed : 0;
+      l.changed = ui_frame_;
+      l.look = pc.look;
+    }
+    l.seen = ui_frame_;
+    if (!pc.paints) continue;
+    // One that changed once is kept from the next frame; one that keeps changing (the speed,
+    // the clock, a moving pin) stays drawn over the layer a while after its last change.
+    const unsigned hold = l.interval == 0 || l.interval > 150 ? 1u : std::clamp(l.interval * 4u, 30u, 600u);
+    bool on = !pc.steady || ui_frame_ - l.changed < hold;
+    // Drawn after a changing one and over it: drawn after it over the layer too.
+    for (std::size_t j = 0; !on && j < live_boxes.size(); ++j) {
+      const ui::Box& b = live_boxes[j];
+      on = pc.box.min.x < b.max.x + edge && b.min.x < pc.box.max.x + edge && pc.box.min.y < b.max.y + edge &&
+           b.min.y < pc.box.max.y + edge;
+    }
+    if (on) {
+      f.live[i] = 1;
+      live_boxes.push_back(pc.box);
+    } else {
+      f.still[i] = 1;
+      f.any_still = true;
+      mix(std::uint64_t(reinterpret_cast<std::uintptr_t>(pc.object)));
+      mix(pc.look);
+    }
+  }
+  for (auto it = looks_.begin(); it != looks_.end();)
+    it = it->second.seen != ui_frame_ ? looks_.erase(it) : std::next(it);
+}
 
-  if (main) {
-    const View v = WorldRenderer::view_of(*main, float(vp.width) / float(vp.height), wv.height);
-    if (world_->draw_shadow_map(v)) ++stats_.passes;
-    clock.lap(stats_.shadows_ms);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? offscreen_.framebuffer : smooth ? smooth_.framebuffer : 0);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, wv.width, wv.height);
-    // The sky's haze, in case the sky itself cannot be drawn.
-    const glm::vec3 haze = v.fog_color;
-    glClearColor(haze.r, haze.g, haze.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void Renderer::draw_world(const Engine& e, const Camera& main, const Targets& t, bool ui_covers, double time,
+                          StageClock& clock) {
+  const Viewport& wv = t.world;
+  const View v = WorldRenderer::view_of(main, float(t.screen.width) / float(t.screen.height), wv.height);
+  if (world_->draw_shadow_map(v)) ++stats_.passes;
+  clock.lap(stats_.shadows_ms);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.scaled ? offscreen_.framebuffer : t.smooth ? smooth_.framebuffer : 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, wv.width, wv.height);
+  // The sky's haze, in case the sky itself cannot be drawn.
+  const glm::vec3 haze = v.fog_color;
+  glClearColor(haze.r, haze.g, haze.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 #ifndef __EMSCRIPTEN__
-    // The overdraw, counted only while profiling: waiting for the count would stall the frame.
-    const bool count_samples = profiling_ && desktop_gl();
-    if (count_samples) {
-      if (!samples_query_) glGenQueries(1, &samples_query_);
-      glBeginQuery(GL_SAMPLES_PASSED, samples_query_);
-    }
+  // The overdraw, counted only while profiling: waiting for the count would stall the frame.
+  const bool count_samples = profiling_ && desktop_gl();
+  if (count_samples) {
+    if (!samples_query_) glGenQueries(1, &samples_query_);
+    glBeginQuery(GL_SAMPLES_PASSED, samples_query_);
+  }
 #endif
-    world_->draw_opaque(v);
-    // Handed to the rasterizer now, and again before the UI: llvmpipe's threads shade what is
-    // queued while this thread goes on with the rest of the frame, instead of all at the swap.
-    glFlush();
-    world_->draw_sky(v);
-    clock.lap(stats_.world_ms);
+  world_->draw_opaque(v);
+  // Handed to the rasterizer now, and again before the UI: llvmpipe's threads shade what is
+  // queued while this thread goes on with the rest of the frame, instead of all at the swap.
+  glFlush();
+  world_->draw_sky(v);
+  clock.lap(stats_.world_ms);
 
-    // Health bars and other world-space canvases: depth-tested, not depth-written.
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    const float focal = float(wv.height) * 0.5f / std::tan(glm::radians(std::max(main->field_of_view, 1.f)) * 0.5f);
-    for (ui::Canvas* c : e.components<ui::Canvas>()) {
-      if (!c->world_space || !c->active_and_enabled()) continue;
-      const glm::mat4 m = world_canvas_to_world(*c, v);
-      const float dist = std::max(glm::length(c->transform().draw_position() - v.position), 0.1f);
-      // In steps of a fifth of an octave, so text over a moving car is not rasterized anew
-      // every frame at a slightly different size.
-      const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) /
-                                      5.f);
-      ui_->draw_canvas(*c, v.view_proj * m, unit_px, time);
-      ++stats_.canvases;
-    }
-    glDepthMask(GL_TRUE);
-    clock.lap(stats_.world_canvases_ms);
-    world_->draw_transparent(v);
-    clock.lap(stats_.world_ms);
-    world_->draw_particles(v);
-    glFlush();
-    clock.lap(stats_.particles_ms);
+  draw_world_canvases(e, main, v, wv, time);
+  clock.lap(stats_.world_canvases_ms);
+  world_->draw_transparent(v);
+  clock.lap(stats_.world_ms);
+  world_->draw_particles(v);
+  glFlush();
+  clock.lap(stats_.particles_ms);
 #ifndef __EMSCRIPTEN__
-    if (count_samples) {
-      glEndQuery(GL_SAMPLES_PASSED);
-      GLuint64 passed = 0;
-      glGetQueryObjectui64v(samples_query_, GL_QUERY_RESULT, &passed);
-      const int per_pixel = smooth && smooth_.samples ? smooth_.samples : 1;
-      stats_.samples_per_pixel = double(passed) / (double(wv.width) * double(wv.height) * double(per_pixel));
-    }
+  if (count_samples) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 passed = 0;
+    glGetQueryObjectui64v(samples_query_, GL_QUERY_RESULT, &passed);
+    const int per_pixel = t.smooth && smooth_.samples ? smooth_.samples : 1;
+    stats_.samples_per_pixel = double(passed) / (double(wv.width) * double(wv.height) * double(per_pixel));
+  }
 #endif
-    if (scaled && !(reuse || keep)) {
-      // A textured triangle over the screen, filtered: llvmpipe's scaled blit is no faster, and
-      // unfiltered (half the time) the 3D pass's pixels would show as uneven blocks.
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(vp.x, vp.y, vp.width, vp.height);
-      glDisable(GL_SCISSOR_TEST);  // the world canvases may have left one set
-      glDisable(GL_CULL_FACE);     // and the see-through items their culling
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      if (prepare_upscale()) {
-        upscale_->use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, offscreen_.color);
-        glUniform1i(upscale_->uniform("u_src"), 0);
-        glBindVertexArray(fxaa_vao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-      } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
-        glBlitFramebuffer(0, 0, wv.width, wv.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      }
-      ++stats_.passes;
-    } else if (smooth && smooth_.samples) {
-      glDisable(GL_SCISSOR_TEST);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, smooth_.framebuffer);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, vp.width, vp.height, 0, 0, vp.width, vp.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      ++stats_.passes;
-    } else if (smooth) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glDisable(GL_SCISSOR_TEST);
-      glDisable(GL_CULL_FACE);
-      glViewport(0, 0, vp.width, vp.height);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      fxaa_->use();
+  // Under a kept UI picture the scaled world is put on the screen with it, by the cover pass.
+  present_world(t, t.scaled && !ui_covers);
+  clock.lap(stats_.upscale_ms);
+}
+
+void Renderer::draw_world_canvases(const Engine& e, const Camera& main, const View& v, const Viewport& wv, double time) {
+  // Health bars and other world-space canvases: depth-tested, not depth-written.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  const float focal = float(wv.height) * 0.5f / std::tan(glm::radians(std::max(main.field_of_view, 1.f)) * 0.5f);
+  for (ui::Canvas* c : e.components<ui::Canvas>()) {
+    if (!c->world_space || !c->active_and_enabled()) continue;
+    const glm::mat4 m = world_canvas_to_world(*c, v);
+    const float dist = std::max(glm::length(c->transform().draw_position() - v.position), 0.1f);
+    // In steps of a fifth of an octave, so text over a moving car is not rasterized anew
+    // every frame at a slightly different size.
+    const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) / 5.f);
+    ui_->draw_canvas(*c, v.view_proj * m, unit_px, time);
+    ++stats_.canvases;
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::present_world(const Targets& t, bool upscale) {
+  const Viewport &vp = t.screen, &wv = t.world;
+  if (upscale) {
+    // A textured triangle over the screen, filtered: llvmpipe's scaled blit is no faster, and
+    // unfiltered (half the time) the 3D pass's pixels would show as uneven blocks.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glDisable(GL_SCISSOR_TEST);  // the world canvases may have left one set
+    glDisable(GL_CULL_FACE);     // and the see-through items their culling
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    if (prepare_upscale()) {
+      upscale_->use();
       glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, smooth_.texture);
-      glUniform1i(fxaa_->uniform("u_src"), 0);
-      glUniform2f(fxaa_->uniform("u_texel"), 1.f / float(vp.width), 1.f / float(vp.height));
+      glBindTexture(GL_TEXTURE_2D, offscreen_.color);
+      glUniform1i(upscale_->uniform("u_src"), 0);
       glBindVertexArray(fxaa_vao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glBindVertexArray(0);
-      ++stats_.passes;
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
+      glBlitFramebuffer(0, 0, wv.width, wv.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    clock.lap(stats_.upscale_ms);
-  } else {
+    ++stats_.passes;
+  } else if (t.smooth && smooth_.samples) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, smooth_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, vp.width, vp.height, 0, 0, vp.width, vp.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++stats_.passes;
+  } else if (t.smooth) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, fb.x, fb.y);
-    glClearColor(0.03f, 0.05f, 0.09f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, vp.width, vp.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    fxaa_->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, smooth_.texture);
+    glUniform1i(fxaa_->uniform("u_src"), 0);
+    glUniform2f(fxaa_->uniform("u_texel"), 1.f / float(vp.width), 1.f / float(vp.height));
+    glBindVertexArray(fxaa_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.passes;
   }
+}
+
+void Renderer::draw_screen_ui(const std::vector<ui::Canvas*>& canvases, const UiFrame& f, const glm::mat4& to_clip,
+                              float px, const Targets& t, bool reuse, bool keep, double time) {
+  const Viewport& vp = t.screen;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(vp.x, vp.y, vp.width, vp.height);
   glEnable(GL_SCISSOR_TEST);
@@ -603,7 +653,6 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const glm::mat4 to_clip = screen_canvas_to_clip(canvas);
   if (keep) {
     glBindFramebuffer(GL_FRAMEBUFFER, layer_.framebuffer);
     glDisable(GL_SCISSOR_TEST);
@@ -614,12 +663,12 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   if (!reuse) {
     for (std::size_t k = 0; k < canvases.size(); ++k) {
       if (canvases[k]->above_ads) continue;
-      ui_->draw_canvas(*canvases[k], to_clip, px, time, keep ? &still : nullptr, firsts[k]);
+      ui_->draw_canvas(*canvases[k], to_clip, px, time, keep ? &f.still : nullptr, f.firsts[k]);
       ++stats_.canvases;
     }
   }
   if (keep) {
-    layer_.hash = hash;
+    layer_.hash = f.hash;
     layer_.valid = true;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(vp.x, vp.y, vp.width, vp.height);
@@ -627,16 +676,16 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   }
   if (reuse || keep) {
     cover_boxes_.clear();
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-      if (still[i]) cover_boxes_.push_back(pieces[i].box);
-    draw_cover(cover_boxes_, px, vp, scaled);
-    if (scaled) ++stats_.passes;
+    for (std::size_t i = 0; i < f.pieces.size(); ++i)
+      if (f.still[i]) cover_boxes_.push_back(f.pieces[i].box);
+    draw_cover(cover_boxes_, px, vp, t.scaled);
+    if (t.scaled) ++stats_.passes;
     stats_.ui_cached = reuse;
     // The changing ones over it, in their order: nothing kept lies over them.
     for (std::size_t k = 0; k < canvases.size(); ++k)
-      if (!canvases[k]->above_ads) ui_->draw_canvas(*canvases[k], to_clip, px, time, &live, firsts[k]);
-    stats_.ui_kept = int(std::count(still.begin(), still.end(), 1));
-    stats_.ui_live = int(std::count(live.begin(), live.end(), 1));
+      if (!canvases[k]->above_ads) ui_->draw_canvas(*canvases[k], to_clip, px, time, &f.live, f.firsts[k]);
+    stats_.ui_kept = int(std::count(f.still.begin(), f.still.end(), 1));
+    stats_.ui_live = int(std::count(f.live.begin(), f.live.end(), 1));
   }
   ui_->begin(to_clip, px);
   AdOverlay::draw(*ui_, time, look_);
@@ -646,19 +695,6 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     ui_->draw_canvas(*c, to_clip, px, time);
     ++stats_.canvases;
   }
-  clock.lap(stats_.ui_ms);
-
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  text_->end_frame();
-  textures_->end_frame();
-  const WorldStats& ws = world_->stats();
-  stats_.items = ws.items;
-  stats_.drawn = ws.drawn;
-  stats_.draw_calls = ws.draw_calls;
-  stats_.triangles = ws.triangles;
-  stats_.state_changes = ws.state_changes;
-  stats_.particles = ws.particles;
 }
 
 }  // namespace engine::render

@@ -215,6 +215,17 @@ void WorldRenderer::collect(const Engine& e, double time) {
   release_unused();
   items_.clear();
   points_.clear();
+  find_drawn(e);
+  gather_lights();
+  ++frame_;
+  gather_items();
+  gather_marks();
+  stats_ = {};
+  stats_.items = int(items_.size());
+  stats_.custom_meshes = int(custom_ids_.size());
+}
+
+void WorldRenderer::find_drawn(const Engine& e) {
   // One walk over the active objects finds everything drawn; inactive branches are skipped whole.
   lights_.clear();
   renderers_.clear();
@@ -239,6 +250,9 @@ void WorldRenderer::collect(const Engine& e, double time) {
     }
     for (const Object* child : o->children()) stack.push_back(child);
   }
+}
+
+void WorldRenderer::gather_lights() {
   bool have_sun = false;
   sky_ = glm::vec3(0.42f, 0.45f, 0.52f);
   ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
@@ -260,8 +274,9 @@ void WorldRenderer::collect(const Engine& e, double time) {
     sun_dir_ = glm::normalize(glm::vec3(0.35f, 1.f, -0.25f));
     sun_color_ = glm::vec3(0.75f);
   }
+}
 
-  ++frame_;
+void WorldRenderer::gather_items() {
   for (MeshRenderer* mr : renderers_) {
     // Drawn where the frame stands between physics steps, not where the last step left it.
     const glm::mat4 m = mr->transform().draw_matrix();
@@ -300,7 +315,9 @@ void WorldRenderer::collect(const Engine& e, double time) {
       items_.push_back(it);
     }
   }
+}
 
+void WorldRenderer::gather_marks() {
   // Cars get a soft shadow under them on the low tier; skid marks stay on the road a while.
   blobs_.clear();
   skids_.clear();
@@ -353,9 +370,6 @@ void WorldRenderer::collect(const Engine& e, double time) {
     for (const Particle& p : em->particles())
       emitted_.push_back({p.position, em->size_of(p), p.spin, em->color_of(p), em->additive});
   }
-  stats_ = {};
-  stats_.items = int(items_.size());
-  stats_.custom_meshes = int(custom_ids_.size());
 }
 
 int WorldRenderer::custom_slot(const std::shared_ptr<const MeshAsset>& asset) {
