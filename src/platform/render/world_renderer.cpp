@@ -568,10 +568,7 @@ bool WorldRenderer::draw_shadow_map(const View& v) {
     const MeshPart& part = mesh.parts[pi];
     glBindVertexArray(mesh.vao);
     ++stats_.state_changes;
-    const std::size_t base = r.first * sizeof(Instance);
-    for (int c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            (void*)(base + offsetof(Instance, model) + sizeof(glm::vec4) * c));
+    MeshLibrary::point_instances(r.first, true);
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.index_count), GL_UNSIGNED_INT,
                             (void*)(std::size_t(part.first_index) * sizeof(std::uint32_t)), GLsizei(r.count));
     ++stats_.draw_calls;
@@ -1009,12 +1006,7 @@ void WorldRenderer::draw_runs(const std::vector<Run>& runs, const View& v) {
       ++stats_.state_changes;
     }
     // Point the instance attributes at this run's slice of the shared buffer.
-    const std::size_t base = r.first * sizeof(Instance);
-    for (int c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            (void*)(base + offsetof(Instance, model) + sizeof(glm::vec4) * c));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, emission)));
+    MeshLibrary::point_instances(r.first);
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.index_count), GL_UNSIGNED_INT,
                             (void*)(std::size_t(part.first_index) * sizeof(std::uint32_t)), GLsizei(r.count));
     ++stats_.draw_calls;
