@@ -134,20 +134,23 @@ MeshLibrary::GpuMesh MeshLibrary::upload(const MeshData& d) const {
   glEnableVertexAttribArray(9);
   glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, ao));
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-  for (int c = 0; c < 4; ++c) {
-    glEnableVertexAttribArray(3 + c);
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          (void*)(offsetof(Instance, model) + sizeof(glm::vec4) * c));
-    glVertexAttribDivisor(3 + c, 1);
+  for (GLuint a = 3; a <= 8; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
   }
-  glEnableVertexAttribArray(7);
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)offsetof(Instance, color));
-  glVertexAttribDivisor(7, 1);
-  glEnableVertexAttribArray(8);
-  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)offsetof(Instance, emission));
-  glVertexAttribDivisor(8, 1);
+  point_instances(0);
   glBindVertexArray(0);
   return g;
+}
+
+void MeshLibrary::point_instances(std::size_t first, bool model_only) {
+  const std::size_t base = first * sizeof(Instance);
+  for (int c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          (void*)(base + offsetof(Instance, model) + sizeof(glm::vec4) * c));
+  if (model_only) return;
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, emission)));
 }
 
 void MeshLibrary::release(GpuMesh& g) {

@@ -6,6 +6,7 @@
 //   wheel: diameter 1 about the x axis (it rolls when turned about x), width 1.
 // A shape is one or more parts; part i takes material slot i (the last slot when there are fewer).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,10 @@ class MeshLibrary {
   // The per-instance buffer bound into every shape's vertex array (attributes 3..8; 9 is the
   // vertex's baked occlusion).
   unsigned instance_buffer() const { return instance_vbo_; }
+  // Points the bound vertex array's instance attributes at the bound array buffer from
+  // instance `first` on: the model matrix (3..6), and unless `model_only` the colour (7) and
+  // emission (8). The sun's depth pass reads only the matrix.
+  static void point_instances(std::size_t first, bool model_only = false);
 
  private:
   std::array<GpuMesh, shape_count * levels> meshes_{};

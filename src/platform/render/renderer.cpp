@@ -21,37 +21,18 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
+#include "shaders/cover.frag.h"
+#include "shaders/cover.vert.h"
+#include "shaders/fullscreen.vert.h"
+#include "shaders/fxaa.frag.h"
+#include "shaders/upscale.frag.h"
 
 namespace engine::render {
 namespace {
 
 // One triangle over the whole screen, for the passes that read a finished picture (FXAA, the
 // upscale).
-constexpr const char* fullscreen_vertex = R"(
-out vec2 v_uv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  v_uv = p * 0.5 + 0.5;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-// Stage timing for the benchmark: waits for the GPU so the time lands on the right stage.
-class StageClock {
- public:
-  explicit StageClock(bool on) : on_(on) { start_ = std::chrono::steady_clock::now(); }
-  void lap(double& into) {
-    if (!on_) return;
-    glFinish();
-    const auto now = std::chrono::steady_clock::now();
-    into += std::chrono::duration<double, std::milli>(now - start_).count();
-    start_ = now;
-  }
-
- private:
-  bool on_;
-  std::chrono::steady_clock::time_point start_;
-};
+constexpr const char* fullscreen_vertex = shaders::fullscreen_vert;
 
 // Screen canvas units (y down) to clip space.
 glm::mat4 screen_canvas_to_clip(glm::vec2 canvas) {
@@ -82,6 +63,23 @@ glm::mat4 world_canvas_to_world(const ui::Canvas& c, const View& v) {
 }
 
 }  // namespace
+
+// Stage timing for the benchmark: waits for the GPU so the time lands on the right stage.
+class StageClock {
+ public:
+  explicit StageClock(bool on) : on_(on) { start_ = std::chrono::steady_clock::now(); }
+  void lap(double& into) {
+    if (!on_) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    into += std::chrono::duration<double, std::milli>(now - start_).count();
+    start_ = now;
+  }
+
+ private:
+  bool on_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 Renderer::Renderer()
     : textures_(std::make_unique<TextureCache>()),
@@ -115,19 +113,7 @@ bool Renderer::prepare_offscreen(int width, int height) {
   }
   o.width = width;
   o.height = height;
-  glBindTexture(GL_TEXTURE_2D, o.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  // The screen's edge pixels filter the world's own edge, not the far side's wrapped round.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, o.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (!attach_color_depth(o.framebuffer, o.color, o.depth, width, height)) {
     log_error("render: the scaled world target is incomplete; drawing at full size");
     world_scale_ = 1.f;
     world_pixel_cap_ = 0;
@@ -176,44 +162,9 @@ bool Renderer::prepare_smoothed(int width, int height) {
   if (!ok) {
     // No multisampling: a plain picture that FXAA smooths on its way to the screen.
     if (!t.texture) glGenTextures(1, &t.texture);
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    ok = attach_color_depth(t.framebuffer, t.texture, t.depth, width, height);
     if (ok && !fxaa_) {
-      fxaa_ = std::make_unique<Shader>(fullscreen_vertex,
-                                       R"(
-in vec2 v_uv;
-uniform sampler2D u_src;
-uniform vec2 u_texel;
-layout(location = 0) out vec4 frag;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
-  vec3 m = texture(u_src, v_uv).rgb;
-  float lm = luma(m);
-  float nw = luma(texture(u_src, v_uv + vec2(-1.0, -1.0) * u_texel).rgb);
-  float ne = luma(texture(u_src, v_uv + vec2(1.0, -1.0) * u_texel).rgb);
-  float sw = luma(texture(u_src, v_uv + vec2(-1.0, 1.0) * u_texel).rgb);
-  float se = luma(texture(u_src, v_uv + vec2(1.0, 1.0) * u_texel).rgb);
-  float lo = min(lm, min(min(nw, ne), min(sw, se)));
-  float hi = max(lm, max(max(nw, ne), max(sw, se)));
-  if (hi - lo < max(0.06, hi * 0.12)) { frag = vec4(m, 1.0); return; }
-  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * u_texel;
-  vec3 a = 0.5 * (texture(u_src, v_uv - dir / 6.0).rgb + texture(u_src, v_uv + dir / 6.0).rgb);
-  vec3 b = 0.5 * a + 0.25 * (texture(u_src, v_uv - dir * 0.5).rgb + texture(u_src, v_uv + dir * 0.5).rgb);
-  float lb = luma(b);
-  frag = vec4(lb < lo || lb > hi ? a : b, 1.0);
-}
-)");
+      fxaa_ = std::make_unique<Shader>(fullscreen_vertex, shaders::fxaa_frag);
       if (!fxaa_vao_) glGenVertexArrays(1, &fxaa_vao_);
       ok = fxaa_->ok();
     }
@@ -234,13 +185,7 @@ void main() {
 
 bool Renderer::prepare_upscale() {
   if (upscale_) return upscale_->ok();
-  upscale_ = std::make_unique<Shader>(fullscreen_vertex,
-                                      R"(
-in vec2 v_uv;
-uniform sampler2D u_src;
-layout(location = 0) out vec4 frag;
-void main() { frag = vec4(texture(u_src, v_uv).rgb, 1.0); }
-)");
+  upscale_ = std::make_unique<Shader>(fullscreen_vertex, shaders::upscale_frag);
   if (!fxaa_vao_) glGenVertexArrays(1, &fxaa_vao_);
   return upscale_->ok();
 }
@@ -249,31 +194,8 @@ bool Renderer::prepare_cover() {
   if (cover_[0]) return cover_[0]->ok() && cover_[1]->ok() && cover_[2]->ok();
   // Drawn over tiles of the screen: the kept UI picture alone (premultiplied, blended over a
   // world drawn at full size), the UI over the scaled world in one go, or the world alone.
-  constexpr const char* vs = R"(
-layout(location = 0) in vec2 a_pos;
-out vec2 v_uv;
-void main() {
-  v_uv = a_pos * 0.5 + 0.5;
-  gl_Position = vec4(a_pos, 0.0, 1.0);
-}
-)";
-  constexpr const char* fs = R"(
-in vec2 v_uv;
-uniform sampler2D u_ui;
-uniform sampler2D u_world;
-layout(location = 0) out vec4 frag;
-vec3 world() { return texture(u_world, v_uv).rgb; }
-void main() {
-#if defined(UI) && defined(WORLD)
-  vec4 ui = texelFetch(u_ui, ivec2(gl_FragCoord.xy), 0);
-  frag = vec4(ui.rgb + world() * (1.0 - ui.a), 1.0);
-#elif defined(UI)
-  frag = texelFetch(u_ui, ivec2(gl_FragCoord.xy), 0);
-#else
-  frag = vec4(world(), 1.0);
-#endif
-}
-)";
+  constexpr const char* vs = shaders::cover_vert;
+  constexpr const char* fs = shaders::cover_frag;
   cover_[0] = std::make_unique<Shader>(vs, fs, "#define UI\n");
   cover_[1] = std::make_unique<Shader>(vs, fs, "#define UI\n#define WORLD\n");
   cover_[2] = std::make_unique<Shader>(vs, fs, "#define WORLD\n");
@@ -423,6 +345,16 @@ void Renderer::render_empty(glm::ivec2 fb) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+// The screen canvases' widgets of this frame, sorted into those kept in the UI layer (`still`)
+// and those drawn over it (`live`), with a hash of the kept set.
+struct Renderer::UiFrame {
+  std::vector<UiRenderer::Piece> pieces;
+  std::vector<std::size_t> firsts;  // each canvas's first piece
+  std::vector<unsigned char> live, still;
+  std::uint64_t hash = 0;
+  bool any_still = false;
+};
+
 void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   stats_ = {};
   const Viewport vp{0, 0, std::max(fb.x, 1), std::max(fb.y, 1)};
@@ -433,6 +365,59 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   clock.lap(stats_.gather_ms);
 
   const auto cameras = e.components<Camera>();
+  draw_texture_cameras(e, cameras);
+  clock.lap(stats_.texture_cameras_ms);
+
+  const Camera* main = nullptr;
+  for (Camera* cam : cameras)
+    if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
+  Targets t{vp, vp};
+  const float scale = world_scale_for(fb);
+  t.scaled = main && scale < 0.999f;
+  if (t.scaled) {
+    t.world = {0, 0, std::max(16, int(float(vp.width) * scale)), std::max(9, int(float(vp.height) * scale))};
+    // Full size after all when the target cannot be made.
+    t.scaled = prepare_offscreen(t.world.width, t.world.height);
+    if (!t.scaled) t.world = vp;
+  }
+  t.smooth = main && !t.scaled && quality_ == Quality::high && prepare_smoothed(vp.width, vp.height);
+
+  const auto canvases = ui::UiSystem::canvases(e);
+  const float px = float(vp.height) / canvas.y;
+  UiFrame ui;
+  sort_ui(canvases, px, time, fb, ui);
+  const bool reuse = ui.any_still && layer_.valid && layer_.hash == ui.hash && layer_.width == vp.width &&
+                     layer_.height == vp.height && prepare_cover();
+  const bool keep = ui.any_still && !reuse && ui.hash == last_hash_ && prepare_layer(vp.width, vp.height) &&
+                    prepare_cover();
+  if (ui_layer_on_) last_hash_ = ui.any_still ? ui.hash : 0;
+
+  if (main) {
+    draw_world(e, *main, t, reuse || keep, time, clock);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, fb.x, fb.y);
+    glClearColor(0.03f, 0.05f, 0.09f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  draw_screen_ui(canvases, ui, screen_canvas_to_clip(canvas), px, t, reuse, keep, time);
+  clock.lap(stats_.ui_ms);
+
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  text_->end_frame();
+  textures_->end_frame();
+  const WorldStats& ws = world_->stats();
+  stats_.items = ws.items;
+  stats_.drawn = ws.drawn;
+  stats_.draw_calls = ws.draw_calls;
+  stats_.triangles = ws.triangles;
+  stats_.state_changes = ws.state_changes;
+  stats_.particles = ws.particles;
+}
+
+void Renderer::draw_texture_cameras(const Engine& e, const std::vector<Camera*>& cameras) {
   // Cameras that draw into textures (the minimap): only while an image on screen shows them.
   std::vector<const std::string*> shown;
   for (ui::Image* img : e.components<ui::Image>())
@@ -459,197 +444,184 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     world_->draw_opaque(v);
     world_->draw_transparent(v);
   }
-  clock.lap(stats_.texture_cameras_ms);
+}
 
-  const Camera* main = nullptr;
-  for (Camera* cam : cameras)
-    if (!cam->to_texture && cam->active_and_enabled() && (!main || cam->depth > main->depth)) main = cam;
-  const float scale = world_scale_for(fb);
-  bool scaled = main && scale < 0.999f;
-  Viewport wv = vp;  // the 3D pass's own size
-  if (scaled) {
-    wv = {0, 0, std::max(16, int(float(vp.width) * scale)), std::max(9, int(float(vp.height) * scale))};
-    // Full size after all when the target cannot be made.
-    scaled = prepare_offscreen(wv.width, wv.height);
-    if (!scaled) wv = vp;
-  }
-  const bool smooth = main && !scaled && quality_ == Quality::high && prepare_smoothed(vp.width, vp.height);
-
-  const auto canvases = ui::UiSystem::canvases(e);
-  const float px = float(vp.height) / canvas.y;
+void Renderer::sort_ui(const std::vector<ui::Canvas*>& canvases, float px, double time, glm::ivec2 fb, UiFrame& f) {
   // The widgets whose look stayed as it was the frame before are kept in the layer, drawn into
   // it once the same set has stood two frames, and from then on the layer is put back where it
   // has something; the others, and whatever lies over one of them, are drawn over it each frame.
-  std::vector<UiRenderer::Piece> pieces;
-  std::vector<std::size_t> firsts(canvases.size(), 0);
-  std::vector<unsigned char> live, still;
-  std::uint64_t hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
-  const auto mix = [&hash](std::uint64_t v) { hash ^= v + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
-  bool any_still = false;
-  if (ui_layer_on_) {
-    ++ui_frame_;
-    for (std::size_t k = 0; k < canvases.size(); ++k) {
-      firsts[k] = pieces.size();
-      if (!canvases[k]->above_ads) ui_->pieces(*canvases[k], px, time, pieces);
-    }
-    live.assign(pieces.size(), 0);
-    still.assign(pieces.size(), 0);
-    std::vector<ui::Box> live_boxes;
-    const float edge = 2.f / px;  // a pixel of edge smoothing round each, and one for rounding
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const UiRenderer::Piece& pc = pieces[i];
-      Look& l = looks_[pc.object];
-      const bool was_there = l.seen != 0 && l.seen + 1 == ui_frame_;
-      if (!was_there || l.look != pc.look) {
-        l.interval = was_there ? ui_frame_ - l.changed : 0;
-        l.changed = ui_frame_;
-        l.look = pc.look;
-      }
-      l.seen = ui_frame_;
-      if (!pc.paints) continue;
-      // One that changed once is kept from the next frame; one that keeps changing (the speed,
-      // the clock, a moving pin) stays drawn over the layer a while after its last change.
-      const unsigned hold = l.interval == 0 || l.interval > 150 ? 1u : std::clamp(l.interval * 4u, 30u, 600u);
-      bool on = !pc.steady || ui_frame_ - l.changed < hold;
-      // Drawn after a changing one and over it: drawn after it over the layer too.
-      for (std::size_t j = 0; !on && j < live_boxes.size(); ++j) {
-        const ui::Box& b = live_boxes[j];
-        on = pc.box.min.x < b.max.x + edge && b.min.x < pc.box.max.x + edge && pc.box.min.y < b.max.y + edge &&
-             b.min.y < pc.box.max.y + edge;
-      }
-      if (on) {
-        live[i] = 1;
-        live_boxes.push_back(pc.box);
-      } else {
-        still[i] = 1;
-        any_still = true;
-        mix(std::uint64_t(reinterpret_cast<std::uintptr_t>(pc.object)));
-        mix(pc.look);
-      }
-    }
-    for (auto it = looks_.begin(); it != looks_.end();)
-      it = it->second.seen != ui_frame_ ? looks_.erase(it) : std::next(it);
+  f.firsts.assign(canvases.size(), 0);
+  f.hash = 0xcbf29ce484222325ull ^ (std::uint64_t(fb.x) << 32 | std::uint32_t(fb.y));
+  const auto mix = [&f](std::uint64_t v) { f.hash ^= v + 0x9e3779b97f4a7c15ull + (f.hash << 6) + (f.hash >> 2); };
+  if (!ui_layer_on_) return;
+  ++ui_frame_;
+  for (std::size_t k = 0; k < canvases.size(); ++k) {
+    f.firsts[k] = f.pieces.size();
+    if (!canvases[k]->above_ads) ui_->pieces(*canvases[k], px, time, f.pieces);
   }
-  const bool reuse = any_still && layer_.valid && layer_.hash == hash && layer_.width == vp.width &&
-                     layer_.height == vp.height && prepare_cover();
-  const bool keep = any_still && !reuse && hash == last_hash_ && prepare_layer(vp.width, vp.height) && prepare_cover();
-  if (ui_layer_on_) last_hash_ = any_still ? hash : 0;
+  f.live.assign(f.pieces.size(), 0);
+  f.still.assign(f.pieces.size(), 0);
+  std::vector<ui::Box> live_boxes;
+  const float edge = 2.f / px;  // a pixel of edge smoothing round each, and one for rounding
+  for (std::size_t i = 0; i < f.pieces.size(); ++i) {
+    const UiRenderer::Piece& pc = f.pieces[i];
+    Look& l = looks_[pc.object];
+    const bool was_there = l.seen != 0 && l.seen + 1 == ui_frame_;
+    if (!was_there || l.look != pc.look) {
+      l.interval = was_there ? ui_frame_ - l.changed : 0;
+      l.changed = ui_frame_;
+      l.look = pc.look;
+    }
+    l.seen = ui_frame_;
+    if (!pc.paints) continue;
+    // One that changed once is kept from the next frame; one that keeps changing (the speed,
+    // the clock, a moving pin) stays drawn over the layer a while after its last change.
+    const unsigned hold = l.interval == 0 || l.interval > 150 ? 1u : std::clamp(l.interval * 4u, 30u, 600u);
+    bool on = !pc.steady || ui_frame_ - l.changed < hold;
+    // Drawn after a changing one and over it: drawn after it over the layer too.
+    for (std::size_t j = 0; !on && j < live_boxes.size(); ++j) {
+      const ui::Box& b = live_boxes[j];
+      on = pc.box.min.x < b.max.x + edge && b.min.x < pc.box.max.x + edge && pc.box.min.y < b.max.y + edge &&
+           b.min.y < pc.box.max.y + edge;
+    }
+    if (on) {
+      f.live[i] = 1;
+      live_boxes.push_back(pc.box);
+    } else {
+      f.still[i] = 1;
+      f.any_still = true;
+      mix(std::uint64_t(reinterpret_cast<std::uintptr_t>(pc.object)));
+      mix(pc.look);
+    }
+  }
+  for (auto it = looks_.begin(); it != looks_.end();)
+    it = it->second.seen != ui_frame_ ? looks_.erase(it) : std::next(it);
+}
 
-  if (main) {
-    const View v = WorldRenderer::view_of(*main, float(vp.width) / float(vp.height), wv.height);
-    if (world_->draw_shadow_map(v)) ++stats_.passes;
-    clock.lap(stats_.shadows_ms);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? offscreen_.framebuffer : smooth ? smooth_.framebuffer : 0);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, wv.width, wv.height);
-    // The sky's haze, in case the sky itself cannot be drawn.
-    const glm::vec3 haze = v.fog_color;
-    glClearColor(haze.r, haze.g, haze.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void Renderer::draw_world(const Engine& e, const Camera& main, const Targets& t, bool ui_covers, double time,
+                          StageClock& clock) {
+  const Viewport& wv = t.world;
+  const View v = WorldRenderer::view_of(main, float(t.screen.width) / float(t.screen.height), wv.height);
+  if (world_->draw_shadow_map(v)) ++stats_.passes;
+  clock.lap(stats_.shadows_ms);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.scaled ? offscreen_.framebuffer : t.smooth ? smooth_.framebuffer : 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, wv.width, wv.height);
+  // The sky's haze, in case the sky itself cannot be drawn.
+  const glm::vec3 haze = v.fog_color;
+  glClearColor(haze.r, haze.g, haze.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 #ifndef __EMSCRIPTEN__
-    // The overdraw, counted only while profiling: waiting for the count would stall the frame.
-    const bool count_samples = profiling_ && desktop_gl();
-    if (count_samples) {
-      if (!samples_query_) glGenQueries(1, &samples_query_);
-      glBeginQuery(GL_SAMPLES_PASSED, samples_query_);
-    }
+  // The overdraw, counted only while profiling: waiting for the count would stall the frame.
+  const bool count_samples = profiling_ && desktop_gl();
+  if (count_samples) {
+    if (!samples_query_) glGenQueries(1, &samples_query_);
+    glBeginQuery(GL_SAMPLES_PASSED, samples_query_);
+  }
 #endif
-    world_->draw_opaque(v);
-    // Handed to the rasterizer now, and again before the UI: llvmpipe's threads shade what is
-    // queued while this thread goes on with the rest of the frame, instead of all at the swap.
-    glFlush();
-    world_->draw_sky(v);
-    clock.lap(stats_.world_ms);
+  world_->draw_opaque(v);
+  // Handed to the rasterizer now, and again before the UI: llvmpipe's threads shade what is
+  // queued while this thread goes on with the rest of the frame, instead of all at the swap.
+  glFlush();
+  world_->draw_sky(v);
+  clock.lap(stats_.world_ms);
 
-    // Health bars and other world-space canvases: depth-tested, not depth-written.
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    const float focal = float(wv.height) * 0.5f / std::tan(glm::radians(std::max(main->field_of_view, 1.f)) * 0.5f);
-    for (ui::Canvas* c : e.components<ui::Canvas>()) {
-      if (!c->world_space || !c->active_and_enabled()) continue;
-      const glm::mat4 m = world_canvas_to_world(*c, v);
-      const float dist = std::max(glm::length(c->transform().draw_position() - v.position), 0.1f);
-      // In steps of a fifth of an octave, so text over a moving car is not rasterized anew
-      // every frame at a slightly different size.
-      const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) /
-                                      5.f);
-      ui_->draw_canvas(*c, v.view_proj * m, unit_px, time);
-      ++stats_.canvases;
-    }
-    glDepthMask(GL_TRUE);
-    clock.lap(stats_.world_canvases_ms);
-    world_->draw_transparent(v);
-    clock.lap(stats_.world_ms);
-    world_->draw_particles(v);
-    glFlush();
-    clock.lap(stats_.particles_ms);
+  draw_world_canvases(e, main, v, wv, time);
+  clock.lap(stats_.world_canvases_ms);
+  world_->draw_transparent(v);
+  clock.lap(stats_.world_ms);
+  world_->draw_particles(v);
+  glFlush();
+  clock.lap(stats_.particles_ms);
 #ifndef __EMSCRIPTEN__
-    if (count_samples) {
-      glEndQuery(GL_SAMPLES_PASSED);
-      GLuint64 passed = 0;
-      glGetQueryObjectui64v(samples_query_, GL_QUERY_RESULT, &passed);
-      const int per_pixel = smooth && smooth_.samples ? smooth_.samples : 1;
-      stats_.samples_per_pixel = double(passed) / (double(wv.width) * double(wv.height) * double(per_pixel));
-    }
+  if (count_samples) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 passed = 0;
+    glGetQueryObjectui64v(samples_query_, GL_QUERY_RESULT, &passed);
+    const int per_pixel = t.smooth && smooth_.samples ? smooth_.samples : 1;
+    stats_.samples_per_pixel = double(passed) / (double(wv.width) * double(wv.height) * double(per_pixel));
+  }
 #endif
-    if (scaled && !(reuse || keep)) {
-      // A textured triangle over the screen, filtered: llvmpipe's scaled blit is no faster, and
-      // unfiltered (half the time) the 3D pass's pixels would show as uneven blocks.
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(vp.x, vp.y, vp.width, vp.height);
-      glDisable(GL_SCISSOR_TEST);  // the world canvases may have left one set
-      glDisable(GL_CULL_FACE);     // and the see-through items their culling
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      if (prepare_upscale()) {
-        upscale_->use();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, offscreen_.color);
-        glUniform1i(upscale_->uniform("u_src"), 0);
-        glBindVertexArray(fxaa_vao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-      } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
-        glBlitFramebuffer(0, 0, wv.width, wv.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      }
-      ++stats_.passes;
-    } else if (smooth && smooth_.samples) {
-      glDisable(GL_SCISSOR_TEST);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, smooth_.framebuffer);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, vp.width, vp.height, 0, 0, vp.width, vp.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      ++stats_.passes;
-    } else if (smooth) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glDisable(GL_SCISSOR_TEST);
-      glDisable(GL_CULL_FACE);
-      glViewport(0, 0, vp.width, vp.height);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      fxaa_->use();
+  // Under a kept UI picture the scaled world is put on the screen with it, by the cover pass.
+  present_world(t, t.scaled && !ui_covers);
+  clock.lap(stats_.upscale_ms);
+}
+
+void Renderer::draw_world_canvases(const Engine& e, const Camera& main, const View& v, const Viewport& wv, double time) {
+  // Health bars and other world-space canvases: depth-tested, not depth-written.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  const float focal = float(wv.height) * 0.5f / std::tan(glm::radians(std::max(main.field_of_view, 1.f)) * 0.5f);
+  for (ui::Canvas* c : e.components<ui::Canvas>()) {
+    if (!c->world_space || !c->active_and_enabled()) continue;
+    const glm::mat4 m = world_canvas_to_world(*c, v);
+    const float dist = std::max(glm::length(c->transform().draw_position() - v.position), 0.1f);
+    // In steps of a fifth of an octave, so text over a moving car is not rasterized anew
+    // every frame at a slightly different size.
+    const float unit_px = std::exp2(std::round(std::log2(focal / dist * (c->world_size / ui::canvas_width)) * 5.f) / 5.f);
+    ui_->draw_canvas(*c, v.view_proj * m, unit_px, time);
+    ++stats_.canvases;
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::present_world(const Targets& t, bool upscale) {
+  const Viewport &vp = t.screen, &wv = t.world;
+  if (upscale) {
+    // A textured triangle over the screen, filtered: llvmpipe's scaled blit is no faster, and
+    // unfiltered (half the time) the 3D pass's pixels would show as uneven blocks.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glDisable(GL_SCISSOR_TEST);  // the world canvases may have left one set
+    glDisable(GL_CULL_FACE);     // and the see-through items their culling
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    if (prepare_upscale()) {
+      upscale_->use();
       glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, smooth_.texture);
-      glUniform1i(fxaa_->uniform("u_src"), 0);
-      glUniform2f(fxaa_->uniform("u_texel"), 1.f / float(vp.width), 1.f / float(vp.height));
+      glBindTexture(GL_TEXTURE_2D, offscreen_.color);
+      glUniform1i(upscale_->uniform("u_src"), 0);
       glBindVertexArray(fxaa_vao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glBindVertexArray(0);
-      ++stats_.passes;
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_.framebuffer);
+      glBlitFramebuffer(0, 0, wv.width, wv.height, vp.x, vp.y, vp.x + vp.width, vp.y + vp.height, GL_COLOR_BUFFER_BIT,
+                        GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    clock.lap(stats_.upscale_ms);
-  } else {
+    ++stats_.passes;
+  } else if (t.smooth && smooth_.samples) {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, smooth_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, vp.width, vp.height, 0, 0, vp.width, vp.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++stats_.passes;
+  } else if (t.smooth) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, fb.x, fb.y);
-    glClearColor(0.03f, 0.05f, 0.09f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, vp.width, vp.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    fxaa_->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, smooth_.texture);
+    glUniform1i(fxaa_->uniform("u_src"), 0);
+    glUniform2f(fxaa_->uniform("u_texel"), 1.f / float(vp.width), 1.f / float(vp.height));
+    glBindVertexArray(fxaa_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.passes;
   }
+}
+
+void Renderer::draw_screen_ui(const std::vector<ui::Canvas*>& canvases, const UiFrame& f, const glm::mat4& to_clip,
+                              float px, const Targets& t, bool reuse, bool keep, double time) {
+  const Viewport& vp = t.screen;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(vp.x, vp.y, vp.width, vp.height);
   glEnable(GL_SCISSOR_TEST);
@@ -659,7 +631,6 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const glm::mat4 to_clip = screen_canvas_to_clip(canvas);
   if (keep) {
     glBindFramebuffer(GL_FRAMEBUFFER, layer_.framebuffer);
     glDisable(GL_SCISSOR_TEST);
@@ -670,12 +641,12 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   if (!reuse) {
     for (std::size_t k = 0; k < canvases.size(); ++k) {
       if (canvases[k]->above_ads) continue;
-      ui_->draw_canvas(*canvases[k], to_clip, px, time, keep ? &still : nullptr, firsts[k]);
+      ui_->draw_canvas(*canvases[k], to_clip, px, time, keep ? &f.still : nullptr, f.firsts[k]);
       ++stats_.canvases;
     }
   }
   if (keep) {
-    layer_.hash = hash;
+    layer_.hash = f.hash;
     layer_.valid = true;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(vp.x, vp.y, vp.width, vp.height);
@@ -683,16 +654,16 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
   }
   if (reuse || keep) {
     cover_boxes_.clear();
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-      if (still[i]) cover_boxes_.push_back(pieces[i].box);
-    draw_cover(cover_boxes_, px, vp, scaled);
-    if (scaled) ++stats_.passes;
+    for (std::size_t i = 0; i < f.pieces.size(); ++i)
+      if (f.still[i]) cover_boxes_.push_back(f.pieces[i].box);
+    draw_cover(cover_boxes_, px, vp, t.scaled);
+    if (t.scaled) ++stats_.passes;
     stats_.ui_cached = reuse;
     // The changing ones over it, in their order: nothing kept lies over them.
     for (std::size_t k = 0; k < canvases.size(); ++k)
-      if (!canvases[k]->above_ads) ui_->draw_canvas(*canvases[k], to_clip, px, time, &live, firsts[k]);
-    stats_.ui_kept = int(std::count(still.begin(), still.end(), 1));
-    stats_.ui_live = int(std::count(live.begin(), live.end(), 1));
+      if (!canvases[k]->above_ads) ui_->draw_canvas(*canvases[k], to_clip, px, time, &f.live, f.firsts[k]);
+    stats_.ui_kept = int(std::count(f.still.begin(), f.still.end(), 1));
+    stats_.ui_live = int(std::count(f.live.begin(), f.live.end(), 1));
   }
   ui_->begin(to_clip, px);
   AdOverlay::draw(*ui_, time, look_);
@@ -702,19 +673,6 @@ void Renderer::render(const Engine& e, glm::ivec2 fb, double time) {
     ui_->draw_canvas(*c, to_clip, px, time);
     ++stats_.canvases;
   }
-  clock.lap(stats_.ui_ms);
-
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  text_->end_frame();
-  textures_->end_frame();
-  const WorldStats& ws = world_->stats();
-  stats_.items = ws.items;
-  stats_.drawn = ws.drawn;
-  stats_.draw_calls = ws.draw_calls;
-  stats_.triangles = ws.triangles;
-  stats_.state_changes = ws.state_changes;
-  stats_.particles = ws.particles;
 }
 
 }  // namespace engine::render

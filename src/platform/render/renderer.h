@@ -15,7 +15,12 @@
 #include "platform/ui/rect.h"
 
 namespace engine {
+class Camera;
 class Engine;
+}  // namespace engine
+
+namespace engine::ui {
+class Canvas;
 }
 
 namespace engine::render {
@@ -50,10 +55,12 @@ struct FrameStats {
 };
 
 class Shader;
+class StageClock;
 class TextureCache;
 class TextCache;
 class WorldRenderer;
 class UiRenderer;
+struct View;
 
 class Renderer {
  public:
@@ -144,6 +151,22 @@ class Renderer {
   std::vector<glm::vec2> cover_vertices_;
   bool prepare_cover();
   void draw_cover(const std::vector<ui::Box>& boxes, float px, const Viewport& vp, bool over_scaled_world);
+  // The frame's stages, in the order render() runs them.
+  struct Targets {        // where the 3D pass draws
+    Viewport screen;      // the whole drawable
+    Viewport world;       // the 3D pass's own size
+    bool scaled = false;  // into the offscreen target, scaled up after
+    bool smooth = false;  // into the high tier's smoothed target
+  };
+  struct UiFrame;
+  void draw_texture_cameras(const Engine& e, const std::vector<Camera*>& cameras);
+  void sort_ui(const std::vector<ui::Canvas*>& canvases, float px, double time, glm::ivec2 fb, UiFrame& f);
+  // `ui_covers`: a kept UI picture goes on the screen this frame, and with it the scaled world.
+  void draw_world(const Engine& e, const Camera& main, const Targets& t, bool ui_covers, double time, StageClock& clock);
+  void draw_world_canvases(const Engine& e, const Camera& main, const View& v, const Viewport& wv, double time);
+  void present_world(const Targets& t, bool upscale);
+  void draw_screen_ui(const std::vector<ui::Canvas*>& canvases, const UiFrame& f, const glm::mat4& to_clip, float px,
+                      const Targets& t, bool reuse, bool keep, double time);
   Quality quality_ = Quality::low;
 };
 

@@ -10,6 +10,11 @@
 
 namespace engine::render {
 
+// Gives `framebuffer` a colour texture (RGBA8, filtered, clamped at its edges) and a 24-bit
+// depth renderbuffer of `width` x `height`, the names made already. Leaves the framebuffer
+// bound; false when it is incomplete.
+bool attach_color_depth(unsigned framebuffer, unsigned color, unsigned depth, int width, int height);
+
 struct RenderTarget {
   unsigned framebuffer = 0;
   unsigned color = 0;

@@ -7,70 +7,17 @@
 #include "platform/render/gl.h"
 #include <glm/gtc/type_ptr.hpp>
 
+#include "shaders/ui.frag.h"
+#include "shaders/ui.vert.h"
+
 namespace engine::render {
 namespace {
 
-constexpr const char* vertex_src = R"(
-layout(location = 0) in vec2 a_corner;
-uniform mat4 u_to_clip;
-uniform vec4 u_clip;   // x y w h, canvas units
-uniform vec4 u_shape;
-uniform vec4 u_uv;
-uniform vec2 u_turn;  // cos, sin: the quad turned about the shape's centre (y down: clockwise)
-out vec2 v_pos;
-out vec2 v_uv;
-void main() {
-  vec2 p = u_clip.xy + a_corner * u_clip.zw;
-  v_pos = p - u_shape.xy;
-  vec2 t = (p - u_shape.xy) / max(u_shape.zw, vec2(1e-4));
-  v_uv = mix(u_uv.xy, u_uv.zw, t);
-  vec2 c = u_shape.xy + u_shape.zw * 0.5;
-  vec2 d = p - c;
-  p = c + vec2(d.x * u_turn.x - d.y * u_turn.y, d.x * u_turn.y + d.y * u_turn.x);
-  gl_Position = u_to_clip * vec4(p, 0.0, 1.0);
-}
-)";
+constexpr const char* vertex_src = shaders::ui_vert;
 
 // Variants by define, so a software renderer runs only what a quad needs (it would run both
 // sides of a branch): ROUNDED corners, TEXTURED, RADIAL fill or ring.
-constexpr const char* fragment_src = R"(
-in vec2 v_pos;
-in vec2 v_uv;
-uniform vec4 u_shape;
-uniform vec4 u_color;
-uniform sampler2D u_tex;
-uniform float u_radius;
-uniform float u_px;
-uniform vec4 u_radial;  // unused, amount, start (turns), inner radius
-layout(location = 0) out vec4 frag;
-const float TAU = 6.2831853;
-void main() {
-  vec4 c = u_color;
-#if defined(ROUNDED) || defined(RADIAL)
-  vec2 half_size = u_shape.zw * 0.5;
-  vec2 d = v_pos - half_size;
-#endif
-#ifdef ROUNDED
-  float r = min(u_radius, min(half_size.x, half_size.y));
-  vec2 q = abs(d) - (half_size - vec2(r));
-  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-  c.a *= clamp(0.5 - dist * u_px, 0.0, 1.0);
-#endif
-#ifdef RADIAL
-  float a = atan(d.x, -d.y);
-  if (a < 0.0) a += TAU;
-  a = mod(a - u_radial.z * TAU + 2.0 * TAU, TAU);
-  float edge = (u_radial.y * TAU - a) * length(d) * u_px;
-  if (u_radial.y < 1.0) c.a *= clamp(edge + 0.5, 0.0, 1.0);
-  float rad = min(half_size.x, half_size.y);
-  c.a *= clamp((length(d) - u_radial.w * rad) * u_px + 0.5, 0.0, 1.0);
-#endif
-#ifdef TEXTURED
-  c *= texture(u_tex, v_uv);
-#endif
-  frag = c;
-}
-)";
+constexpr const char* fragment_src = shaders::ui_frag;
 
 }  // namespace
 

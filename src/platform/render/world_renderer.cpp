@@ -21,6 +21,15 @@
 #include "platform/effects/particle_emitter.h"
 #include "platform/effects/skid_marks.h"
 #include "platform/render/texture_cache.h"
+#include "shaders/depth.frag.h"
+#include "shaders/depth.vert.h"
+#include "shaders/sky.frag.h"
+#include "shaders/sky.vert.h"
+#include "shaders/sprite.frag.h"
+#include "shaders/sprite.vert.h"
+#include "shaders/tone.glsl.h"
+#include "shaders/world.frag.h"
+#include "shaders/world.vert.h"
 
 namespace engine::render {
 namespace {
@@ -28,284 +37,28 @@ namespace {
 // Lighting and fog are worked out per vertex; the fragment stage only textures, adds point
 // lights (high quality) or the sun's shadow when there are any, and mixes in the fog. That keeps
 // llvmpipe's fill cost low.
-constexpr const char* vertex_src = R"(
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
-layout(location = 7) in vec4 a_color;
-layout(location = 8) in vec4 a_emission;
-layout(location = 9) in float a_ao;
-uniform mat4 u_view_proj;
-uniform mat4 u_view;
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform vec3 u_sky;
-uniform vec3 u_ground;
-uniform vec3 u_eye;
-out vec3 v_lit;    // colour times light
-out vec3 v_emit;
-out float v_alpha;
-out float v_depth;  // along the view, linear, so the fog is exact per fragment
-#ifdef TEXTURED
-out vec2 v_uv;
-#endif
-#if defined(POINT_LIGHTS) || defined(VERTEX_POINTS)
-uniform int u_point_count;
-uniform vec4 u_point_pos[4];
-uniform vec3 u_point_color[4];
-#endif
-#ifdef POINT_LIGHTS
-out vec3 v_world;
-out vec3 v_normal;
-out vec3 v_albedo;  // colour of lit surfaces (black when unlit)
-#endif
-#ifdef SHADOWS
-uniform mat4 u_shadow_mat;
-out vec3 v_sun;     // the sun's share, which the shadow map takes away
-out vec3 v_shadow;  // where this is in the sun's depth map
-#endif
-void main() {
-  mat4 m = mat4(a_m0, a_m1, a_m2, a_m3);
-  vec4 world = m * vec4(a_pos, 1.0);
-  vec3 n = normalize(mat3(m) * a_normal);
-  // emission.w: 1 unlit, 0 lit, below 0 lit and glossy by as much (2 more where alpha glows).
-#ifdef ALPHA_GLOW
-  float w = a_emission.w - 2.0;
-#else
-  float w = a_emission.w;
-#endif
-  float lit = 1.0 - max(w, 0.0);
-  float gloss = max(-w, 0.0);
-  // The baked occlusion hides the sky and ground fill, and some of the sun: a corner's contact
-  // shade still reads in sunlight.
-  float sun_open = 0.45 + 0.55 * a_ao;
-  vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5) * a_ao;
-  vec3 sun = u_sun_color * (max(dot(n, u_sun_dir), 0.0) * sun_open);
-#ifdef SHADOWS
-  v_lit = a_color.rgb * mix(vec3(1.0), ambient, lit);
-  v_sun = a_color.rgb * sun * lit;
-  v_shadow = (u_shadow_mat * world).xyz;
-#else
-  v_lit = a_color.rgb * mix(vec3(1.0), ambient + sun, lit);
-#endif
-  if (gloss > 0.0) {
-    vec3 to_eye = normalize(u_eye - world.xyz);
-    float facing = max(dot(n, to_eye), 0.0);
-    float fresnel = 0.15 + 0.85 * pow(1.0 - facing, 3.0);
-    v_lit = mix(v_lit, u_sky * (1.5 * a_ao), gloss * fresnel * 0.7);
-    v_lit += u_sun_color * (gloss * sun_open * pow(max(dot(reflect(-u_sun_dir, n), to_eye), 0.0), 24.0));
-  }
-#ifdef VERTEX_POINTS
-  for (int i = 0; i < 4; ++i) {
-    if (i >= u_point_count) break;
-    vec3 l = u_point_pos[i].xyz - world.xyz;
-    float d = length(l);
-    float att = clamp(1.0 - d / u_point_pos[i].w, 0.0, 1.0);
-    v_lit += a_color.rgb * lit * u_point_color[i] * (att * att) * max(dot(n, l / max(d, 1e-3)), 0.0);
-  }
-#endif
-  v_emit = a_emission.rgb;
-  v_alpha = a_color.a;
-  v_depth = -(u_view * world).z;
-#ifdef TEXTURED
-  v_uv = a_uv;
-#endif
-#ifdef POINT_LIGHTS
-  v_world = world.xyz;
-  v_normal = n;
-  v_albedo = a_color.rgb * lit;
-#endif
-  gl_Position = u_view_proj * world;
-}
-)";
+constexpr const char* vertex_src = shaders::world_vert;
 
 // Brightness above 0.75 is rolled off toward white instead of clipping: lamps, flames and the
 // sun's glare keep their colour.
-constexpr const char* tone_src = R"(
-vec3 tone(vec3 c) {
-  vec3 over = max(c - 0.75, 0.0);
-  return min(c, vec3(0.75)) + 0.25 * (1.0 - exp(-over * 4.0));
-}
-)";
+constexpr const char* tone_src = shaders::tone_glsl;
 
 // Untextured and without point lights this is one add, the fog and the tone curve.
-constexpr const char* fragment_src = R"(
-in vec3 v_lit;
-in vec3 v_emit;
-in float v_alpha;
-in float v_depth;
-#ifdef TEXTURED
-in vec2 v_uv;
-uniform sampler2D u_tex;
-#endif
-#ifdef POINT_LIGHTS
-in vec3 v_world;
-in vec3 v_normal;
-in vec3 v_albedo;
-uniform int u_point_count;
-uniform vec4 u_point_pos[4];
-uniform vec3 u_point_color[4];
-#endif
-#ifdef SHADOWS
-in vec3 v_sun;
-in vec3 v_shadow;
-uniform highp sampler2DShadow u_shadow;
-#endif
-uniform vec2 u_fog;  // start, 1 / (end - start)
-uniform vec3 u_fog_color;
-layout(location = 0) out vec4 frag;
-void main() {
-  vec3 c = v_lit;
-  float a = v_alpha;
-#ifdef SHADOWS
-  float lightness = 1.0;
-  if (all(greaterThan(v_shadow, vec3(0.0))) && all(lessThan(v_shadow, vec3(1.0)))) {
-    lightness = texture(u_shadow, v_shadow);
-  }
-  // Some of the sun still reaches a shadow, scattered off the street round it.
-  c += v_sun * (0.25 + 0.75 * lightness);
-#endif
-#ifdef TEXTURED
-  vec4 t = texture(u_tex, v_uv);
-  c *= t.rgb;
-#ifdef ALPHA_GLOW
-  c = mix(c, t.rgb, 1.0 - t.a);
-#else
-  a *= t.a;
-#endif
-#endif
-#ifdef POINT_LIGHTS
-  vec3 n = normalize(v_normal);
-  vec3 extra = vec3(0.0);
-  for (int i = 0; i < 4; ++i) {
-    if (i >= u_point_count) break;
-    vec3 l = u_point_pos[i].xyz - v_world;
-    float d = length(l);
-    float att = clamp(1.0 - d / u_point_pos[i].w, 0.0, 1.0);
-    extra += u_point_color[i] * (att * att) * max(dot(n, l / max(d, 1e-3)), 0.0);
-  }
-  vec3 albedo = v_albedo;
-#ifdef TEXTURED
-  albedo *= t.rgb;
-#endif
-  c += albedo * extra;
-#endif
-  c += v_emit;
-  float f = clamp((v_depth - u_fog.x) * u_fog.y, 0.0, 1.0);
-  frag = vec4(mix(tone(c), u_fog_color, f), a);
-}
-)";
+constexpr const char* fragment_src = shaders::world_frag;
 
 // Depth only, from the sun.
-constexpr const char* depth_vertex_src = R"(
-layout(location = 0) in vec3 a_pos;
-layout(location = 3) in vec4 a_m0;
-layout(location = 4) in vec4 a_m1;
-layout(location = 5) in vec4 a_m2;
-layout(location = 6) in vec4 a_m3;
-uniform mat4 u_view_proj;
-void main() { gl_Position = u_view_proj * (mat4(a_m0, a_m1, a_m2, a_m3) * vec4(a_pos, 1.0)); }
-)";
-constexpr const char* depth_fragment_src = R"(
-layout(location = 0) out vec4 frag;
-void main() { frag = vec4(1.0); }
-)";
+constexpr const char* depth_vertex_src = shaders::depth_vert;
+constexpr const char* depth_fragment_src = shaders::depth_frag;
 
 // The sky behind everything: a gradient from the horizon's haze (the fog's colour) up to the
 // zenith, the sun's disc and glow, and a drifting cloud layer.
-constexpr const char* sky_vertex_src = R"(
-uniform mat4 u_inverse_view_proj;
-uniform vec3 u_eye;
-out vec3 v_dir;
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  vec4 far = u_inverse_view_proj * vec4(p, 1.0, 1.0);
-  v_dir = far.xyz / far.w - u_eye;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-constexpr const char* sky_fragment_src = R"(
-in vec3 v_dir;
-uniform vec3 u_horizon;
-uniform vec3 u_zenith;
-uniform vec3 u_sun_dir;
-uniform vec3 u_sun_color;
-uniform sampler2D u_clouds;
-uniform vec2 u_drift;
-uniform float u_cloud_cover;
-uniform vec3 u_cloud_light;
-layout(location = 0) out vec4 frag;
-void main() {
-  vec3 d = normalize(v_dir);
-  float h = d.y;
-  vec3 c = mix(u_horizon, u_zenith, smoothstep(0.0, 0.55, h));
-  float s = max(dot(d, u_sun_dir), 0.0);
-  c += u_sun_color * (0.22 * pow(s, 10.0) + 2.5 * smoothstep(0.9993, 0.9997, s));
-  if (h > 0.01 && u_cloud_cover > 0.0) {
-    vec2 uv = d.xz / (h + 0.12) * 0.22 + u_drift;
-    float n = texture(u_clouds, uv).r;
-    float cover = smoothstep(1.0 - u_cloud_cover, 1.05 - u_cloud_cover * 0.5, n) * smoothstep(0.01, 0.2, h);
-    vec3 cloud = mix(u_horizon * 0.92, u_cloud_light, 0.55 + 0.45 * s) * (0.85 + 0.25 * n);
-    c = mix(c, cloud, cover * 0.9);
-  }
-  frag = vec4(tone(c), 1.0);
-}
-)";
+constexpr const char* sky_vertex_src = shaders::sky_vert;
+constexpr const char* sky_fragment_src = shaders::sky_frag;
 
 // Sprites: particles facing the camera, and flat marks on the ground (blob shadows, pools of
 // lamplight, skid marks). Written premultiplied, so one blend covers smoke and glow alike.
-constexpr const char* quad_vertex_src = R"(
-layout(location = 0) in vec2 a_corner;
-layout(location = 1) in vec4 a_center;  // w: 0 a soft round puff, 1 a strip with soft sides
-layout(location = 2) in vec3 a_axis_x;
-layout(location = 3) in vec3 a_axis_y;
-layout(location = 4) in vec4 a_color;
-layout(location = 5) in float a_reach;  // of the shape's outline, where its light has faded out
-uniform mat4 u_view_proj;
-uniform mat4 u_view;
-uniform vec2 u_fog;  // start, 1 / (end - start)
-out vec2 v_uv;
-out vec4 v_color;
-out float v_kind;
-out float v_fog;  // unclamped: linear along the view, so clamped per fragment it is exact
-void main() {
-  vec2 corner = a_corner * a_reach;
-  vec3 world = a_center.xyz + a_axis_x * corner.x + a_axis_y * corner.y;
-  v_uv = corner * 2.0;
-  // The colour is the same at every corner: toned once here, not per fragment.
-  v_color = vec4(tone(a_color.rgb), a_color.a);
-  v_kind = a_center.w;
-  v_fog = (-(u_view * vec4(world, 1.0)).z - u_fog.x) * u_fog.y;
-  gl_Position = u_view_proj * vec4(world, 1.0);
-}
-)";
-constexpr const char* quad_fragment_src = R"(
-in vec2 v_uv;
-in vec4 v_color;
-in float v_kind;
-in float v_fog;
-uniform vec3 u_fog_color;
-uniform float u_additive;
-layout(location = 0) out vec4 frag;
-void main() {
-  float edge = v_kind > 0.5 ? abs(v_uv.x) : length(v_uv);
-  float a = v_color.a * (1.0 - smoothstep(0.3, 1.0, edge));
-  if (a <= 0.003) discard;
-  float f = clamp(v_fog, 0.0, 1.0);
-  vec3 c = v_color.rgb;
-  if (u_additive > 0.5) {
-    // A glow's faint rim adds under half a step of the screen's colour: it would not show.
-    if (max(c.r, max(c.g, c.b)) * a * (1.0 - f) < 0.5 / 255.0) discard;
-    frag = vec4(c * a * (1.0 - f), 0.0);
-  } else {
-    frag = vec4(mix(c, u_fog_color, f) * a, a);
-  }
-}
-)";
+constexpr const char* quad_vertex_src = shaders::sprite_vert;
+constexpr const char* quad_fragment_src = shaders::sprite_frag;
 
 // Where a glow of this colour (before the tone curve) fades under the fragment stage's cut, as a
 // share of its quad's half width: its outline need reach no farther. 0: it would not show at all.
@@ -462,6 +215,17 @@ void WorldRenderer::collect(const Engine& e, double time) {
   release_unused();
   items_.clear();
   points_.clear();
+  find_drawn(e);
+  gather_lights();
+  ++frame_;
+  gather_items();
+  gather_marks();
+  stats_ = {};
+  stats_.items = int(items_.size());
+  stats_.custom_meshes = int(custom_ids_.size());
+}
+
+void WorldRenderer::find_drawn(const Engine& e) {
   // One walk over the active objects finds everything drawn; inactive branches are skipped whole.
   lights_.clear();
   renderers_.clear();
@@ -486,6 +250,9 @@ void WorldRenderer::collect(const Engine& e, double time) {
     }
     for (const Object* child : o->children()) stack.push_back(child);
   }
+}
+
+void WorldRenderer::gather_lights() {
   bool have_sun = false;
   sky_ = glm::vec3(0.42f, 0.45f, 0.52f);
   ground_ = glm::vec3(0.24f, 0.23f, 0.22f);
@@ -507,8 +274,9 @@ void WorldRenderer::collect(const Engine& e, double time) {
     sun_dir_ = glm::normalize(glm::vec3(0.35f, 1.f, -0.25f));
     sun_color_ = glm::vec3(0.75f);
   }
+}
 
-  ++frame_;
+void WorldRenderer::gather_items() {
   for (MeshRenderer* mr : renderers_) {
     // Drawn where the frame stands between physics steps, not where the last step left it.
     const glm::mat4 m = mr->transform().draw_matrix();
@@ -547,7 +315,9 @@ void WorldRenderer::collect(const Engine& e, double time) {
       items_.push_back(it);
     }
   }
+}
 
+void WorldRenderer::gather_marks() {
   // Cars get a soft shadow under them on the low tier; skid marks stay on the road a while.
   blobs_.clear();
   skids_.clear();
@@ -600,9 +370,6 @@ void WorldRenderer::collect(const Engine& e, double time) {
     for (const Particle& p : em->particles())
       emitted_.push_back({p.position, em->size_of(p), p.spin, em->color_of(p), em->additive});
   }
-  stats_ = {};
-  stats_.items = int(items_.size());
-  stats_.custom_meshes = int(custom_ids_.size());
 }
 
 int WorldRenderer::custom_slot(const std::shared_ptr<const MeshAsset>& asset) {
@@ -801,10 +568,7 @@ bool WorldRenderer::draw_shadow_map(const View& v) {
     const MeshPart& part = mesh.parts[pi];
     glBindVertexArray(mesh.vao);
     ++stats_.state_changes;
-    const std::size_t base = r.first * sizeof(Instance);
-    for (int c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            (void*)(base + offsetof(Instance, model) + sizeof(glm::vec4) * c));
+    MeshLibrary::point_instances(r.first, true);
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.index_count), GL_UNSIGNED_INT,
                             (void*)(std::size_t(part.first_index) * sizeof(std::uint32_t)), GLsizei(r.count));
     ++stats_.draw_calls;
@@ -1242,12 +1006,7 @@ void WorldRenderer::draw_runs(const std::vector<Run>& runs, const View& v) {
       ++stats_.state_changes;
     }
     // Point the instance attributes at this run's slice of the shared buffer.
-    const std::size_t base = r.first * sizeof(Instance);
-    for (int c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            (void*)(base + offsetof(Instance, model) + sizeof(glm::vec4) * c));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, emission)));
+    MeshLibrary::point_instances(r.first);
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(part.index_count), GL_UNSIGNED_INT,
                             (void*)(std::size_t(part.first_index) * sizeof(std::uint32_t)), GLsizei(r.count));
     ++stats_.draw_calls;

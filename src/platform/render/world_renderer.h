@@ -121,6 +121,12 @@ class WorldRenderer {
   void make_clouds();
   void draw_runs(const std::vector<Run>& runs, const View& v);
   void upload(const std::vector<Instance>& data);
+  // collect()'s steps: the drawn components of the active objects; the sun and point lights;
+  // the mesh parts as items; blob shadows, glows, skid marks and particles.
+  void find_drawn(const Engine& e);
+  void gather_lights();
+  void gather_items();
+  void gather_marks();
   // The slot of a mesh made in code, uploaded on first use; -1 when it cannot be drawn.
   int custom_slot(const std::shared_ptr<const MeshAsset>& asset);
   void release_unused();
