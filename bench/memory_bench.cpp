@@ -121,17 +121,8 @@ int main(int argc, char** argv) {
   engine::Engine& e = session->engine();
   // A later run: the menu opens on its buttons, without the first run's country panel.
   engine::prefs().set_int("FlagPannelShowAtStart", 1);
-  engine::render::WindowSettings ws;
-  ws.width = width;
-  ws.height = height;
-  ws.vsync = false;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  if (!win) {
-    std::fprintf(stderr, "memory_bench: %s\n", error.c_str());
-    return 1;
-  }
-  if (auto q = engine::render::parse_quality(quality)) win->set_quality(*q);
+  auto win = bench::open_window("memory_bench", width, height, quality);
+  if (!win) return 1;
   const long window_open = status_kb("VmRSS");
 
   bench::OpenWorldTour tour;

@@ -259,17 +259,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render_bench: no scene %s\n", scene.c_str());
     return 2;
   }
-  engine::render::WindowSettings ws;
-  ws.width = width;
-  ws.height = height;
-  ws.vsync = false;
-  std::string error;
-  auto win = engine::render::GameWindow::open(ws, error);
-  if (!win) {
-    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-    return 1;
-  }
-  if (auto q = engine::render::parse_quality(quality)) win->set_quality(*q);
+  auto win = bench::open_window("render_bench", width, height, quality);
+  if (!win) return 1;
   if (world_scale > 0.f) win->renderer().set_world_scale(world_scale);
   if (scene == "PCGamePlay") {
     // Career level 1 in the first car, as the demo plays it, unless another level is asked for.

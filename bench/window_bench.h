@@ -5,6 +5,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "platform/core/screen.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/render/game_window.h"
+#include "platform/render/quality.h"
 #include "platform/vehicle/active_vehicle.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "route_driver.h"
@@ -48,6 +51,24 @@ inline std::string self_command(int argc, char** argv) {
   std::string cmd = std::filesystem::read_symlink("/proc/self/exe").string();
   for (int i = 1; i < argc; ++i) cmd += std::string(" '") + argv[i] + "'";
   return cmd;
+}
+
+// The bench's window at this size, without vsync, at the named quality ("" keeps the window's
+// own choice); null after printing why, as `bench: error`, when it cannot open.
+inline std::unique_ptr<engine::render::GameWindow> open_window(const char* bench, int width, int height,
+                                                               const std::string& quality) {
+  engine::render::WindowSettings ws;
+  ws.width = width;
+  ws.height = height;
+  ws.vsync = false;
+  std::string error;
+  auto win = engine::render::GameWindow::open(ws, error);
+  if (!win) {
+    std::fprintf(stderr, "%s: %s\n", bench, error.c_str());
+    return nullptr;
+  }
+  if (auto q = engine::render::parse_quality(quality)) win->set_quality(*q);
+  return win;
 }
 
 // The traffic cars of the open world's four districts, and the bench's driver round them.
